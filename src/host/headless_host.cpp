@@ -1,0 +1,87 @@
+#include "host/headless_host.h"
+
+#include <algorithm>
+
+namespace beresta {
+
+HeadlessHost::HeadlessHost() = default;
+
+std::int32_t HeadlessHost::StoryAppendLine(const std::string& text) {
+  return AppendPaneLine(story_, text);
+}
+
+void HeadlessHost::StoryAppend(const std::string& text) { story_ += text; }
+
+void HeadlessHost::StorySetText(const std::string& text) {
+  story_ = text;
+  bold_.clear();
+  selection_ = Clamp(selection_.start, selection_.length);
+}
+
+HeadlessHost::Range HeadlessHost::Clamp(std::int32_t start, std::int32_t length) const {
+  // A rich-text control keeps a selection inside its text.
+  const auto size = static_cast<std::int64_t>(story_.size());
+  std::int64_t s = std::clamp<std::int64_t>(start, 0, size);
+  std::int64_t e = std::clamp<std::int64_t>(static_cast<std::int64_t>(start) + length, s, size);
+  return {static_cast<std::int32_t>(s), static_cast<std::int32_t>(e - s)};
+}
+
+void HeadlessHost::StorySelect(std::int32_t start, std::int32_t length) {
+  selection_ = Clamp(start, length);
+}
+
+void HeadlessHost::StoryBoldSelection() {
+  if (selection_.length > 0) bold_.push_back(selection_);
+}
+
+void HeadlessHost::ClearLinks() {
+  links_.clear();
+  ++link_epoch_;
+}
+
+void HeadlessHost::LogAppendLine(const std::string& text) { AppendPaneLine(log_, text); }
+
+void HeadlessHost::InventoryAddLine(const std::string& text) { inventory_.push_back(text); }
+
+std::string HeadlessHost::InventoryLine(int index) const {
+  if (index < 0 || index >= InventoryCount()) return {};
+  return inventory_[static_cast<std::size_t>(index)];
+}
+
+void HeadlessHost::InventoryDeleteLine(int index) {
+  if (index < 0 || index >= InventoryCount()) return;
+  inventory_.erase(inventory_.begin() + index);
+}
+
+std::string HeadlessHost::AskText() {
+  if (answers_.empty()) return {};
+  std::string answer = std::move(answers_.front());
+  answers_.pop_front();
+  return answer;
+}
+
+void HeadlessHost::ProcessMessages() {
+  if (message_hook_) message_hook_();
+}
+
+void HeadlessHost::ReportError(const std::string& message) {
+  errors_.push_back(ErrorBoxText(message));
+}
+
+std::vector<HeadlessHost::Range> HeadlessHost::BoldRanges() const {
+  std::vector<Range> sorted = bold_;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const Range& a, const Range& b) { return a.start < b.start; });
+  std::vector<Range> merged;
+  for (const Range& r : sorted) {
+    if (!merged.empty() && r.start <= merged.back().start + merged.back().length) {
+      Range& last = merged.back();
+      last.length = std::max(last.start + last.length, r.start + r.length) - last.start;
+    } else {
+      merged.push_back(r);
+    }
+  }
+  return merged;
+}
+
+}  // namespace beresta

@@ -1,0 +1,78 @@
+// A model of the player window without a screen: the panes as texts with
+// CR LF breaks, bold ranges, the selection, the link list and the inventory
+// list, exactly as the window keeps them. The batch runner and the tests
+// play quests on it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/host.h"
+
+namespace beresta {
+
+class HeadlessHost : public Host {
+ public:
+  struct Range {
+    std::int32_t start = 0;
+    std::int32_t length = 0;
+  };
+
+  HeadlessHost();
+
+  std::int32_t StoryAppendLine(const std::string& text) override;
+  void StoryAppend(const std::string& text) override;
+  std::string StoryText() const override { return story_; }
+  void StorySetText(const std::string& text) override;
+  void StorySelect(std::int32_t start, std::int32_t length) override;
+  void StoryBoldSelection() override;
+  std::int32_t StorySelectionStart() const override { return selection_.start; }
+
+  std::vector<TLink>& LinkList() override { return links_; }
+  void ClearLinks() override;
+  std::uint64_t LinkEpoch() const override { return link_epoch_; }
+
+  void LogAppendLine(const std::string& text) override;
+
+  void InventoryAddLine(const std::string& text) override;
+  int InventoryCount() const override { return static_cast<int>(inventory_.size()); }
+  std::string InventoryLine(int index) const override;
+  void InventoryDeleteLine(int index) override;
+  void InventoryClear() override { inventory_.clear(); }
+
+  std::string AskText() override;
+  void ProcessMessages() override;
+  void ReportError(const std::string& message) override;
+
+  // Answers for the input box, used in order; when they run out the box is
+  // cancelled.
+  void QueueAnswer(std::string answer) { answers_.push_back(std::move(answer)); }
+  // Called at every message processing: tests use it to click in mid-run.
+  void SetMessageHook(std::function<void()> hook) { message_hook_ = std::move(hook); }
+
+  const std::string& Log() const { return log_; }
+  Range Selection() const { return selection_; }
+  // Bold ranges sorted, with overlapping and adjacent ones merged.
+  std::vector<Range> BoldRanges() const;
+  const std::vector<std::string>& InventoryLines() const { return inventory_; }
+  const std::vector<std::string>& Errors() const { return errors_; }
+
+ private:
+  Range Clamp(std::int32_t start, std::int32_t length) const;
+
+  std::string story_ = "Memo2";
+  std::string log_ = "Memo1";
+  std::vector<Range> bold_;
+  Range selection_;
+  std::vector<TLink> links_;
+  std::uint64_t link_epoch_ = 0;
+  std::vector<std::string> inventory_;
+  std::deque<std::string> answers_;
+  std::function<void()> message_hook_;
+  std::vector<std::string> errors_;
+};
+
+}  // namespace beresta

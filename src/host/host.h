@@ -1,0 +1,74 @@
+// What the script runtime needs of the player window. The Qt window and the
+// headless model used by the batch runner both implement it, so the core never
+// sees a widget. Texts are Windows-1251 bytes; pane offsets count a line break
+// as the two characters CR LF.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace beresta {
+
+// One clickable range of the story pane.
+struct TLink {
+  std::int32_t LinkStart = 0;
+  std::int32_t LinkLength = 0;
+  std::string LinkTarget;
+  bool IsHot = false;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Story pane. AppendLine puts the text on a line of its own (a break before
+  // it unless the text is empty or already ends with one) and returns the
+  // offset of the text's first character.
+  virtual std::int32_t StoryAppendLine(const std::string& text) = 0;
+  // Adds the text at the very end, continuing the last line.
+  virtual void StoryAppend(const std::string& text) = 0;
+  virtual std::string StoryText() const = 0;
+  virtual void StorySetText(const std::string& text) = 0;
+  virtual void StorySelect(std::int32_t start, std::int32_t length) = 0;
+  virtual void StoryBoldSelection() = 0;
+  virtual std::int32_t StorySelectionStart() const = 0;
+
+  // The story pane's links. Only the window's click handling empties the list;
+  // the epoch changes each time it does, so a statement that appended a record
+  // can tell whether that record still exists.
+  virtual std::vector<TLink>& LinkList() = 0;
+  virtual void ClearLinks() = 0;
+  virtual std::uint64_t LinkEpoch() const = 0;
+
+  // Log pane.
+  virtual void LogAppendLine(const std::string& text) = 0;
+
+  // Inventory list, lines numbered from 0.
+  virtual void InventoryAddLine(const std::string& text) = 0;
+  virtual int InventoryCount() const = 0;
+  virtual std::string InventoryLine(int index) const = 0;
+  virtual void InventoryDeleteLine(int index) = 0;
+  virtual void InventoryClear() = 0;
+
+  // The modal input box captioned "Ввод": the text after OK, "" after Cancel.
+  virtual std::string AskText() = 0;
+
+  // Lets the window handle what is waiting (painting, clicks); handlers that
+  // run here may run script.
+  virtual void ProcessMessages() = 0;
+
+  // The error box. The message arrives as raised; the host applies the
+  // trailing-period rule (ErrorBoxText).
+  virtual void ReportError(const std::string& message) = 0;
+};
+
+// The error box's text: a "." is added when the last character's code is
+// above that of ".".
+std::string ErrorBoxText(const std::string& message);
+
+// Appends text to a pane's text as a line of its own (the rule both panes
+// share) and returns the offset of the text's first character.
+std::int32_t AppendPaneLine(std::string& pane, const std::string& text);
+
+}  // namespace beresta

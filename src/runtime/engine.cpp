@@ -1,0 +1,47 @@
+#include "runtime/engine.h"
+
+#include "expressions/arith/quest_error.h"
+
+namespace beresta {
+
+Engine::Engine(Host& host, int max_depth)
+    : host_(host),
+      max_depth_(max_depth),
+      inventory_(variables_, host),
+      substitution_(variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); }),
+      conditions_(variables_, inventory_, substitution_,
+                  [this](std::string_view t, tokens& r) { Tokenize(t, r); }) {}
+
+void Engine::RunEvent(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const QuestError& error) {
+    host_.ReportError(error.what());
+  }
+}
+
+void Engine::PressLoad(const std::string& file_name) {
+  RunEvent([&] { LoadQuest(file_name); });
+}
+
+void Engine::ClickLink(const std::string& target) {
+  RunEvent([&] { FollowLink(target); });
+}
+
+void Engine::Tokenize(std::string_view text, tokens& result) {
+  // The text may belong to state that a click handled here replaces (a nested
+  // load swaps the script), so it is copied first.
+  const std::string own(text);
+  host_.ProcessMessages();
+  TokenizeText(own, result);
+}
+
+void Engine::FollowLink(const std::string& target) {
+  host_.ClearLinks();
+  RunResult result;
+  RunText("proc common&goto " + target, result);
+  // No run owns the clicked line, so its goto is run from here.
+  if (result.jump) RunFrom(*result.jump);
+}
+
+}  // namespace beresta

@@ -1,0 +1,92 @@
+// The quest engine: owns the game state (the script, its labels, the
+// variables and the inventory) and runs script against a host window. Tests
+// make as many engines as they like; nothing is global.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "expressions/conditions.h"
+#include "expressions/substitution.h"
+#include "host/host.h"
+#include "runtime/tokenizer.h"
+#include "state/inventory.h"
+#include "state/variable_store.h"
+
+namespace beresta {
+
+struct room {
+  std::string name;
+  std::int32_t line = 0;
+};
+using r_rooms = std::vector<room>;
+
+// What a run hands from line to line: whether a statement yielded "end", and
+// where a goto wants the run to go on. A goto does not nest the run of its
+// target: the run that owns the line carries on from there instead, so a
+// quest that loops by goto runs in constant stack.
+struct RunResult {
+  bool end = false;
+  std::optional<std::size_t> jump;  // index of the line to go on from
+};
+
+class Engine {
+ public:
+  static constexpr int kDefaultMaxDepth = 1000;
+
+  explicit Engine(Host& host, int max_depth = kDefaultMaxDepth);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Window events. Errors end the event's work and reach the error box.
+  void PressLoad(const std::string& file_name);
+  void ClickLink(const std::string& target);
+  // Runs one event's work, reporting a raised error through the host.
+  void RunEvent(const std::function<void()>& work);
+
+  void LoadQuest(const std::string& file_name);
+  void InitLocationVariables();
+  void RunFrom(std::size_t line_index);
+  void RunText(const std::string& text, RunResult& result);
+  void RunLine(tokens& line_tokens, RunResult& result);
+  void Tokenize(std::string_view text, tokens& result);
+  void ExecuteStatement(const std::string& word, const tokens& args, RunResult& result);
+  // Returns the line a goto goes on from (the run that executed it carries on
+  // there); a proc runs the location itself and returns nothing.
+  std::optional<std::size_t> JumpTo(const std::string& target, const std::string& kind);
+  void FollowLink(const std::string& target);
+  static void PauseFor(long double bound);
+
+  Host& host() { return host_; }
+  const std::vector<std::string>& script_lines() const { return script_lines_; }
+  const r_rooms& room_table() const { return room_table_; }
+  VariableStore& variables() { return variables_; }
+  Inventory& inventory() { return inventory_; }
+  Substitution& substitution() { return substitution_; }
+  Conditions& conditions() { return conditions_; }
+
+ private:
+  void RunStatement(tokens& statement, RunResult& result);
+  void RunIf(const tokens& args, RunResult& result);
+  void RunButton(const tokens& args);
+  // Runs from a line until "end", following gotos in place.
+  void RunLoop(std::size_t line_index, RunResult& result);
+
+  Host& host_;
+  const int max_depth_;
+  int depth_ = 0;
+  std::vector<std::string> script_lines_;
+  r_rooms room_table_;
+  VariableStore variables_;
+  Inventory inventory_;
+  Substitution substitution_;
+  Conditions conditions_;
+};
+
+bool IsLabelLine(const tokens& line_tokens);
+std::string LabelName(const tokens& line_tokens);
+
+}  // namespace beresta

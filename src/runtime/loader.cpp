@@ -1,0 +1,85 @@
+// Loading a quest and running its lines.
+#include <string>
+
+#include "expressions/arith/quest_error.h"
+#include "runtime/engine.h"
+#include "runtime/quest_file.h"
+#include "runtime/splitter.h"
+
+namespace beresta {
+
+bool IsLabelLine(const tokens& line_tokens) {
+  for (const std::string& token : line_tokens)
+    if (token != " ") return token == ":";
+  return false;
+}
+
+std::string LabelName(const tokens& line_tokens) {
+  std::size_t i = 0;
+  while (i < line_tokens.size() && line_tokens[i] == " ") ++i;
+  if (i == line_tokens.size() || line_tokens[i] != ":") return {};
+  std::string name;
+  for (++i; i < line_tokens.size(); ++i) name += line_tokens[i];
+  return Trim(name);
+}
+
+void Engine::InitLocationVariables() {
+  variables_.SetVariable("current_loc", Value::String(""), true);
+  variables_.SetVariable("previous_loc", Value::String(""), true);
+}
+
+void Engine::LoadQuest(const std::string& file_name) {
+  InitLocationVariables();
+  script_lines_ = ReadQuestFile(file_name);
+  room_table_.clear();
+  tokens line_tokens;
+  // Indexes and copies: a load started by a click while tokenizing replaces
+  // the script under this loop.
+  for (std::size_t n = 0; n < script_lines_.size(); ++n) {
+    host_.LogAppendLine(std::to_string(n));
+    const std::string line = script_lines_[n];
+    Tokenize(line, line_tokens);
+    if (IsLabelLine(line_tokens))
+      room_table_.push_back({LabelName(line_tokens), static_cast<std::int32_t>(n)});
+  }
+  if (!room_table_.empty())
+    variables_.SetVariable("current_loc", Value::String(room_table_.front().name), true);
+  RunFrom(0);
+}
+
+void Engine::RunFrom(std::size_t line_index) {
+  if (depth_ >= max_depth_)
+    throw QuestError("Locations nest too deeply: more than " + std::to_string(max_depth_) +
+                     " runs inside one another");
+  ++depth_;
+  struct DepthGuard {
+    int& depth;
+    ~DepthGuard() { --depth; }
+  } guard{depth_};
+  RunResult result;
+  RunLoop(line_index, result);
+}
+
+void Engine::RunLoop(std::size_t index, RunResult& result) {
+  while (index < script_lines_.size()) {
+    const std::string line = script_lines_[index];
+    RunText(line, result);
+    if (result.end) {
+      if (!result.jump) return;
+      // A goto: go on from its target with a fresh result.
+      index = *result.jump;
+      result = RunResult();
+      continue;
+    }
+    ++index;
+  }
+}
+
+void Engine::RunText(const std::string& text, RunResult& result) {
+  host_.LogAppendLine(text);
+  tokens line_tokens;
+  Tokenize(text, line_tokens);
+  RunLine(line_tokens, result);
+}
+
+}  // namespace beresta

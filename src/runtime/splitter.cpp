@@ -1,0 +1,127 @@
+// Cutting a line into statements, and each statement into its word and
+// arguments.
+#include "runtime/splitter.h"
+
+#include <array>
+
+#include "runtime/engine.h"
+
+namespace beresta {
+namespace {
+
+constexpr std::array<std::string_view, 13> kCommandWords = {
+    "pln", "p", "print", "println", "btn", "if", "proc",
+    "goto", "pause", "anykey", "input", "instr", "inv"};
+
+// condition, then-part, else-part. The then-part ends at the first "else"
+// that no "if" met inside it claims.
+tokens IfArguments(const tokens& toks) {
+  tokens args(3);
+  std::size_t i = 1;
+  for (; i < toks.size() && toks[i] != "then"; ++i) args[0] += toks[i];
+  if (i < toks.size()) ++i;
+  int ifs = 0, elses = 0;
+  bool closed = false;
+  for (; i < toks.size(); ++i) {
+    if (toks[i] == "if") ++ifs;
+    if (toks[i] == "else") {
+      ++elses;
+      if (elses - 1 == ifs) {
+        closed = true;
+        ++i;
+        break;
+      }
+    }
+    args[1] += toks[i];
+  }
+  // The else-part puts a blank after every token, blanks included.
+  if (closed)
+    for (; i < toks.size(); ++i) args[2] += toks[i] + " ";
+  TrimAll(args);
+  return args;
+}
+
+// Two arguments cut at the first separator token.
+tokens PairArguments(const tokens& toks, std::string_view separator) {
+  tokens args(2);
+  std::size_t i = 1;
+  for (; i < toks.size() && toks[i] != separator; ++i) args[0] += toks[i];
+  for (++i; i < toks.size(); ++i) args[1] += toks[i];
+  TrimAll(args);
+  return args;
+}
+
+}  // namespace
+
+bool IsCommandWord(std::string_view word) {
+  for (std::string_view w : kCommandWords)
+    if (w == word) return true;
+  return false;
+}
+
+std::string JoinTokens(const std::vector<std::string>& list) {
+  std::string out;
+  for (const std::string& s : list) out += s;
+  return out;
+}
+
+void TrimAll(std::vector<std::string>& list) {
+  for (std::string& s : list) s = Trim(s);
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+void Engine::RunLine(tokens& line_tokens, RunResult& result) {
+  if (line_tokens.empty()) return;
+  line_tokens[0] = Trim(line_tokens[0]);
+  tokens statements;
+  if (LowerAscii(line_tokens[0]) == "if") {
+    statements.push_back(JoinTokens(line_tokens));
+  } else {
+    statements.emplace_back();
+    for (const std::string& token : line_tokens) {
+      if (token == "&")
+        statements.emplace_back();
+      else
+        statements.back() += token;
+    }
+  }
+  for (const std::string& statement : statements) {
+    Tokenize(statement, line_tokens);
+    if (line_tokens.empty()) continue;
+    RunStatement(line_tokens, result);
+    if (result.end) return;
+  }
+}
+
+void Engine::RunStatement(tokens& toks, RunResult& result) {
+  toks[0] = Trim(toks[0]);
+  const std::string first = LowerAscii(toks[0]);
+  if (first == "end") {
+    result.end = true;
+    return;
+  }
+  std::string word = first;
+  tokens args;
+  if (!IsCommandWord(first)) {
+    for (std::size_t i = 1; i < toks.size(); ++i) word += toks[i];
+  } else if (first == "if") {
+    args = IfArguments(toks);
+  } else if (first == "btn" || first == "inv") {
+    args = PairArguments(toks, ",");
+  } else if (first == "instr") {
+    args = PairArguments(toks, "=");
+  } else {
+    std::string arg;
+    for (std::size_t i = 1; i < toks.size(); ++i) arg += toks[i];
+    args.push_back(Trim(arg));
+  }
+  ExecuteStatement(word, args, result);
+}
+
+}  // namespace beresta

@@ -1,0 +1,147 @@
+#include "runtime/tokenizer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "expressions/arith/quest_error.h"
+
+namespace beresta {
+namespace {
+
+bool IsWordStart(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '?' || c >= 0xC0;
+}
+
+bool IsWordByte(unsigned char c) { return IsWordStart(c) || (c >= '0' && c <= '9'); }
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+bool IsNumberTail(unsigned char c) {
+  return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
+}
+
+bool IsNumberSuffix(unsigned char c) {
+  return c == 'C' || c == 'D' || c == 'S' || c == 'c' || c == 'd' || c == 's';
+}
+
+}  // namespace
+
+std::size_t MemoryStream::Read(char* dest, std::size_t count) {
+  const std::size_t n = std::min(count, data_.size() - offset_);
+  if (n > 0) std::memcpy(dest, data_.data() + offset_, n);
+  offset_ += n;
+  return n;
+}
+
+TSarvelParser::TSarvelParser(MemoryStream& stream) : stream_(stream) {
+  buffer_[0] = 0;
+  AdvanceToken();
+}
+
+void TSarvelParser::RaiseParseError(const char* message) const {
+  char text[128];
+  std::snprintf(text, sizeof text, "%s on line %d", message, line_number_);
+  throw QuestError(text);
+}
+
+void TSarvelParser::RefillBuffer() {
+  buffer_[usable_end_] = saved_byte_;
+  const std::size_t rest = fill_end_ - position_;
+  std::memmove(buffer_, buffer_ + position_, rest);
+  fill_end_ = rest + stream_.Read(buffer_ + rest, kBufferSize - rest);
+  position_ = 0;
+  usable_end_ = fill_end_;
+  if (fill_end_ == kBufferSize) {
+    // A full buffer may end inside a line; only whole lines are tokenized.
+    std::size_t i = kBufferSize - 2;
+    while (i >= 1 && buffer_[i] != '\n') --i;
+    if (i == 0) RaiseParseError("Line too long");
+    usable_end_ = i + 1;
+  }
+  saved_byte_ = buffer_[usable_end_];
+  buffer_[usable_end_] = 0;
+}
+
+void TSarvelParser::SkipSeparators() {
+  for (;;) {
+    const unsigned char c = static_cast<unsigned char>(buffer_[position_]);
+    if (c == 0) {
+      // The 0 at the usable end (or a NUL in the text itself).
+      RefillBuffer();
+      if (buffer_[position_] == 0) return;
+      continue;
+    }
+    if (c >= 32) return;
+    if (c == '\n') ++line_number_;
+    ++position_;
+  }
+}
+
+std::uint8_t TSarvelParser::AdvanceToken() {
+  SkipSeparators();
+  token_start_ = position_;
+  const unsigned char c = static_cast<unsigned char>(buffer_[position_]);
+  auto at = [this](std::size_t i) { return static_cast<unsigned char>(buffer_[i]); };
+  std::uint8_t kind;
+  if (IsWordStart(c)) {
+    kind = kTokenWord;
+    ++position_;
+    while (IsWordByte(at(position_))) ++position_;
+  } else if (c == '"') {
+    kind = kTokenQuoted;
+    ++position_;
+    std::size_t out = token_start_;
+    for (;;) {
+      const unsigned char q = at(position_);
+      if (q == 0 || q == '\r' || q == '\n') break;  // unclosed: ends here
+      if (q == '"') {
+        if (at(position_ + 1) == '"') {
+          buffer_[out++] = '"';
+          position_ += 2;
+          continue;
+        }
+        ++position_;
+        break;
+      }
+      buffer_[out++] = static_cast<char>(q);
+      ++position_;
+    }
+    text_end_ = out;
+  } else if (c == '-' || IsDigit(c)) {
+    kind = kTokenInteger;
+    ++position_;
+    while (IsDigit(at(position_))) ++position_;
+    const std::size_t digits_end = position_;
+    while (IsNumberTail(at(position_))) ++position_;
+    if (position_ != digits_end) kind = kTokenNumber;
+    if (IsNumberSuffix(at(position_))) {
+      ++position_;
+      kind = kTokenNumber;
+    }
+  } else if (c == 0) {
+    kind = kTokenEnd;
+  } else {
+    kind = c;
+    ++position_;
+  }
+  token_kind_ = kind;
+  return kind;
+}
+
+std::string TSarvelParser::TokenText() const {
+  if (token_kind_ == kTokenQuoted) return std::string(buffer_ + token_start_, text_end_ - token_start_);
+  return std::string(buffer_ + token_start_, position_ - token_start_);
+}
+
+void TokenizeText(std::string_view text, tokens& result) {
+  result.clear();
+  MemoryStream stream(text);
+  TSarvelParser parser(stream);
+  do {
+    std::string token = parser.TokenText();
+    if (result.empty() && (token.empty() || token == " ")) continue;
+    result.push_back(std::move(token));
+  } while (parser.AdvanceToken() != kTokenEnd);
+}
+
+}  // namespace beresta

@@ -1,0 +1,74 @@
+// The line tokenizer: cuts one text into the tokens every other stage works
+// on. A blank is a token of its own, control characters never form tokens,
+// quoted text is one token without its quotes. The stream reader keeps a
+// fixed 4096-byte buffer, which is where the "Line too long" limit comes from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace beresta {
+
+using tokens = std::vector<std::string>;
+
+// Token kinds as AdvanceToken returns them; every other token's kind is the
+// value of its single byte.
+enum : std::uint8_t {
+  kTokenEnd = 0,
+  kTokenWord = 1,
+  kTokenQuoted = 2,
+  kTokenInteger = 3,
+  kTokenNumber = 4,
+};
+
+// A read-only byte stream over a text.
+class MemoryStream {
+ public:
+  explicit MemoryStream(std::string_view data) : data_(data) {}
+  // Copies up to `count` bytes into `dest`; returns how many.
+  std::size_t Read(char* dest, std::size_t count);
+
+ private:
+  std::string_view data_;
+  std::size_t offset_ = 0;
+};
+
+class TSarvelParser {
+ public:
+  static constexpr std::size_t kBufferSize = 4096;
+
+  explicit TSarvelParser(MemoryStream& stream);
+  TSarvelParser(const TSarvelParser&) = delete;
+  TSarvelParser& operator=(const TSarvelParser&) = delete;
+
+  std::uint8_t AdvanceToken();
+  std::string TokenText() const;
+  std::uint8_t TokenKind() const { return token_kind_; }
+  std::int32_t LineNumber() const { return line_number_; }
+
+ private:
+  void SkipSeparators();
+  void RefillBuffer();
+  [[noreturn]] void RaiseParseError(const char* message) const;
+
+  MemoryStream& stream_;
+  char buffer_[kBufferSize];
+  // Offsets into buffer_: they stand for the reader's pointers.
+  std::size_t fill_end_ = 0;
+  std::size_t position_ = 0;
+  std::size_t usable_end_ = 0;
+  std::size_t token_start_ = 0;
+  std::size_t text_end_ = 0;
+  std::int32_t line_number_ = 1;
+  char saved_byte_ = 0;
+  std::uint8_t token_kind_ = kTokenEnd;
+};
+
+// Cuts a text into tokens (without the message processing that the engine's
+// Tokenize adds). Throws QuestError "Line too long on line 1" for a text of
+// 4096 bytes or more without line feeds.
+void TokenizeText(std::string_view text, tokens& result);
+
+}  // namespace beresta

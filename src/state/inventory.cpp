@@ -1,0 +1,101 @@
+#include "state/inventory.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "expressions/arith/quest_error.h"
+
+namespace beresta {
+namespace {
+
+// The standard text-to-integer conversion: an optional sign and decimal
+// digits, within the 32-bit range.
+std::int64_t ToInteger(const std::string& text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool digits = i < text.size();
+  for (std::size_t j = i; j < text.size(); ++j)
+    if (text[j] < '0' || text[j] > '9') digits = false;
+  errno = 0;
+  const long long n = digits ? std::strtoll(text.c_str(), nullptr, 10) : 0;
+  if (!digits || errno == ERANGE || n < INT_MIN || n > INT_MAX)
+    throw QuestError("'" + text + "' is not a valid integer value");
+  return n;
+}
+
+}  // namespace
+
+int Inventory::InventoryIndex(std::string_view item) const {
+  const auto it = index_.find(LowerCaseCyr(item));
+  return it == index_.end() ? -1 : static_cast<int>(it->second);
+}
+
+bool Inventory::InventoryHolds(std::string_view item) const {
+  const int index = InventoryIndex(item);
+  return index >= 0 && inventory_table_[static_cast<std::size_t>(index)].held;
+}
+
+void Inventory::InventoryAdd(const std::string& item) {
+  const int index = InventoryIndex(item);
+  if (index >= 0) {
+    inventory& entry = inventory_table_[static_cast<std::size_t>(index)];
+    if (entry.held) return;
+    entry.held = true;
+  } else {
+    index_.emplace(LowerCaseCyr(item), inventory_table_.size());
+    inventory_table_.push_back({item, true});
+  }
+  host_.InventoryAddLine(item);
+}
+
+void Inventory::InventoryRemove(const std::string& item) {
+  const int index = InventoryIndex(item);
+  if (index < 0) {
+    index_.emplace(LowerCaseCyr(item), inventory_table_.size());
+    inventory_table_.push_back({item, false});
+    return;
+  }
+  inventory_table_[static_cast<std::size_t>(index)].held = false;
+  const std::string lowered = LowerCaseCyr(item);
+  for (int i = host_.InventoryCount() - 1; i >= 0; --i)
+    if (LowerCaseCyr(host_.InventoryLine(i)) == lowered) host_.InventoryDeleteLine(i);
+}
+
+void Inventory::RunInvStatement(const std::vector<std::string>& toks) {
+  if (toks.empty()) return;
+  const std::string sign = Trim(toks[0]);
+  const bool adding = !sign.empty() && sign[0] == '+';
+  const bool removing = !sign.empty() && sign[0] == '-';
+  if (!adding && !removing) return;
+
+  std::int64_t amount = 1;
+  std::string item;
+  if (toks.size() == 4) {
+    amount = ToInteger(toks[2]);
+    item = toks[3];
+  } else if (toks.size() == 3) {
+    item = toks[2];
+  } else if (adding && toks.size() > 4) {
+    for (std::size_t i = 2; i < toks.size(); ++i) item += toks[i];
+    item = Trim(item);
+  } else {
+    return;
+  }
+
+  const std::string counter = "inv_" + item;
+  const Value count = AddCount(variables_.ReadVariable(counter), adding ? amount : -amount);
+  variables_.SetVariable(counter, count, false);
+  if (variables_.ReadVariable(counter).ToNumber() > 0)
+    InventoryAdd(item);
+  else
+    InventoryRemove(item);
+}
+
+void Inventory::Clear() {
+  inventory_table_.clear();
+  index_.clear();
+  host_.InventoryClear();
+}
+
+}  // namespace beresta

@@ -1,0 +1,37 @@
+#include "state/value.h"
+
+#include <limits>
+
+#include "expressions/arith/math_expression.h"
+
+namespace beresta {
+
+std::string Value::Text() const {
+  if (const auto* s = std::get_if<std::string>(&data_)) return *s;
+  if (const auto* i = std::get_if<std::int64_t>(&data_)) return std::to_string(*i);
+  return WriteNumber(std::get<double>(data_));
+}
+
+double Value::ToNumber() const {
+  if (const auto* i = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*i);
+  if (const auto* r = std::get_if<double>(&data_)) return *r;
+  return static_cast<double>(ToFloat(std::get<std::string>(data_)));
+}
+
+Value AddCount(const Value& value, std::int64_t count) {
+  if (value.IsInteger()) {
+    const std::int64_t n = value.AsInteger();
+    std::int64_t sum;
+    if (!__builtin_add_overflow(n, count, &sum)) return Value::Integer(sum);
+  }
+  return Value::Real(value.ToNumber() + static_cast<double>(count));
+}
+
+std::string Trim(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+}  // namespace beresta

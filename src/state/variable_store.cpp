@@ -1,0 +1,97 @@
+#include "state/variable_store.h"
+
+#include <chrono>
+
+#include "expressions/arith/inline_arithmetic.h"
+#include "expressions/arith/math_expression.h"
+
+namespace beresta {
+namespace {
+
+// A fresh generator seeded from the high-resolution clock at every read.
+double RandomFraction() {
+  std::uint64_t x = static_cast<std::uint64_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  // splitmix64: spreads nearby clock readings over the whole range.
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  return static_cast<double>(x >> 11) * 0x1.0p-53;
+}
+
+}  // namespace
+
+std::string LowerCaseCyr(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u >= 'A' && u <= 'Z') || (u >= 192 && u <= 223)) c = static_cast<char>(u + 32);
+  }
+  return out;
+}
+
+int VariableStore::Find(const std::string& lowered) const {
+  const auto it = index_.find(lowered);
+  return it == index_.end() ? -1 : static_cast<int>(it->second);
+}
+
+bool VariableStore::VariableExists(std::string_view name) const {
+  if (LowerCaseCyr(name) == "rnd") return true;
+  return Find(LowerCaseCyr(Trim(name))) >= 0;
+}
+
+int VariableStore::VariableIndex(std::string_view name) const { return Find(std::string(name)); }
+
+void VariableStore::SetVariable(std::string_view raw_name, const Value& value, bool is_string) {
+  const std::string trimmed = Trim(raw_name);
+  Value stored = value;
+  const std::string text = value.Text();
+  if (IsArithmeticText(text, true)) {
+    std::string result;
+    Calculate(text, result);
+    stored = Value::String(std::move(result));
+  }
+  const std::string name = LowerCaseCyr(trimmed);
+  if (VariableExists(name)) {
+    // "rnd" exists without an entry: storing to it changes nothing.
+    const int index = VariableIndex(name);
+    if (index >= 0) variable_table_[static_cast<std::size_t>(index)].value = std::move(stored);
+    return;
+  }
+  index_.emplace(name, variable_table_.size());
+  variable_table_.push_back({name, is_string, std::move(stored)});
+}
+
+Value VariableStore::ReadVariable(std::string_view name) {
+  if (IsArithmeticText(name, true)) return Value::String(EvalArithmetic(name, 15));
+  const bool want_string = !name.empty() && name.front() == '%';
+  if (want_string) name.remove_prefix(1);
+  Value result = want_string ? Value::String("") : Value::Integer(0);
+  const int index = Find(LowerCaseCyr(name));
+  if (index >= 0) {
+    const variable& entry = variable_table_[static_cast<std::size_t>(index)];
+    if (entry.is_string == want_string)
+      result = entry.value;
+    else
+      result = Value::Integer(static_cast<std::int64_t>(entry.value.Text().size()));
+  }
+  if (name == "rnd") result = Value::Real(RandomFraction());
+  return result;
+}
+
+Value VariableStore::ValueOf(std::string_view name) {
+  if (name == "rnd") return ReadVariable("rnd");
+  const int index = Find(LowerCaseCyr(name));
+  if (index < 0) return Value::String(std::string(name));
+  if (variable_table_[static_cast<std::size_t>(index)].is_string)
+    return ReadVariable("%" + std::string(name));
+  return ReadVariable(name);
+}
+
+void VariableStore::Clear() {
+  variable_table_.clear();
+  index_.clear();
+}
+
+}  // namespace beresta

@@ -1,0 +1,83 @@
+#include "runtime/tokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include "expressions/arith/quest_error.h"
+
+namespace beresta {
+namespace {
+
+tokens Cut(const std::string& text) {
+  tokens result;
+  TokenizeText(text, result);
+  return result;
+}
+
+struct TokenCase {
+  std::string text;
+  tokens expected;
+};
+
+class TokenizeTest : public testing::TestWithParam<TokenCase> {};
+
+TEST_P(TokenizeTest, CutsTextIntoTokens) { EXPECT_EQ(Cut(GetParam().text), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, TokenizeTest,
+    testing::Values(
+        TokenCase{"pln  Hello, world", {"pln", " ", " ", "Hello", ",", " ", "world"}},
+        TokenCase{"  goto hall  ", {"goto", " ", "hall", " ", " "}},
+        TokenCase{"x=x-1", {"x", "=", "x", "-1"}},
+        TokenCase{"gold=3+2*4", {"gold", "=", "3+2", "*", "4"}},
+        TokenCase{"p \"Tom & Jerry\"", {"p", " ", "Tom & Jerry"}},
+        TokenCase{"#gold$ coins", {"#", "gold", "$", " ", "coins"}},
+        TokenCase{"inv+ 3, apple", {"inv", "+", " ", "3", ",", " ", "apple"}},
+        TokenCase{"", {}}, TokenCase{"   ", {}}, TokenCase{"\t \t", {}},
+        TokenCase{"\t:start", {":", "start"}}, TokenCase{"pln\tHi", {"pln", "Hi"}},
+        // Ё and ё are no letters.
+        TokenCase{"\xB8\xEB\xEA\xE0", {"\xB8", "\xEB\xEA\xE0"}},
+        TokenCase{"\xCF\xF0\xE8\xE2\xE5\xF2_1?", {"\xCF\xF0\xE8\xE2\xE5\xF2_1?"}},
+        TokenCase{"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+        TokenCase{"\"abc", {"abc"}},
+        TokenCase{"\"\" x", {"x"}},
+        TokenCase{"a \"\"", {"a", " ", ""}},
+        TokenCase{"12d5", {"12d", "5"}}, TokenCase{"-abc", {"-", "abc"}},
+        TokenCase{"-5 3+2 1.5e-3 10- 2.5s --1", {"-5", " ", "3+2", " ", "1.5e-3", " ", "10-", " ",
+                                                "2.5s", " ", "--1"}},
+        TokenCase{"12abc", {"12", "abc"}},
+        TokenCase{"a\r\nb", {"a", "b"}},
+        // A NUL byte ends the text.
+        TokenCase{std::string("ab\0cd", 5), {"ab"}},
+        TokenCase{"!@[\\]^`{|}~\x7F\xBF", {"!", "@", "[", "\\", "]", "^", "`", "{", "|", "}", "~",
+                                            "\x7F", "\xBF"}}));
+
+TEST(TokenizeLimit, LineOf4095BytesIsCutAnd4096Fails) {
+  EXPECT_EQ(Cut(std::string(4095, 'a')).size(), 1u);
+  try {
+    Cut(std::string(4096, 'a'));
+    FAIL() << "no error";
+  } catch (const QuestError& e) {
+    EXPECT_STREQ(e.what(), "Line too long on line 1");
+  }
+  EXPECT_THROW(Cut(std::string(10'000'000, ' ')), QuestError);
+}
+
+TEST(TokenizeLimit, LongTextWithLineFeedsIsReadPieceByPiece) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "ab\n";
+  EXPECT_EQ(Cut(text).size(), 3000u);
+}
+
+TEST(TokenKinds, AdvanceTokenReportsKinds) {
+  MemoryStream stream("w \"q\" 12 1.5 #");
+  TSarvelParser parser(stream);
+  std::vector<int> kinds{parser.TokenKind()};
+  while (parser.AdvanceToken() != kTokenEnd) kinds.push_back(parser.TokenKind());
+  EXPECT_EQ(kinds, (std::vector<int>{kTokenWord, ' ', kTokenQuoted, ' ', kTokenInteger, ' ',
+                                     kTokenNumber, ' ', '#'}));
+  EXPECT_EQ(parser.AdvanceToken(), kTokenEnd);
+  EXPECT_EQ(parser.TokenText(), "");
+}
+
+}  // namespace
+}  // namespace beresta

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the player and its tests need; quick when they
+# are already there. Runs as root or through sudo.
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config libgtest-dev nlohmann-json3-dev qt6-base-dev)
+packages+=("$@")
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
