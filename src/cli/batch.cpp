@@ -11,7 +11,9 @@
 namespace beresta {
 namespace {
 
-std::string ToUtf8(const std::string& bytes) { return Cp1251ToUtf8(bytes); }
+std::string ToUtf8(const std::string& bytes) {
+  return Cp1251ToUtf8(bytes);
+}
 
 // Story text for a terminal: UTF-8 with plain line feeds.
 std::string ForTerminal(const std::string& bytes) {
@@ -59,7 +61,8 @@ class TerminalHost : public HeadlessHost {
 };
 
 void ReportNewErrors(const HeadlessHost& host, std::size_t& reported, std::ostream& err) {
-  for (; reported < host.Errors().size(); ++reported) err << ToUtf8(host.Errors()[reported]) << "\n";
+  for (; reported < host.Errors().size(); ++reported)
+    err << ToUtf8(host.Errors()[reported]) << "\n";
 }
 
 int PlayInTerminal(const CliOptions& options, std::istream& in, std::ostream& out,
@@ -77,9 +80,8 @@ int PlayInTerminal(const CliOptions& options, std::istream& in, std::ostream& ou
     const auto& links = host.LinkList();
     for (std::size_t i = 0; i < links.size(); ++i) {
       if (links[i].LinkLength < 2) continue;
-      const std::string caption = story.substr(
-          static_cast<std::size_t>(links[i].LinkStart),
-          static_cast<std::size_t>(links[i].LinkLength - 1));
+      const std::string caption = story.substr(static_cast<std::size_t>(links[i].LinkStart),
+                                               static_cast<std::size_t>(links[i].LinkLength - 1));
       out << "  " << (i + 1) << ") " << ToUtf8(caption) << "\n";
     }
     out << "> " << std::flush;
@@ -160,8 +162,7 @@ CliOptions ParseOptions(int argc, char** argv) {
         options.help = true;
         return options;
       default:
-        throw UsageError{std::string("unknown option or missing argument: ") +
-                         argv[optind - 1]};
+        throw UsageError{std::string("unknown option or missing argument: ") + argv[optind - 1]};
     }
   }
   if (argc - optind != 1) throw UsageError{"expected exactly one QUEST_FILE"};
@@ -171,8 +172,7 @@ CliOptions ParseOptions(int argc, char** argv) {
 
 void ChooseLink(Engine& engine, HeadlessHost& host, const std::string& choice) {
   std::size_t number;
-  if (!ParseChoiceNumber(choice, number))
-    throw UsageError{"not a link number: \"" + choice + "\""};
+  if (!ParseChoiceNumber(choice, number)) throw UsageError{"not a link number: \"" + choice + "\""};
   if (number > host.LinkList().size())
     throw UsageError{"there is no link " + choice + ": the story pane has " +
                      std::to_string(host.LinkList().size())};
@@ -196,7 +196,8 @@ nlohmann::json StateJson(Engine& engine, HeadlessHost& host) {
   doc["selection"] = {host.Selection().start, host.Selection().length};
   json links = json::array();
   for (const TLink& l : host.LinkList())
-    links.push_back({{"target", ToUtf8(l.LinkTarget)}, {"start", l.LinkStart}, {"length", l.LinkLength}});
+    links.push_back(
+        {{"target", ToUtf8(l.LinkTarget)}, {"start", l.LinkStart}, {"length", l.LinkLength}});
   doc["links"] = links;
   doc["log"] = ToUtf8(host.Log());
   json inventory = json::array();

@@ -10,12 +10,24 @@ std::string Substitution::Substitute(const std::string& text, bool) {
   for (auto& t : toks) out += t;
   return out;
 }
-Value Substitution::ExpandText(const std::string& text, bool v) { return Value::String(Substitute(text, v)); }
-std::vector<std::string> Substitution::GroupContents(const std::string&) { return {}; }
-int Substitution::CountGroups(const std::vector<std::string>&) { return 0; }
-Value Substitution::LastOperandValue(const std::string&) { return Value::Integer(0); }
-Value Substitution::ComputeValue(const std::string& text) { return Value::String(text); }
-bool Conditions::EvalCondition(const std::string& text) { return EvalComparison(text); }
+Value Substitution::ExpandText(const std::string& text, bool v) {
+  return Value::String(Substitute(text, v));
+}
+std::vector<std::string> Substitution::GroupContents(const std::string&) {
+  return {};
+}
+int Substitution::CountGroups(const std::vector<std::string>&) {
+  return 0;
+}
+Value Substitution::LastOperandValue(const std::string&) {
+  return Value::Integer(0);
+}
+Value Substitution::ComputeValue(const std::string& text) {
+  return Value::String(text);
+}
+bool Conditions::EvalCondition(const std::string& text) {
+  return EvalComparison(text);
+}
 bool Conditions::EvalComparison(const std::string& text) {
   const auto eq = text.find('=');
   if (eq == std::string::npos) return Trim(text).empty();

@@ -47,7 +47,8 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
   out.reserve(bytes.size() * 2);
   Converter conv("UTF-8", "CP1251");
   if (!conv.ok()) {
-    for (char c : bytes) out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : "\xEF\xBF\xBD";
+    for (char c : bytes)
+      out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : "\xEF\xBF\xBD";
     return out;
   }
   while (!conv.Run(bytes, out)) {

@@ -10,7 +10,9 @@ std::int32_t HeadlessHost::StoryAppendLine(const std::string& text) {
   return AppendPaneLine(story_, text);
 }
 
-void HeadlessHost::StoryAppend(const std::string& text) { story_ += text; }
+void HeadlessHost::StoryAppend(const std::string& text) {
+  story_ += text;
+}
 
 void HeadlessHost::StorySetText(const std::string& text) {
   story_ = text;
@@ -39,9 +41,13 @@ void HeadlessHost::ClearLinks() {
   ++link_epoch_;
 }
 
-void HeadlessHost::LogAppendLine(const std::string& text) { AppendPaneLine(log_, text); }
+void HeadlessHost::LogAppendLine(const std::string& text) {
+  AppendPaneLine(log_, text);
+}
 
-void HeadlessHost::InventoryAddLine(const std::string& text) { inventory_.push_back(text); }
+void HeadlessHost::InventoryAddLine(const std::string& text) {
+  inventory_.push_back(text);
+}
 
 std::string HeadlessHost::InventoryLine(int index) const {
   if (index < 0 || index >= InventoryCount()) return {};

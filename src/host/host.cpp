@@ -8,8 +8,7 @@ std::string ErrorBoxText(const std::string& message) {
 }
 
 std::int32_t AppendPaneLine(std::string& pane, const std::string& text) {
-  const bool at_line_start =
-      pane.empty() || pane.back() == '\n' || pane.back() == '\r';
+  const bool at_line_start = pane.empty() || pane.back() == '\n' || pane.back() == '\r';
   std::int32_t start;
   if (at_line_start) {
     start = static_cast<std::int32_t>(pane.size());

@@ -69,7 +69,6 @@ class Engine {
   Conditions& conditions() { return conditions_; }
 
  private:
-  void RunStatement(tokens& statement, RunResult& result);
   void RunIf(const tokens& args, RunResult& result);
   void RunButton(const tokens& args);
   // Runs from a line until "end", following gotos in place.

@@ -10,8 +10,8 @@ namespace beresta {
 namespace {
 
 constexpr std::array<std::string_view, 13> kCommandWords = {
-    "pln", "p", "print", "println", "btn", "if", "proc",
-    "goto", "pause", "anykey", "input", "instr", "inv"};
+    "pln",  "p",     "print",  "println", "btn",   "if", "proc",
+    "goto", "pause", "anykey", "input",   "instr", "inv"};
 
 // condition, then-part, else-part. The then-part ends at the first "else"
 // that no "if" met inside it claims.
@@ -94,34 +94,39 @@ void Engine::RunLine(tokens& line_tokens, RunResult& result) {
   for (const std::string& statement : statements) {
     Tokenize(statement, line_tokens);
     if (line_tokens.empty()) continue;
-    RunStatement(line_tokens, result);
+    const Statement st = BuildStatement(line_tokens);
+    if (st.is_end) {
+      result.end = true;
+      return;
+    }
+    ExecuteStatement(st.word, st.args, result);
     if (result.end) return;
   }
 }
 
-void Engine::RunStatement(tokens& toks, RunResult& result) {
+Statement BuildStatement(tokens& toks) {
   toks[0] = Trim(toks[0]);
+  Statement st;
   const std::string first = LowerAscii(toks[0]);
   if (first == "end") {
-    result.end = true;
-    return;
+    st.is_end = true;
+    return st;
   }
-  std::string word = first;
-  tokens args;
+  st.word = first;
   if (!IsCommandWord(first)) {
-    for (std::size_t i = 1; i < toks.size(); ++i) word += toks[i];
+    for (std::size_t i = 1; i < toks.size(); ++i) st.word += toks[i];
   } else if (first == "if") {
-    args = IfArguments(toks);
+    st.args = IfArguments(toks);
   } else if (first == "btn" || first == "inv") {
-    args = PairArguments(toks, ",");
+    st.args = PairArguments(toks, ",");
   } else if (first == "instr") {
-    args = PairArguments(toks, "=");
+    st.args = PairArguments(toks, "=");
   } else {
     std::string arg;
     for (std::size_t i = 1; i < toks.size(); ++i) arg += toks[i];
-    args.push_back(Trim(arg));
+    st.args.push_back(Trim(arg));
   }
-  ExecuteStatement(word, args, result);
+  return st;
 }
 
 }  // namespace beresta

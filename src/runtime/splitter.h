@@ -15,4 +15,14 @@ void TrimAll(std::vector<std::string>& list);
 // Lower-cases the ASCII letters only.
 std::string LowerAscii(std::string_view text);
 
+// One statement as the executor receives it: its word and its arguments, or
+// "end", which the splitter handles itself.
+struct Statement {
+  bool is_end = false;
+  std::string word;
+  std::vector<std::string> args;
+};
+// Builds the statement from its tokens (at least one).
+Statement BuildStatement(std::vector<std::string>& toks);
+
 }  // namespace beresta

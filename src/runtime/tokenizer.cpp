@@ -12,9 +12,13 @@ bool IsWordStart(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '?' || c >= 0xC0;
 }
 
-bool IsWordByte(unsigned char c) { return IsWordStart(c) || (c >= '0' && c <= '9'); }
+bool IsWordByte(unsigned char c) {
+  return IsWordStart(c) || (c >= '0' && c <= '9');
+}
 
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool IsNumberTail(unsigned char c) {
   return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
@@ -129,7 +133,8 @@ std::uint8_t TSarvelParser::AdvanceToken() {
 }
 
 std::string TSarvelParser::TokenText() const {
-  if (token_kind_ == kTokenQuoted) return std::string(buffer_ + token_start_, text_end_ - token_start_);
+  if (token_kind_ == kTokenQuoted)
+    return std::string(buffer_ + token_start_, text_end_ - token_start_);
   return std::string(buffer_ + token_start_, position_ - token_start_);
 }
 

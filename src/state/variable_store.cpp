@@ -41,7 +41,9 @@ bool VariableStore::VariableExists(std::string_view name) const {
   return Find(LowerCaseCyr(Trim(name))) >= 0;
 }
 
-int VariableStore::VariableIndex(std::string_view name) const { return Find(std::string(name)); }
+int VariableStore::VariableIndex(std::string_view name) const {
+  return Find(std::string(name));
+}
 
 void VariableStore::SetVariable(std::string_view raw_name, const Value& value, bool is_string) {
   const std::string trimmed = Trim(raw_name);

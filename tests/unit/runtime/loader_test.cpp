@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "runtime/engine.h"
+#include "support/quest_fixture.h"
+
+namespace beresta {
+namespace {
+
+using testing_support::Lines;
+using testing_support::QuestTest;
+
+class LoaderTest : public QuestTest {
+ protected:
+  std::vector<std::string> LabelNames() const {
+    std::vector<std::string> names;
+    for (const room& r : engine.room_table())
+      names.push_back(r.name + "@" + std::to_string(r.line));
+    return names;
+  }
+};
+
+TEST_F(LoaderTest, LogsLineNumbersThenEachLineRun) {
+  Load({":start", "pln Hello", "end"});
+  EXPECT_EQ(host.Log(), "Memo1\r\n0\r\n1\r\n2\r\n:start\r\npln Hello\r\nend");
+  EXPECT_EQ(host.StoryText(), "Memo2\r\nHello");
+  EXPECT_EQ(Var("current_loc"), "start");
+  EXPECT_EQ(Var("previous_loc"), "");
+  EXPECT_TRUE(host.Errors().empty());
+}
+
+TEST_F(LoaderTest, LabelNamesKeepCaseAndInnerBlanks) {
+  Load({"  :  Start  ", "\t: Dark  Forest ", ":shop & pln x", ":a:b", "pln", ":", "x :y"});
+  EXPECT_EQ(LabelNames(), (std::vector<std::string>{"Start@0", "Dark  Forest@1", "shop & pln x@2",
+                                                    "a:b@3", "@5"}));
+  EXPECT_EQ(Var("current_loc"), "Start");
+  // Running over the ":shop & pln x" line runs its second statement.
+  EXPECT_EQ(Story(), "x\r\n");
+}
+
+TEST_F(LoaderTest, RunsOnPastLabelsUntilEnd) {
+  Load({"pln prologue", ":first", "pln one", ":second", "pln two", "end", "pln never"});
+  EXPECT_EQ(Story(), "prologue\r\none\r\ntwo");
+  EXPECT_EQ(Var("current_loc"), "first");
+}
+
+TEST_F(LoaderTest, WithoutLabelsRunsToFirstEndAndLeavesLocationEmpty) {
+  Load({"pln a", "", "pln b", "end", "pln c"});
+  EXPECT_EQ(Story(), "a\r\nb");
+  EXPECT_EQ(Var("current_loc"), "");
+  // An empty line adds just a line break to the log, so the next line
+  // lands right below it.
+  EXPECT_NE(host.Log().find("\r\npln a\r\npln b\r\nend\r\n"), std::string::npos);
+}
+
+TEST_F(LoaderTest, EmptyFileLogsAndRunsNothing) {
+  engine.PressLoad(WriteQuest(""));
+  EXPECT_EQ(host.Log(), "Memo1");
+  EXPECT_EQ(host.StoryText(), "Memo2");
+  EXPECT_TRUE(engine.room_table().empty());
+  EXPECT_EQ(Var("current_loc"), "");
+  EXPECT_EQ(Var("previous_loc"), "");
+}
+
+TEST_F(LoaderTest, LineBreaksOfEveryKindAndNul) {
+  engine.PressLoad(WriteQuest("a\nb\r\nc\rd"));
+  EXPECT_EQ(engine.script_lines(), (std::vector<std::string>{"a", "b", "c", "d"}));
+  engine.PressLoad(WriteQuest("a\n\rb\n"));
+  EXPECT_EQ(engine.script_lines(), (std::vector<std::string>{"a", "", "b"}));
+  engine.PressLoad(WriteQuest(std::string("pln a\r\npln b\0\r\npln c", 20)));
+  EXPECT_EQ(engine.script_lines(), (std::vector<std::string>{"pln a", "pln b"}));
+  engine.PressLoad(WriteQuest("\r\n\r\n"));
+  EXPECT_EQ(engine.script_lines(), (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(LoaderTest, ByteOrderMarkBelongsToTheFirstLine) {
+  engine.PressLoad(WriteQuest("\xEF\xBB\xBF:start\r\npln x\r\n"));
+  EXPECT_TRUE(engine.room_table().empty());
+  EXPECT_EQ(engine.script_lines()[0], "\xEF\xBB\xBF:start");
+}
+
+TEST_F(LoaderTest, LoadingTwiceKeepsStoryAndVariables) {
+  const std::string path =
+      WriteQuest(Lines({":start", "pln Hi", "btn next, Next", "end", ":next", "gold=5", "end"}));
+  engine.PressLoad(path);
+  Click(0);
+  EXPECT_EQ(Var("previous_loc"), "start");
+  engine.PressLoad(path);
+  EXPECT_EQ(Story(), "Hi\r\nNext\r\nHi\r\nNext");
+  EXPECT_EQ(Var("gold"), "5");
+  EXPECT_EQ(Var("count_next"), "1");
+  EXPECT_EQ(Var("previous_loc"), "");
+  EXPECT_EQ(Var("current_loc"), "start");
+  EXPECT_EQ(engine.room_table().size(), 2u);
+  // The old link stays in the list beside the new one.
+  EXPECT_EQ(host.LinkList().size(), 1u);
+}
+
+TEST_F(LoaderTest, LineOf4095BytesLoadsAnd4096StopsTheLoad) {
+  Load({":start", "pln " + std::string(4091, 'x'), "end"});
+  EXPECT_TRUE(host.Errors().empty());
+  EXPECT_EQ(Story().size(), 4091u);
+
+  QuestTest::host.Errors();
+  HeadlessHost h2;
+  Engine e2(h2);
+  e2.PressLoad(
+      WriteQuest(Lines({":start", "pln a", std::string(4096, 'y'), ":late", "pln b"}), "long.qst"));
+  EXPECT_EQ(h2.Errors(), (std::vector<std::string>{"Line too long on line 1."}));
+  EXPECT_EQ(e2.script_lines().size(), 5u);
+  ASSERT_EQ(e2.room_table().size(), 1u);
+  EXPECT_EQ(e2.variables().ValueOf("current_loc").Text(), "");
+  EXPECT_EQ(h2.StoryText(), "Memo2");
+  EXPECT_EQ(h2.Log(), "Memo1\r\n0\r\n1\r\n2");
+}
+
+TEST_F(LoaderTest, MissingFileOrDirectoryChangesOnlyLocationVariables) {
+  Load({":start", "pln Hi", "end"});
+  const auto lines = engine.script_lines();
+  const std::string dir = std::filesystem::path(WriteQuest("")).parent_path().string();
+  engine.PressLoad(dir + "/nowhere.qst");
+  engine.PressLoad(dir);
+  ASSERT_EQ(host.Errors().size(), 2u);
+  EXPECT_EQ(host.Errors()[0],
+            "Cannot open file \"" + dir + "/nowhere.qst\". No such file or directory.");
+  EXPECT_EQ(host.Errors()[1], "Cannot open file \"" + dir + "\". Is a directory.");
+  EXPECT_EQ(engine.script_lines(), lines);
+  EXPECT_EQ(engine.room_table().size(), 1u);
+  EXPECT_EQ(Var("current_loc"), "");
+  EXPECT_EQ(Story(), "Hi");
+}
+
+TEST_F(LoaderTest, RelativeNameIsReportedWithItsAbsolutePath) {
+  engine.PressLoad("no-such-dir/../missing.qst");
+  ASSERT_EQ(host.Errors().size(), 1u);
+  const std::string cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(host.Errors()[0],
+            "Cannot open file \"" + cwd + "/missing.qst\". No such file or directory.");
+}
+
+TEST_F(LoaderTest, BinaryBytesLoadWithoutHarm) {
+  std::string bytes;
+  for (int round = 0; round < 64; ++round)
+    for (int b = 1; b < 256; ++b) bytes += static_cast<char>((b * 37 + round) % 255 + 1);
+  engine.PressLoad(WriteQuest(bytes));
+  EXPECT_LE(host.Errors().size(), 1u);
+}
+
+}  // namespace
+}  // namespace beresta
