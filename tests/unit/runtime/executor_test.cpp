@@ -105,7 +105,8 @@ TEST_F(ExecutorTest, ClickRunsCommonFirstAndLinksAreEmptied) {
 
 TEST_F(ExecutorTest, IfBranchesWithAmpersandsAndNestedIf) {
   Load({"a=1", "b=2", "if a=1 then pln one & pln two", "if a=2 then pln no & pln nope",
-        "if a=1 then if b=1 then pln x & pln y else pln z", "if a=2 then pln p else pln q & pln r"});
+        "if a=1 then if b=1 then pln x & pln y else pln z",
+        "if a=2 then pln p else pln q & pln r"});
   EXPECT_EQ(Story(), "one\r\ntwo\r\nz\r\nq\r\nr");
 }
 
@@ -154,7 +155,8 @@ TEST_F(ExecutorTest, PauseCountsAndRejectsNonNumbers) {
   Load({"pause 0", "pause -3", "pause 0.5", "pause 0,5", "pln after pauses", "pause abc",
         "pln never"});
   EXPECT_EQ(Story(), "after pauses");
-  EXPECT_EQ(host.Errors(), (std::vector<std::string>{"'abc' is not a valid floating point value."}));
+  EXPECT_EQ(host.Errors(),
+            (std::vector<std::string>{"'abc' is not a valid floating point value."}));
   Load({"pause", "pln never"});
   EXPECT_EQ(host.Errors().back(), "'' is not a valid floating point value.");
 }
@@ -167,8 +169,8 @@ TEST_F(ExecutorTest, WordsThatMeanNothing) {
 }
 
 TEST_F(ExecutorTest, ProcThatCallsItselfStopsAtTheDepthLimit) {
-  Load({":start", "pln before", "btn start, Again", "proc loop", "pln never", ":loop",
-        "proc loop"});
+  Load(
+      {":start", "pln before", "btn start, Again", "proc loop", "pln never", ":loop", "proc loop"});
   ASSERT_EQ(host.Errors().size(), 1u);
   EXPECT_NE(host.Errors()[0].find("1000"), std::string::npos) << host.Errors()[0];
   EXPECT_EQ(Story(), "before\r\nAgain");

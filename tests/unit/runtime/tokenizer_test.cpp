@@ -20,7 +20,9 @@ struct TokenCase {
 
 class TokenizeTest : public testing::TestWithParam<TokenCase> {};
 
-TEST_P(TokenizeTest, CutsTextIntoTokens) { EXPECT_EQ(Cut(GetParam().text), GetParam().expected); }
+TEST_P(TokenizeTest, CutsTextIntoTokens) {
+  EXPECT_EQ(Cut(GetParam().text), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, TokenizeTest,
@@ -31,25 +33,22 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"gold=3+2*4", {"gold", "=", "3+2", "*", "4"}},
         TokenCase{"p \"Tom & Jerry\"", {"p", " ", "Tom & Jerry"}},
         TokenCase{"#gold$ coins", {"#", "gold", "$", " ", "coins"}},
-        TokenCase{"inv+ 3, apple", {"inv", "+", " ", "3", ",", " ", "apple"}},
-        TokenCase{"", {}}, TokenCase{"   ", {}}, TokenCase{"\t \t", {}},
-        TokenCase{"\t:start", {":", "start"}}, TokenCase{"pln\tHi", {"pln", "Hi"}},
+        TokenCase{"inv+ 3, apple", {"inv", "+", " ", "3", ",", " ", "apple"}}, TokenCase{"", {}},
+        TokenCase{"   ", {}}, TokenCase{"\t \t", {}}, TokenCase{"\t:start", {":", "start"}},
+        TokenCase{"pln\tHi", {"pln", "Hi"}},
         // Ё and ё are no letters.
         TokenCase{"\xB8\xEB\xEA\xE0", {"\xB8", "\xEB\xEA\xE0"}},
         TokenCase{"\xCF\xF0\xE8\xE2\xE5\xF2_1?", {"\xCF\xF0\xE8\xE2\xE5\xF2_1?"}},
-        TokenCase{"\"say \"\"hi\"\"\"", {"say \"hi\""}},
-        TokenCase{"\"abc", {"abc"}},
-        TokenCase{"\"\" x", {"x"}},
-        TokenCase{"a \"\"", {"a", " ", ""}},
+        TokenCase{"\"say \"\"hi\"\"\"", {"say \"hi\""}}, TokenCase{"\"abc", {"abc"}},
+        TokenCase{"\"\" x", {"x"}}, TokenCase{"a \"\"", {"a", " ", ""}},
         TokenCase{"12d5", {"12d", "5"}}, TokenCase{"-abc", {"-", "abc"}},
-        TokenCase{"-5 3+2 1.5e-3 10- 2.5s --1", {"-5", " ", "3+2", " ", "1.5e-3", " ", "10-", " ",
-                                                "2.5s", " ", "--1"}},
-        TokenCase{"12abc", {"12", "abc"}},
-        TokenCase{"a\r\nb", {"a", "b"}},
+        TokenCase{"-5 3+2 1.5e-3 10- 2.5s --1",
+                  {"-5", " ", "3+2", " ", "1.5e-3", " ", "10-", " ", "2.5s", " ", "--1"}},
+        TokenCase{"12abc", {"12", "abc"}}, TokenCase{"a\r\nb", {"a", "b"}},
         // A NUL byte ends the text.
         TokenCase{std::string("ab\0cd", 5), {"ab"}},
-        TokenCase{"!@[\\]^`{|}~\x7F\xBF", {"!", "@", "[", "\\", "]", "^", "`", "{", "|", "}", "~",
-                                            "\x7F", "\xBF"}}));
+        TokenCase{"!@[\\]^`{|}~\x7F\xBF",
+                  {"!", "@", "[", "\\", "]", "^", "`", "{", "|", "}", "~", "\x7F", "\xBF"}}));
 
 TEST(TokenizeLimit, LineOf4095BytesIsCutAnd4096Fails) {
   EXPECT_EQ(Cut(std::string(4095, 'a')).size(), 1u);
