@@ -18,17 +18,38 @@ using TokenizeFn = std::function<void(std::string_view, std::vector<std::string>
 
 class Substitution {
  public:
+  // A text that keeps changing is expanded at most this many times.
+  static constexpr int kMaxPasses = 64;
+
   Substitution(VariableStore& variables, TokenizeFn tokenize)
       : variables_(variables), tokenize_(std::move(tokenize)) {}
 
+  // The text with every group replaced by its value; each top-level group and
+  // each token outside groups is expanded on its own.
   std::string Substitute(const std::string& text, bool valueMode);
+  // Expands all groups of one text, pass after pass; always a string value.
   Value ExpandText(const std::string& text, bool valueMode);
+  // The contents of the top-level groups, with an empty entry for every token
+  // outside a group.
   std::vector<std::string> GroupContents(const std::string& text);
+  // The number of non-empty entries.
   static int CountGroups(const std::vector<std::string>& list);
+  // The value of a group that shares its level with others: the variable (or
+  // number) after its last arithmetic sign.
   Value LastOperandValue(const std::string& content);
+  // Value mode: every word becomes its variable's value (a new numeric
+  // variable 0 when it names none), then arithmetic text is computed.
   Value ComputeValue(const std::string& text);
 
  private:
+  std::vector<std::string> Cut(std::string_view text);
+  // The group list of the deepest level reached through the first group of
+  // each level; false when the text holds no group.
+  bool FindLevel(const std::string& text, std::vector<std::string>& parent);
+  // One pass: every group of that level, written back with "#" and "$", is
+  // replaced by its value.
+  std::string ReplaceLevel(const std::string& text, const std::vector<std::string>& parent);
+
   VariableStore& variables_;
   TokenizeFn tokenize_;
 };

@@ -1,0 +1,147 @@
+#include "expressions/conditions.h"
+
+#include "expressions/arith/inline_arithmetic.h"
+#include "expressions/arith/math_expression.h"
+#include "expressions/bounded_text.h"
+
+namespace beresta {
+namespace {
+
+bool IsComparisonChar(char c) {
+  return c == '<' || c == '=' || c == '>';
+}
+
+bool BeginsComparison(const std::string& t) {
+  return !t.empty() && IsComparisonChar(t.front());
+}
+
+bool IsConnective(const std::string& t) {
+  return t == "and" || t == "or" || t == "not";
+}
+
+// Byte by byte by Windows-1251 code, so Cyrillic letters sort above Latin
+// ones; a beginning of a longer text is the smaller.
+int CompareTexts(const std::string& a, const std::string& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// Any other operator text (=>, ><, <<, ...) holds for nothing.
+bool OperatorHolds(const std::string& op, int order) {
+  if (op.empty() || op == "=" || op == "==") return order == 0;
+  if (op == "<>") return order != 0;
+  if (op == "<") return order < 0;
+  if (op == ">") return order > 0;
+  if (op == "<=") return order <= 0;
+  if (op == ">=") return order >= 0;
+  return false;
+}
+
+struct Segment {
+  bool connective = false;
+  std::string text;
+};
+
+}  // namespace
+
+bool Conditions::EvalCondition(const std::string& text) {
+  std::vector<std::string> toks;
+  tokenize_(text, toks);
+
+  // Comparison characters and connective words are parts of their own; the
+  // tokens between them make up one part each.
+  std::vector<std::string> parts(1);
+  for (const std::string& t : toks) {
+    if (BeginsComparison(t) || IsConnective(t)) {
+      parts.push_back(t);
+      parts.emplace_back();
+    } else {
+      parts.back() += t;
+    }
+  }
+
+  // A part that names a variable becomes its value (a name with a blank
+  // beside it stays, as ValueOf does not trim); then the parts are grouped
+  // into conditions and connectives.
+  std::vector<Segment> segments(1);
+  std::size_t total = 0;
+  for (std::string& part : parts) {
+    if (!part.empty() && !BeginsComparison(part) && variables_.VariableExists(part))
+      part = variables_.ValueOf(part).Text();
+    if (part.size() > kMaxBuiltText - total) throw QuestError("Text too long");
+    total += part.size();
+    const std::string word = Trim(part);
+    if (IsConnective(word)) {
+      segments.push_back({true, word});
+      segments.emplace_back();
+    } else {
+      segments.back().text += part;
+    }
+  }
+
+  // Left to right, no precedence; a condition that cannot change the result
+  // is not evaluated, so it creates no variables.
+  bool result = EvalComparison(segments[0].text);
+  for (std::size_t i = 1; i < segments.size();) {
+    const std::string& word = segments[i].text;
+    const std::string& condition = segments[i + 1].text;
+    const bool pairs_with_not = (word == "and" || word == "or") && Trim(condition).empty() &&
+                                i + 2 < segments.size() && segments[i + 2].text == "not";
+    if (pairs_with_not) {
+      // "and not" / "or not": the blank condition between them is skipped.
+      const std::string& negated = segments[i + 3].text;
+      if (word == "and" ? result : !result) result = !EvalComparison(negated);
+      i += 4;
+      continue;
+    }
+    if (word == "and") {
+      if (result) result = EvalComparison(condition);
+    } else if (word == "or") {
+      if (!result) result = EvalComparison(condition);
+    } else {
+      result = !EvalComparison(condition);
+    }
+    i += 2;
+  }
+  return result;
+}
+
+bool Conditions::EvalComparison(const std::string& text) {
+  std::vector<std::string> toks;
+  tokenize_(Trim(text), toks);
+
+  // Every comparison character belongs to the operator, wherever it stands;
+  // the rest goes to the left operand before the first of them, to the right
+  // one after it.
+  std::string op, left, right;
+  for (const std::string& t : toks) {
+    if (BeginsComparison(t))
+      op += t;
+    else
+      (op.empty() ? left : right) += t;
+  }
+
+  for (std::string* side : {&left, &right}) {
+    if (IsArithmeticText(*side, true)) {
+      std::string number;
+      Calculate(*side, number);
+      *side = std::move(number);
+    }
+    *side = Trim(*side);
+  }
+
+  int order = 0;  // a held item makes both sides true, which are equal
+  if (!inventory_.InventoryHolds(left)) {
+    left = substitution_.ExpandText(left, true).Text();
+    right = substitution_.ExpandText(right, true).Text();
+    order = CompareTexts(left, right);
+  }
+  return OperatorHolds(op, order);
+}
+
+}  // namespace beresta
