@@ -1,0 +1,192 @@
+#include "expressions/conditions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "expressions/arith/quest_error.h"
+#include "expressions/expression_fixture.h"
+#include "support/quest_fixture.h"
+
+namespace beresta {
+namespace {
+
+using testing_support::ExpressionEngine;
+using Created = std::vector<std::string>;
+
+// Numeric a = 7 and b = 12; the inventory holds key; no variable key; no
+// variable or item lamp.
+class ConditionsTest : public ::testing::Test, public ExpressionEngine {
+ protected:
+  ConditionsTest() {
+    Number("a", "7");
+    Number("b", "12");
+    engine.inventory().InventoryAdd("key");
+    start_ = Names().size();
+  }
+  bool Holds(const std::string& condition) { return engine.conditions().EvalCondition(condition); }
+  Created NewVariables() { return CreatedSince(start_); }
+
+  std::size_t start_ = 0;
+};
+
+struct ConditionCase {
+  std::string condition;
+  bool expected;
+  Created created;  // variables that must exist afterwards, beyond the start
+};
+void PrintTo(const ConditionCase& c, std::ostream* os) {
+  *os << c.condition;
+}
+
+class ConditionExamples : public ConditionsTest,
+                          public ::testing::WithParamInterface<ConditionCase> {};
+
+TEST_P(ConditionExamples, HoldOrNotAndCreateOnlyWhatTheyEvaluate) {
+  const ConditionCase& c = GetParam();
+  EXPECT_EQ(Holds(c.condition), c.expected) << c.condition;
+  EXPECT_EQ(NewVariables(), c.created) << c.condition;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConditionExamples,
+    ::testing::Values(ConditionCase{"a=7", true, {}}, ConditionCase{"a = 7", true, {}},
+                      // Texts: 12 is less than 7 and greater than 100.
+                      ConditionCase{"b > a", false, {}}, ConditionCase{"b >= 100", true, {}},
+                      ConditionCase{"a+1=8", true, {}},
+                      // The blanks inside the operand are tokens, and every token that is
+                      // no arithmetic names a variable: the empty name after trimming.
+                      ConditionCase{"a + 1 = 8", false, {":n=0"}}, ConditionCase{"2+3=5", true, {}},
+                      ConditionCase{"a=#b$", false, {}}, ConditionCase{"key", true, {}},
+                      ConditionCase{"key = 0", true, {}}, ConditionCase{"key <> 0", false, {}},
+                      ConditionCase{"lamp", false, {"lamp:n=0"}},
+                      ConditionCase{"a = 7 or a = 8 and b = 0", false, {}},
+                      ConditionCase{"a = 8 and not lamp", false, {}},
+                      ConditionCase{"not lamp and a = 7", true, {"lamp:n=0"}},
+                      ConditionCase{"a = 7 or", true, {}}, ConditionCase{"a = 8 or", true, {}},
+                      ConditionCase{"(a=7)", false, {}}, ConditionCase{"", true, {}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, ConditionExamples,
+    ::testing::Values(
+        // A bare numeric variable holds only when its text is empty.
+        ConditionCase{"a", false, {}}, ConditionCase{"   ", true, {}},
+        // Two words that name nothing both read 0.
+        ConditionCase{"foo = bar", true, {"foo:n=0", "bar:n=0"}},
+        // A trailing "and" changes nothing; a trailing "or" adds a blank,
+        // true condition.
+        ConditionCase{"a = 7 and", true, {}}, ConditionCase{"a = 8 and", false, {}},
+        // Capitalised connectives are words of the operand.
+        ConditionCase{"a = 8 Or a = 7", false, {":n=0", "or:n=0"}},
+        ConditionCase{"a = 8 or a = 7", true, {}},
+        // Skipped conditions create nothing.
+        ConditionCase{"a = 8 and lamp", false, {}}, ConditionCase{"a = 7 or lamp", true, {}},
+        // "not" after a condition or another "not" drops the result so far.
+        ConditionCase{"a = 7 not a = 7", false, {}}, ConditionCase{"a = 8 not a = 8", true, {}},
+        ConditionCase{"not not lamp", true, {"lamp:n=0"}}, ConditionCase{"not", false, {}},
+        ConditionCase{"not a = 8", true, {}},
+        // "and not" / "or not" pair up across the blank between them.
+        ConditionCase{"a = 7 and not a = 8", true, {}},
+        ConditionCase{"a = 7 and not a = 7", false, {}},
+        ConditionCase{"a = 7 or not lamp", true, {}},
+        ConditionCase{"a = 8 or not lamp", true, {"lamp:n=0"}},
+        ConditionCase{"a = 8 or not a = 7", false, {}}, ConditionCase{"a = 7 and not", false, {}},
+        // Every comparison character belongs to the operator.
+        ConditionCase{"a==7", true, {}}, ConditionCase{"a=7=7", false, {}},
+        ConditionCase{"a <> 8", true, {}}, ConditionCase{"a <= 7", true, {}},
+        ConditionCase{"a < 7", false, {}}, ConditionCase{"a > 7", false, {}},
+        ConditionCase{"b < a", true, {}},
+        // Operator texts outside the table hold for nothing.
+        ConditionCase{"a => 7", false, {}}, ConditionCase{"a =< 7", false, {}},
+        ConditionCase{"a >< 8", false, {}}, ConditionCase{"a << 8", false, {}},
+        ConditionCase{"a === 7", false, {}}, ConditionCase{"key => 0", false, {}},
+        ConditionCase{"key < 0", false, {}}, ConditionCase{"key >= 0", true, {}},
+        // Only the left operand is tested against the inventory.
+        ConditionCase{"key = 7", true, {}}, ConditionCase{"7 = key", false, {"key:n=0"}},
+        ConditionCase{"KEY", true, {}},
+        // A side that is arithmetic text as it stands is computed by
+        // Calculate (decimal comma); one with a blank beside it is not, and
+        // its expansion computes it with a decimal point.
+        ConditionCase{"10/4=2,5", true, {}}, ConditionCase{"10/4 = 2.5", true, {}},
+        ConditionCase{"10/4 = 2,5", false, {}},
+        // A "#" that nothing closes is a word of the operand.
+        ConditionCase{"a = #5", false, {"#:n=0"}}));
+
+TEST_F(ConditionsTest, ConnectiveThatNamesAVariableIsRewritten) {
+  Number("or", "1");
+  EXPECT_FALSE(Holds("a = 8 or a = 7"));
+  Number("and", "1");
+  EXPECT_FALSE(Holds("a = 7 and a = 8 or a = 7"));
+}
+
+TEST_F(ConditionsTest, TextsCompareByUnsignedBytes) {
+  Text("ya", "\xFF");     // я
+  Text("cyr_a", "\xC0");  // А
+  Text("latin", "z");
+  Text("longer", "zz");
+  EXPECT_TRUE(Holds("ya > latin"));
+  EXPECT_TRUE(Holds("cyr_a > latin"));
+  EXPECT_TRUE(Holds("cyr_a < ya"));
+  EXPECT_FALSE(Holds("ya < latin"));
+  // A beginning of a longer text is the smaller; equal means the same bytes.
+  EXPECT_TRUE(Holds("latin < longer"));
+  EXPECT_TRUE(Holds("latin <> longer"));
+  Text("upper", "Z");
+  EXPECT_FALSE(Holds("latin = upper"));
+}
+
+TEST_F(ConditionsTest, EmptyStringVariableHoldsAlone) {
+  Text("e", "");
+  EXPECT_TRUE(Holds("e"));
+  Text("e", "x");
+  EXPECT_FALSE(Holds("e"));
+}
+
+TEST_F(ConditionsTest, WordOnceEvaluatedHidesTheItemTakenLater) {
+  EXPECT_FALSE(Holds("lamp"));
+  engine.inventory().InventoryAdd("lamp");
+  // The word now names a variable holding 0, so it is replaced before the
+  // inventory test.
+  EXPECT_FALSE(Holds("lamp"));
+  EXPECT_EQ(NewVariables(), (Created{"lamp:n=0"}));
+}
+
+TEST_F(ConditionsTest, RemovedItemNoLongerHolds) {
+  engine.inventory().InventoryAdd("torch");
+  engine.inventory().InventoryRemove("torch");
+  EXPECT_FALSE(Holds("torch"));
+  EXPECT_EQ(NewVariables(), (Created{"torch:n=0"}));
+}
+
+TEST_F(ConditionsTest, ErrorsRiseOnlyFromComparisonsEvaluated) {
+  // The group's value is too long for the tokenizer; that matters only when
+  // the comparison is reached.
+  Text("big", std::string(5000, 'x'));
+  EXPECT_TRUE(Holds("a = 7 or #%big$ = 1"));
+  EXPECT_THROW(Holds("a = 8 or #%big$ = 1"), QuestError);
+}
+
+using testing_support::QuestTest;
+
+TEST_F(QuestTest, SubstitutionAndConditionsInAQuest) {
+  Load({":start", "gold=5", "gold=gold+10", "title=hello", "pln You have #gold$ coins, #title$",
+        "if gold=15 and not lamp then pln rich else pln poor", "if gold=16 or lamp then pln no",
+        "pln Room #5", "end"});
+  EXPECT_EQ(Story(), "You have 15 coins, 0\r\nrich\r\nRoom #5");
+  EXPECT_EQ(Var("hello"), "0");
+  EXPECT_EQ(Var("lamp"), "0");
+  EXPECT_TRUE(host.Errors().empty());
+}
+
+TEST_F(QuestTest, SelfCopyingTextStopsTheRunWithAnError) {
+  host.QueueAnswer("#%s$#%s$");
+  Load({":start", "input s", "pln before", "pln #%s$", "pln never", "end"});
+  EXPECT_EQ(Story(), "before");
+  ASSERT_EQ(host.Errors().size(), 1u);
+  EXPECT_NE(host.Errors()[0].find("Line too long on line 1"), std::string::npos);
+  EXPECT_EQ(Story().find("never"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace beresta

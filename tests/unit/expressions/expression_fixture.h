@@ -1,0 +1,46 @@
+// An engine on the headless window with helpers to set up variables and to
+// see which variables an expression created.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/headless_host.h"
+#include "runtime/engine.h"
+
+namespace beresta::testing_support {
+
+class ExpressionEngine {
+ public:
+  ExpressionEngine() : engine(host) {}
+
+  void Number(const std::string& name, const std::string& text) {
+    engine.variables().SetVariable(name, Value::String(text), false);
+  }
+  void Text(const std::string& name, const std::string& text) {
+    engine.variables().SetVariable(name, Value::String(text), true);
+  }
+
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& v : engine.variables().variable_table()) names.push_back(v.name);
+    return names;
+  }
+
+  // The names created since `before`, each with its value, in order.
+  std::vector<std::string> CreatedSince(std::size_t before) {
+    std::vector<std::string> created;
+    const auto& table = engine.variables().variable_table();
+    for (std::size_t i = before; i < table.size(); ++i)
+      created.push_back(table[i].name + (table[i].is_string ? ":s=" : ":n=") +
+                        table[i].value.Text());
+    return created;
+  }
+
+  HeadlessHost host;
+  Engine engine;
+};
+
+}  // namespace beresta::testing_support

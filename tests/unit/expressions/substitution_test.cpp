@@ -1,0 +1,247 @@
+#include "expressions/substitution.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "expressions/arith/quest_error.h"
+#include "expressions/expression_fixture.h"
+
+namespace beresta {
+namespace {
+
+using testing_support::ExpressionEngine;
+using Created = std::vector<std::string>;
+
+// Numeric a = 7, i = 2, x2 = 40; string s holding Bob; no zz.
+class SubstitutionTest : public ::testing::Test, public ExpressionEngine {
+ protected:
+  SubstitutionTest() {
+    Number("a", "7");
+    Number("i", "2");
+    Number("x2", "40");
+    Text("s", "Bob");
+    start_ = Names().size();
+  }
+  std::string Sub(const std::string& text, bool valueMode = false) {
+    return engine.substitution().Substitute(text, valueMode);
+  }
+  std::string Expand(const std::string& text, bool valueMode = false) {
+    return engine.substitution().ExpandText(text, valueMode).Text();
+  }
+  Created NewVariables() { return CreatedSince(start_); }
+
+  std::size_t start_ = 0;
+};
+
+struct SubstCase {
+  std::string text;
+  bool valueMode;
+  std::string expected;
+  Created created;  // variables that must exist afterwards, beyond the start
+};
+void PrintTo(const SubstCase& c, std::ostream* os) {
+  *os << (c.valueMode ? "(value mode) " : "") << c.text;
+}
+
+class SubstitutionExamples : public SubstitutionTest,
+                             public ::testing::WithParamInterface<SubstCase> {};
+
+TEST_P(SubstitutionExamples, GiveTheirResultAndCreateOnlyTheirWords) {
+  const SubstCase& c = GetParam();
+  EXPECT_EQ(Sub(c.text, c.valueMode), c.expected) << c.text;
+  EXPECT_EQ(NewVariables(), c.created) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SubstitutionExamples,
+    ::testing::Values(
+        SubstCase{"Hello, #a$ coins", false, "Hello, 7 coins", {}},
+        SubstCase{"#%s$", false, "Bob", {}},
+        // The other kind reads as the length of the text.
+        SubstCase{"#s$", false, "3", {}}, SubstCase{"#%a$", false, "1", {}},
+        SubstCase{"#zz$", false, "0", {}}, SubstCase{"#%zz$", false, "", {}},
+        SubstCase{"#x#i$$", false, "40", {}}, SubstCase{"#2*#a$$", false, "14", {}},
+        SubstCase{"#2*3$", false, "6", {}}, SubstCase{"#2 * 3$", false, "0", {}},
+        SubstCase{"#a+1$", false, "0", {}}, SubstCase{"#a$ and #i$", false, "7 and 2", {}},
+        SubstCase{"\"#a$ and #i$\"", false, "7 and 2", {}},
+        SubstCase{"#2*3$ #a$", false, "6 7", {}},
+        // One piece with two groups at one level: 2*3 gives its last operand 3.
+        SubstCase{"\"#2*3$ #a$\"", false, "0 7", {}}, SubstCase{"#$", false, "#$", {}},
+        SubstCase{"price 5$", false, "price 5$", {}}, SubstCase{"hello", true, "0", {"hello:n=0"}},
+        SubstCase{"3+2", true, "5", {}}, SubstCase{"a*2", true, "7*2", {}},
+        SubstCase{"hello world", true, "00", {"hello:n=0", "world:n=0"}},
+        // One piece: the blank is a token of its own there, and like every
+        // token that is no arithmetic it names a variable (the trimmed, empty
+        // name) while reading as itself.
+        SubstCase{"\"hello world\"", true, "0 0", {"hello:n=0", ":n=0", "world:n=0"}}));
+
+// Beyond the table: value mode after the groups, and texts around the rules.
+INSTANTIATE_TEST_SUITE_P(
+    Edges, SubstitutionExamples,
+    ::testing::Values(
+        SubstCase{"", false, "", {}}, SubstCase{"", true, "", {}},
+        // Rebuilt from tokens: leading blanks, tabs and quotes go.
+        SubstCase{"  \tsay \"hi\tthere\"  x ", false, "say hi\tthere  x ", {}},
+        // A plain word in value mode gives its variable's own kind of value,
+        // a group the other kind's length; a group's text is a word again.
+        SubstCase{"s", true, "Bob", {}}, SubstCase{"#s$", true, "3", {}},
+        SubstCase{"#%s$", true, "0", {"bob:n=0"}}, SubstCase{"rnd", false, "rnd", {}},
+        // Nested group in the second group of a level stays unexpanded: b#i$
+        // names nothing.
+        SubstCase{"\"#a$ #x#i$$\"", false, "7 0", {}},
+        // The first group's nesting is followed, the level's other groups are
+        // read by their last operand.
+        SubstCase{"\"#x#i$$ #i*a$\"", false, "40 7", {}},
+        SubstCase{"\"#a-1$ #a*$\"", false, "0 0", {}},
+        // A "#" that nothing closes is text; groups after it still expand.
+        SubstCase{"Room #5", false, "Room #5", {}}, SubstCase{"\"Room #5\"", false, "Room #5", {}},
+        SubstCase{"#a #i$", false, "#a 2", {}}, SubstCase{"\"#a #i$\"", false, "#a 2", {}},
+        SubstCase{"# # #a$", false, "# # 7", {}}, SubstCase{"#a$$ $", false, "7$ $", {}},
+        // In value mode a stray sign is a word like any other.
+        SubstCase{"#", true, "0", {"#:n=0"}},
+        // Joined text that starts with a sign is left as it is.
+        SubstCase{"\"-a\"", true, "-7", {}}, SubstCase{"\"(2+3)\"", true, "(2+3)", {}},
+        SubstCase{"\"2*a\"", true, "14", {}},
+        // A blank piece vanishes in value mode.
+        SubstCase{"a  i", true, "72", {}}));
+
+TEST_F(SubstitutionTest, EqualGroupsInOneTextGetOneValue) {
+  const std::string quoted = Sub("\"#rnd$|#rnd$\"");
+  const auto bar = quoted.find('|');
+  ASSERT_NE(bar, std::string::npos);
+  EXPECT_EQ(quoted.substr(0, bar), quoted.substr(bar + 1));
+  EXPECT_EQ(Expand("#zz$ #zz$ #a$"), "0 0 7");
+}
+
+TEST_F(SubstitutionTest, RndIsAFractionInGeneralForm) {
+  for (int i = 0; i < 20; ++i) {
+    const std::string text = Sub("#rnd$");
+    ASSERT_FALSE(text.empty());
+    std::string number = text;
+    for (char& ch : number) {
+      if (ch == ',') ch = '.';
+    }
+    const double v = std::stod(number);
+    EXPECT_GE(v, 0.0) << text;
+    EXPECT_LT(v, 1.0) << text;
+    std::size_t digits = 0;
+    for (char ch : text) digits += ch >= '0' && ch <= '9';
+    // "0," then at most 15 significant digits (more only for leading zeros).
+    if (v >= 0.1) {
+      EXPECT_LE(digits, 16u) << text;
+    }
+    EXPECT_NE(text.back(), '0') << text;
+  }
+  EXPECT_TRUE(NewVariables().empty());
+}
+
+TEST_F(SubstitutionTest, GroupContentsListsTopLevelGroupsBesideEmptyEntries) {
+  auto& sub = engine.substitution();
+  const auto list = sub.GroupContents("a #b$ #c#d$$ #$ $ #x");
+  // a, blank, #b$, blank, #c#d$$, blank, #$ (no group), blank, $, blank, the
+  // unclosed #, x.
+  EXPECT_EQ(list, (std::vector<std::string>{"", "", "b", "", "c#d$", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(Substitution::CountGroups(list), 2);
+  EXPECT_TRUE(sub.GroupContents("").empty());
+}
+
+struct OperandCase {
+  std::string content;
+  std::string expected;
+};
+
+class LastOperand : public SubstitutionTest, public ::testing::WithParamInterface<OperandCase> {};
+
+TEST_P(LastOperand, ReadsThePartAfterTheLastSign) {
+  EXPECT_EQ(engine.substitution().LastOperandValue(GetParam().content).Text(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LastOperand,
+                         ::testing::Values(OperandCase{"a", "7"}, OperandCase{"i*a", "7"},
+                                           OperandCase{"2*3", "0"}, OperandCase{"x-a", "7"},
+                                           // "-1" is one token starting with a sign.
+                                           OperandCase{"a-1", "0"}, OperandCase{"a*", "0"},
+                                           OperandCase{"a^%s", "Bob"}, OperandCase{"a/x2", "40"}));
+
+TEST_F(SubstitutionTest, EmptyNameReadsItsVariableWhenOneExists) {
+  Number(" ", "5");  // stored under the trimmed, empty name
+  EXPECT_EQ(engine.substitution().LastOperandValue("a*").Text(), "5");
+}
+
+// Texts whose passes would never end on their own.
+TEST_F(SubstitutionTest, PassesEndWhenNothingChangesOrATextComesBack) {
+  Text("self", "#%self$");
+  EXPECT_EQ(Sub("#%self$"), "#%self$");
+  Text("p", "#%q$");
+  Text("q", "#%p$");
+  EXPECT_EQ(Sub("#%p$"), "#%p$");
+  EXPECT_EQ(Sub("#%q$"), "#%q$");
+  // The tab survives in the quoted text but not in its tokens, so the group
+  // found never occurs in the text.
+  EXPECT_EQ(Sub("\"#a\tb$\""), "#a\tb$");
+}
+
+TEST_F(SubstitutionTest, PassesStopAfterTheirBound) {
+  // Every pass takes one level off: #a$ gives 7, #7$ gives 0, #0$ gives 0.
+  const int levels = Substitution::kMaxPasses + 6;
+  const std::string text = std::string(levels, '#') + "a" + std::string(levels, '$');
+  EXPECT_EQ(Sub(text), "######0$$$$$$");
+  const std::string shallow =
+      std::string(Substitution::kMaxPasses, '#') + "a" + std::string(Substitution::kMaxPasses, '$');
+  EXPECT_EQ(Sub(shallow), "0");
+}
+
+TEST_F(SubstitutionTest, SelfCopyingGroupEndsInLineTooLong) {
+  // Each pass doubles the text; the tokenizer refuses it once it reaches its
+  // line limit.
+  Text("s", "#%s$#%s$");
+  try {
+    Sub("#%s$");
+    FAIL() << "no error";
+  } catch (const QuestError& e) {
+    EXPECT_STREQ(e.what(), "Line too long on line 1");
+  }
+  EXPECT_THROW(engine.conditions().EvalCondition("#%s$ = 1"), QuestError);
+}
+
+TEST_F(SubstitutionTest, SelfCopyingGroupWithLineBreaksEndsInAnError) {
+  // Short lines pass the tokenizer, so the growth is stopped here.
+  Text("s", "\n#%s$#%s$");
+  try {
+    Sub("#%s$");
+    FAIL() << "no error";
+  } catch (const QuestError& e) {
+    EXPECT_STREQ(e.what(), "Text too long");
+  }
+}
+
+TEST_F(SubstitutionTest, ValueModeCannotGrowATextWithoutBound) {
+  // Each assignment of x x x x makes x four times longer; the text stops at
+  // the bound long before memory runs out.
+  Number("x", "12345678");
+  const std::string four = "x x x x";
+  std::string raised;
+  for (int round = 0; round < 20 && raised.empty(); ++round) {
+    try {
+      Number("x", Sub(four, true));
+    } catch (const QuestError& e) {
+      raised = e.what();
+    }
+  }
+  EXPECT_EQ(raised, "Text too long");
+}
+
+TEST_F(SubstitutionTest, ExpansionSeesVariablesChangedWhileTokenizing) {
+  // A click handled inside the tokenizer may change the store mid-expansion;
+  // the next read takes what is there then.
+  int calls = 0;
+  host.SetMessageHook([&] {
+    if (++calls == 2) Number("x2", "99");
+  });
+  EXPECT_EQ(Expand("#x#i$$"), "99");
+}
+
+}  // namespace
+}  // namespace beresta
