@@ -70,7 +70,17 @@ class Engine {
 
  private:
   void RunIf(const tokens& args, RunResult& result);
+  tokens BranchStatements(const std::string& branch);
   void RunButton(const tokens& args);
+  void RunPrint(const tokens& args);
+  void RunInv(const tokens& args);
+  void RunInput(const tokens& args);
+  void RunInstr(const tokens& args);
+  void RunAssignment(const std::string& word);
+  // goto's bookkeeping: previous_loc, current_loc and the visit counter.
+  void CountVisit(const std::string& target);
+  // The line after the first label whose substituted name is the target.
+  std::optional<std::size_t> FindLocation(const std::string& target);
   // Runs from a line until "end", following gotos in place.
   void RunLoop(std::size_t line_index, RunResult& result);
 

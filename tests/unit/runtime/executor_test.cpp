@@ -180,6 +180,14 @@ TEST_F(ExecutorTest, ProcThatCallsItselfStopsAtTheDepthLimit) {
   EXPECT_EQ(Story(), "before\r\nAgain\r\nbefore\r\nAgain");
 }
 
+TEST_F(ExecutorTest, ProcThroughIfBranchesStopsAtTheDepthLimitToo) {
+  // Each level passes through two nested ifs: more frames per run.
+  Load({"a=0", "b=0", ":loop", "if a=0 then if b=0 then proc loop & pln never"});
+  ASSERT_EQ(host.Errors().size(), 1u);
+  EXPECT_NE(host.Errors()[0].find("1000"), std::string::npos) << host.Errors()[0];
+  EXPECT_EQ(Story(), "");
+}
+
 TEST_F(ExecutorTest, GotoLoopRunsInConstantStack) {
   // Every pass is a jump of the same run, far beyond the nesting limit.
   Load({":a", "if count_a=200000 then end", "goto a"});
