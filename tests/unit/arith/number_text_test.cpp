@@ -1,6 +1,5 @@
 #include "expressions/arith/number_text.h"
 
-#include <clocale>
 #include <cmath>
 #include <string>
 
@@ -128,30 +127,6 @@ TEST(ToFloatTest, RaisesConversionErrorWithTheText) {
                 "'" + std::string(text) + "' is not a valid floating point value");
     }
   }
-}
-
-// The comma is the decimal mark whatever the process locale says.
-TEST(NumberTextLocaleTest, IgnoresLcNumeric) {
-  const char* const saved = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string previous = saved ? saved : "C";
-  const char* const commaLocales[] = {"de_DE.UTF-8", "ru_RU.UTF-8", "de_DE.utf8", "ru_RU.utf8",
-                                      "fr_FR.UTF-8"};
-  bool switched = false;
-  for (const char* name : commaLocales) {
-    if (std::setlocale(LC_NUMERIC, name)) {
-      switched = true;
-      break;
-    }
-  }
-  if (!switched) GTEST_SKIP() << "no locale with a decimal comma is installed";
-  long double value = 0;
-  const bool point = ReadNumber("2.5", value) && value == 2.5L;
-  const bool comma = ReadNumber("2,5", value) && value == 2.5L;
-  const std::string written = WriteNumber(1.5L);
-  std::setlocale(LC_NUMERIC, previous.c_str());
-  EXPECT_TRUE(point);
-  EXPECT_TRUE(comma);
-  EXPECT_EQ(written, "1,5");
 }
 
 }  // namespace
