@@ -89,6 +89,9 @@ class Engine {
   int depth_ = 0;
   std::vector<std::string> script_lines_;
   r_rooms room_table_;
+  // Beside each label, the lower-cased text its name substitutes to when it
+  // holds no group (and so always substitutes to the same text).
+  std::vector<std::optional<std::string>> room_keys_;
   VariableStore variables_;
   Inventory inventory_;
   Substitution substitution_;
@@ -96,6 +99,8 @@ class Engine {
 };
 
 bool IsLabelLine(const tokens& line_tokens);
+// The key a label is found by when its name holds no group, else nothing.
+std::optional<std::string> FixedLabelKey(const std::string& name);
 std::string LabelName(const tokens& line_tokens);
 
 }  // namespace beresta

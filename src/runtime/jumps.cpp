@@ -24,9 +24,13 @@ std::optional<std::size_t> Engine::FindLocation(const std::string& target) {
   // Label names may hold groups, so each is substituted at every search. The
   // table is re-read each step: a click handled meanwhile may reload it.
   for (std::size_t i = 0; i < room_table_.size(); ++i) {
-    const room label = room_table_[i];
-    if (LowerCaseCyr(substitution_.Substitute(label.name, false)) == target)
-      return static_cast<std::size_t>(label.line) + 1;
+    const auto line = static_cast<std::size_t>(room_table_[i].line);
+    if (i < room_keys_.size() && room_keys_[i]) {
+      if (*room_keys_[i] == target) return line + 1;
+      continue;
+    }
+    const std::string name = room_table_[i].name;
+    if (LowerCaseCyr(substitution_.Substitute(name, false)) == target) return line + 1;
   }
   return std::nullopt;
 }

@@ -140,6 +140,12 @@ TEST_F(ExecutorTest, GotoToAMissingLabelStillCountsAndStops) {
   EXPECT_EQ(Var("previous_loc"), "start");
 }
 
+TEST_F(ExecutorTest, ArithmeticTargetIsStoredComputedButSearchedAsWritten) {
+  Load({":start", "goto 10-2", ":8", "pln eight", "end", ":10-2", "pln ten minus two", "end"});
+  EXPECT_EQ(Var("current_loc"), "8");
+  EXPECT_EQ(Story(), "ten minus two");
+}
+
 TEST_F(ExecutorTest, DuplicateLabelsJumpToTheFirst) {
   Load({":start", "goto a", ":a", "pln first", "end", ":a", "pln second", "end"});
   EXPECT_EQ(Story(), "first");
