@@ -62,6 +62,23 @@ void GotoLoop(benchmark::State& state) {
 }
 BENCHMARK(GotoLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A goto to the last of many labels: the search passes all of them.
+void JumpAcrossLabels(benchmark::State& state) {
+  std::string text = ":start\r\nend\r\n";
+  for (int i = 0; i < state.range(0); ++i) text += ":room" + std::to_string(i) + "\r\nend\r\n";
+  const std::string quest = WriteQuest("beresta-labels.qst", text);
+  QuietHost host;
+  Engine engine(host);
+  engine.PressLoad(quest);
+  const std::string line = "goto room" + std::to_string(state.range(0) - 1);
+  RunResult result;
+  for (auto _ : state) {
+    result = RunResult();
+    engine.RunText(line, result);
+  }
+}
+BENCHMARK(JumpAcrossLabels)->Arg(10)->Arg(1000);
+
 }  // namespace
 }  // namespace beresta
 

@@ -70,7 +70,17 @@ class Engine {
 
  private:
   void RunIf(const tokens& args, RunResult& result);
+  tokens BranchStatements(const std::string& branch);
   void RunButton(const tokens& args);
+  void RunPrint(const tokens& args);
+  void RunInv(const tokens& args);
+  void RunInput(const tokens& args);
+  void RunInstr(const tokens& args);
+  void RunAssignment(const std::string& word);
+  // goto's bookkeeping: previous_loc, current_loc and the visit counter.
+  void CountVisit(const std::string& target);
+  // The line after the first label whose substituted name is the target.
+  std::optional<std::size_t> FindLocation(const std::string& target);
   // Runs from a line until "end", following gotos in place.
   void RunLoop(std::size_t line_index, RunResult& result);
 
@@ -79,6 +89,9 @@ class Engine {
   int depth_ = 0;
   std::vector<std::string> script_lines_;
   r_rooms room_table_;
+  // Beside each label, the lower-cased text its name substitutes to when it
+  // holds no group (and so always substitutes to the same text).
+  std::vector<std::optional<std::string>> room_keys_;
   VariableStore variables_;
   Inventory inventory_;
   Substitution substitution_;
@@ -86,6 +99,8 @@ class Engine {
 };
 
 bool IsLabelLine(const tokens& line_tokens);
+// The key a label is found by when its name holds no group, else nothing.
+std::optional<std::string> FixedLabelKey(const std::string& name);
 std::string LabelName(const tokens& line_tokens);
 
 }  // namespace beresta

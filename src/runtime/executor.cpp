@@ -33,34 +33,39 @@ void Engine::RunButton(const tokens& args) {
   host_.StoryBoldSelection();
 }
 
-void Engine::RunIf(const tokens& args, RunResult& result) {
-  const bool holds = conditions_.EvalCondition(args[0]);
-  tokens branch;
-  Tokenize(holds ? args[1] : args[2], branch);
-  // "&" cuts the branch until an "if" or "else" comes: the rest belongs to a
-  // nested if.
+// The statements of an if branch: "&" cuts them until an "if" or "else"
+// comes, after which the rest belongs to a nested if.
+tokens Engine::BranchStatements(const std::string& branch) {
+  tokens toks;
+  Tokenize(branch, toks);
   tokens statements(1);
   bool nested = false;
-  for (const std::string& token : branch) {
+  for (const std::string& token : toks) {
     if (token == "if" || token == "else") nested = true;
     if (token == "&" && !nested)
       statements.emplace_back();
     else
       statements.back() += token;
   }
-  for (std::string& statement : statements) {
-    RunText(Trim(statement), result);
+  TrimAll(statements);
+  return statements;
+}
+
+void Engine::RunIf(const tokens& args, RunResult& result) {
+  const bool holds = conditions_.EvalCondition(args[0]);
+  for (const std::string& statement : BranchStatements(holds ? args[1] : args[2])) {
+    RunText(statement, result);
     if (result.end) return;
   }
 }
 
+// Each statement has a function of its own: the dispatcher stays small,
+// and so does every frame on the road of a nested run (proc, if).
 void Engine::ExecuteStatement(const std::string& word, const tokens& args, RunResult& result) {
   if (word == "pln" || word == "println") {
     host_.StoryAppendLine(substitution_.Substitute(args[0], false));
   } else if (word == "p" || word == "print") {
-    // Appended at the end, so the bold of the captions before it stays.
-    const std::string text = substitution_.Substitute(args[0], false);
-    if (!text.empty()) host_.StoryAppend(text);
+    RunPrint(args);
   } else if (word == "btn") {
     RunButton(args);
   } else if (word == "invkill") {
@@ -68,33 +73,55 @@ void Engine::ExecuteStatement(const std::string& word, const tokens& args, RunRe
   } else if (word == "perkill") {
     variables_.Clear();
   } else if (word == "goto") {
-    const std::string target = substitution_.Substitute(args[0], false);
-    result.jump = JumpTo(target, "goto");
+    result.jump = JumpTo(substitution_.Substitute(args[0], false), "goto");
     result.end = true;
   } else if (word == "inv") {
-    tokens toks;
-    Tokenize(args[0] + args[1], toks);
-    inventory_.RunInvStatement(toks);
+    RunInv(args);
   } else if (word == "proc") {
     JumpTo(substitution_.Substitute(args[0], false), "proc");
   } else if (word == "input") {
-    const std::string answer = host_.AskText();
-    const std::string name = substitution_.Substitute(args[0], false);
-    variables_.SetVariable(name, Value::String(answer), true);
+    RunInput(args);
   } else if (word == "instr") {
-    const std::string text = substitution_.Substitute(args[1], false);
-    const std::string name = substitution_.Substitute(args[0], false);
-    variables_.SetVariable(name, Value::String(text), true);
+    RunInstr(args);
   } else if (word == "pause") {
     PauseFor(ToFloat(args[0]));
   } else if (word == "if") {
     RunIf(args, result);
-  } else if (const std::size_t eq = word.find('='); eq != std::string::npos) {
-    const std::string value = substitution_.Substitute(word.substr(eq + 1), true);
-    const std::string name = substitution_.Substitute(word.substr(0, eq), false);
-    variables_.SetVariable(name, Value::String(value), false);
+  } else if (word.find('=') != std::string::npos) {
+    RunAssignment(word);
   }
   // Every other word, "anykey" included, does nothing.
+}
+
+void Engine::RunPrint(const tokens& args) {
+  // Appended at the end, so the bold of the captions before it stays.
+  const std::string text = substitution_.Substitute(args[0], false);
+  if (!text.empty()) host_.StoryAppend(text);
+}
+
+void Engine::RunInv(const tokens& args) {
+  tokens toks;
+  Tokenize(args[0] + args[1], toks);
+  inventory_.RunInvStatement(toks);
+}
+
+void Engine::RunInput(const tokens& args) {
+  const std::string answer = host_.AskText();
+  const std::string name = substitution_.Substitute(args[0], false);
+  variables_.SetVariable(name, Value::String(answer), true);
+}
+
+void Engine::RunInstr(const tokens& args) {
+  const std::string text = substitution_.Substitute(args[1], false);
+  const std::string name = substitution_.Substitute(args[0], false);
+  variables_.SetVariable(name, Value::String(text), true);
+}
+
+void Engine::RunAssignment(const std::string& word) {
+  const std::size_t eq = word.find('=');
+  const std::string value = substitution_.Substitute(word.substr(eq + 1), true);
+  const std::string name = substitution_.Substitute(word.substr(0, eq), false);
+  variables_.SetVariable(name, Value::String(value), false);
 }
 
 }  // namespace beresta

@@ -6,21 +6,31 @@ namespace beresta {
 std::optional<std::size_t> Engine::JumpTo(const std::string& raw_target, const std::string& kind) {
   const std::string target = LowerCaseCyr(Trim(raw_target));
   const bool is_goto = kind == "goto";
-  if (is_goto) {
-    variables_.SetVariable("previous_loc", variables_.ValueOf("current_loc"), true);
-    variables_.SetVariable("current_loc", Value::String(target), true);
-    const std::string counter = "count_" + target;
-    variables_.SetVariable(counter, AddCount(variables_.ReadVariable(counter), 1), false);
-  }
+  if (is_goto) CountVisit(target);
+  const std::optional<std::size_t> next = FindLocation(target);
+  if (is_goto || !next) return next;
+  RunFrom(*next);
+  return std::nullopt;
+}
+
+void Engine::CountVisit(const std::string& target) {
+  variables_.SetVariable("previous_loc", variables_.ValueOf("current_loc"), true);
+  variables_.SetVariable("current_loc", Value::String(target), true);
+  const std::string counter = "count_" + target;
+  variables_.SetVariable(counter, AddCount(variables_.ReadVariable(counter), 1), false);
+}
+
+std::optional<std::size_t> Engine::FindLocation(const std::string& target) {
   // Label names may hold groups, so each is substituted at every search. The
   // table is re-read each step: a click handled meanwhile may reload it.
   for (std::size_t i = 0; i < room_table_.size(); ++i) {
-    const room label = room_table_[i];
-    if (LowerCaseCyr(substitution_.Substitute(label.name, false)) != target) continue;
-    const auto next = static_cast<std::size_t>(label.line) + 1;
-    if (is_goto) return next;
-    RunFrom(next);
-    return std::nullopt;
+    const auto line = static_cast<std::size_t>(room_table_[i].line);
+    if (i < room_keys_.size() && room_keys_[i]) {
+      if (*room_keys_[i] == target) return line + 1;
+      continue;
+    }
+    const std::string name = room_table_[i].name;
+    if (LowerCaseCyr(substitution_.Substitute(name, false)) == target) return line + 1;
   }
   return std::nullopt;
 }

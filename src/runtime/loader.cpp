@@ -23,6 +23,14 @@ std::string LabelName(const tokens& line_tokens) {
   return Trim(name);
 }
 
+std::optional<std::string> FixedLabelKey(const std::string& name) {
+  if (name.find('#') != std::string::npos) return std::nullopt;
+  // Without a group, substitution gives the name rebuilt from its tokens.
+  tokens toks;
+  TokenizeText(name, toks);
+  return LowerCaseCyr(JoinTokens(toks));
+}
+
 void Engine::InitLocationVariables() {
   variables_.SetVariable("current_loc", Value::String(""), true);
   variables_.SetVariable("previous_loc", Value::String(""), true);
@@ -32,6 +40,7 @@ void Engine::LoadQuest(const std::string& file_name) {
   InitLocationVariables();
   script_lines_ = ReadQuestFile(file_name);
   room_table_.clear();
+  room_keys_.clear();
   tokens line_tokens;
   // Indexes and copies: a load started by a click while tokenizing replaces
   // the script under this loop.
@@ -39,8 +48,10 @@ void Engine::LoadQuest(const std::string& file_name) {
     host_.LogAppendLine(std::to_string(n));
     const std::string line = script_lines_[n];
     Tokenize(line, line_tokens);
-    if (IsLabelLine(line_tokens))
+    if (IsLabelLine(line_tokens)) {
       room_table_.push_back({LabelName(line_tokens), static_cast<std::int32_t>(n)});
+      room_keys_.push_back(FixedLabelKey(room_table_.back().name));
+    }
   }
   if (!room_table_.empty())
     variables_.SetVariable("current_loc", Value::String(room_table_.front().name), true);

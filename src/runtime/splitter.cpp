@@ -76,22 +76,27 @@ std::string LowerAscii(std::string_view text) {
   return out;
 }
 
+tokens CutStatements(const tokens& line_tokens) {
+  tokens statements;
+  // A line that begins with "if" stays whole: its "&"s belong to its parts.
+  if (LowerAscii(line_tokens[0]) == "if") {
+    statements.push_back(JoinTokens(line_tokens));
+    return statements;
+  }
+  statements.emplace_back();
+  for (const std::string& token : line_tokens) {
+    if (token == "&")
+      statements.emplace_back();
+    else
+      statements.back() += token;
+  }
+  return statements;
+}
+
 void Engine::RunLine(tokens& line_tokens, RunResult& result) {
   if (line_tokens.empty()) return;
   line_tokens[0] = Trim(line_tokens[0]);
-  tokens statements;
-  if (LowerAscii(line_tokens[0]) == "if") {
-    statements.push_back(JoinTokens(line_tokens));
-  } else {
-    statements.emplace_back();
-    for (const std::string& token : line_tokens) {
-      if (token == "&")
-        statements.emplace_back();
-      else
-        statements.back() += token;
-    }
-  }
-  for (const std::string& statement : statements) {
+  for (const std::string& statement : CutStatements(line_tokens)) {
     Tokenize(statement, line_tokens);
     if (line_tokens.empty()) continue;
     const Statement st = BuildStatement(line_tokens);

@@ -22,6 +22,8 @@ struct Statement {
   std::string word;
   std::vector<std::string> args;
 };
+// The statement texts of a line (its first token trimmed).
+std::vector<std::string> CutStatements(const std::vector<std::string>& line_tokens);
 // Builds the statement from its tokens (at least one).
 Statement BuildStatement(std::vector<std::string>& toks);
 

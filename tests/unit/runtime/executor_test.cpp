@@ -140,6 +140,12 @@ TEST_F(ExecutorTest, GotoToAMissingLabelStillCountsAndStops) {
   EXPECT_EQ(Var("previous_loc"), "start");
 }
 
+TEST_F(ExecutorTest, ArithmeticTargetIsStoredComputedButSearchedAsWritten) {
+  Load({":start", "goto 10-2", ":8", "pln eight", "end", ":10-2", "pln ten minus two", "end"});
+  EXPECT_EQ(Var("current_loc"), "8");
+  EXPECT_EQ(Story(), "ten minus two");
+}
+
 TEST_F(ExecutorTest, DuplicateLabelsJumpToTheFirst) {
   Load({":start", "goto a", ":a", "pln first", "end", ":a", "pln second", "end"});
   EXPECT_EQ(Story(), "first");
@@ -178,6 +184,14 @@ TEST_F(ExecutorTest, ProcThatCallsItselfStopsAtTheDepthLimit) {
   Click(0);
   EXPECT_EQ(host.Errors().size(), 2u);
   EXPECT_EQ(Story(), "before\r\nAgain\r\nbefore\r\nAgain");
+}
+
+TEST_F(ExecutorTest, ProcThroughIfBranchesStopsAtTheDepthLimitToo) {
+  // Each level passes through two nested ifs: more frames per run.
+  Load({"a=0", "b=0", ":loop", "if a=0 then if b=0 then proc loop & pln never"});
+  ASSERT_EQ(host.Errors().size(), 1u);
+  EXPECT_NE(host.Errors()[0].find("1000"), std::string::npos) << host.Errors()[0];
+  EXPECT_EQ(Story(), "");
 }
 
 TEST_F(ExecutorTest, GotoLoopRunsInConstantStack) {

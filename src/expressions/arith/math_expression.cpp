@@ -1,0 +1,337 @@
+#include "expressions/arith/math_expression.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "expressions/arith/float_errors.h"
+#include "expressions/arith/power.h"
+
+namespace beresta {
+namespace {
+
+// The constants as 15-digit texts, the way every value lives between
+// operations.
+constexpr std::string_view kPiText = "3,14159265358979";
+constexpr std::string_view kEulerText = "2,71828182845905";
+
+long double Checked(long double value) {
+  if (std::isinf(value)) RaiseOverflow();
+  return value;
+}
+
+enum class Pass {
+  kFunction,
+  kFactorial,
+  kPower,
+  kDivision,
+  kMultiplication,
+  kSubtraction,
+  kAddition
+};
+
+constexpr Pass kPasses[] = {Pass::kFunction, Pass::kFactorial,      Pass::kPower,
+                            Pass::kDivision, Pass::kMultiplication, Pass::kSubtraction,
+                            Pass::kAddition};
+
+bool RuleApplies(Pass pass, const TokenNode& current) {
+  const std::string& text = current.text;
+  switch (pass) {
+    case Pass::kFunction:
+      return IsLetterToken(text);
+    case Pass::kFactorial:
+      return current.next->text == "!";
+    case Pass::kPower:
+      return text == "^";
+    case Pass::kDivision:
+      return text == "/" || text == ":";
+    case Pass::kMultiplication:
+      return text == "*";
+    case Pass::kSubtraction:
+      return text == "-";
+    case Pass::kAddition:
+      return text == "+";
+  }
+  return false;
+}
+
+void RemoveNext(TokenNode& node) {
+  node.next = std::move(node.next->next);
+}
+
+void ApplyFunctionRule(TokenNode& current, std::uint16_t& code) {
+  const long double arg = ToFloat(current.next->text);
+  long double value;
+  code = ApplyFunction(current.text, arg, value);
+  RemoveNext(current);
+  current.text = WriteNumber(value);
+}
+
+void ApplyFactorialRule(TokenNode& current, std::uint16_t& code) {
+  if (!IsNumberToken(current.text)) {
+    code = kCalcNotANumber;
+    return;
+  }
+  if (ToFloat(current.text) < 0) {
+    code = kCalcNegativeOperand;
+    return;
+  }
+  RemoveNext(current);
+  current.text = std::to_string(Factorial(current.text));
+}
+
+// previous, operator (current), next become one token holding the result;
+// current then points at it.
+void ApplyOperatorRule(Pass pass, TokenNode*& previous, TokenNode*& current, std::uint16_t& code) {
+  TokenNode* next = current->next.get();
+  // An operator that is the first token is its own previous token.
+  if (!AllNumbers({previous->text, next->text}, code) || previous == current) {
+    code = kCalcNotANumber;
+    return;
+  }
+  long double result = 0;
+  switch (pass) {
+    case Pass::kPower: {
+      const long double exponent = ToFloat(next->text);
+      const long double base = ToFloat(previous->text);
+      if (exponent > 0 && exponent < 1 && base < 0) {
+        code = kCalcNegativeOperand;
+        return;
+      }
+      result = Power(base, exponent);
+      break;
+    }
+    case Pass::kDivision: {
+      const long double divisor = ToFloat(next->text);
+      if (divisor == 0) {
+        code = kCalcDivisionByZero;
+        return;
+      }
+      result = Checked(ToFloat(previous->text) / divisor);
+      break;
+    }
+    case Pass::kMultiplication: {
+      const long double left = ToFloat(previous->text);
+      result = Checked(left * ToFloat(next->text));
+      break;
+    }
+    case Pass::kSubtraction: {
+      const long double left = ToFloat(previous->text);
+      result = Checked(left - ToFloat(next->text));
+      break;
+    }
+    default: {
+      const long double left = ToFloat(previous->text);
+      result = Checked(left + ToFloat(next->text));
+      break;
+    }
+  }
+  previous->text = WriteNumber(result);
+  previous->next = std::move(next->next);  // releases the operator and next
+  current = previous;
+}
+
+}  // namespace
+
+bool IsNumberToken(std::string_view text) {
+  if (text.empty()) return false;
+  const char first = text.front();
+  if (first == '+' || first == '-') return text.size() > 1;
+  return first == ',' || first == '.' || (first >= '0' && first <= '9');
+}
+
+bool IsLetterToken(std::string_view text) {
+  return !text.empty() && text.front() >= 'a' && text.front() <= 'z';
+}
+
+bool AllNumbers(std::initializer_list<std::string_view> operands, std::uint16_t& code) {
+  for (std::string_view operand : operands) {
+    if (!IsNumberToken(operand)) {
+      code = kCalcNotANumber;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::uint16_t ApplyFunction(std::string_view name, long double arg, long double& value) {
+  value = 0;
+  std::uint16_t code = kCalcOk;
+  if (name == "ln") {
+    if (arg <= 0) return kCalcDomain;
+    value = std::log(arg);
+  } else if (name == "sin") {
+    value = std::sin(arg);
+  } else if (name == "cos") {
+    value = std::cos(arg);
+  } else if (name == "tan") {
+    const long double c = std::cos(arg);
+    if (c == 0) return kCalcDomain;
+    value = std::sin(arg) / c;
+  } else if (name == "ctg") {
+    const long double s = std::sin(arg);
+    if (s == 0) return kCalcDomain;
+    value = std::cos(arg) / s;
+  } else if (name == "abs") {
+    value = std::fabs(arg);
+  } else if (name == "sqrt") {
+    if (arg < 0) return kCalcDomain;
+    value = std::sqrt(arg);
+  } else {
+    code = kCalcUnknownFunction;
+  }
+  value = Checked(value);
+  return code;
+}
+
+std::uint32_t Factorial(std::string_view operand) {
+  const long double whole = std::trunc(ToFloat(operand.empty() ? "0" : operand));
+  if (!(whole >= -9223372036854775808.0L && whole < 9223372036854775808.0L)) {
+    RaiseInvalidOperation();
+  }
+  // The low 32 bits of the 64-bit integer part.
+  const auto n =
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(whole)));
+  if (n == 0) return 0;
+  std::uint32_t product = 1;
+  for (std::uint32_t i = 2; i <= n && i != 0; ++i) {
+    product *= i;
+    // 34! holds the factor 2 thirty-two times, so from there on the wrapped
+    // product is 0 and stays 0: stopping here changes no result.
+    if (product == 0) break;
+  }
+  return product;
+}
+
+std::uint16_t EvaluateTokens(TokenNode* first, std::string& result) {
+  result.clear();
+  if (!first) return kCalcOk;
+  std::uint16_t code = kCalcOk;
+  for (Pass pass : kPasses) {
+    bool changed;
+    do {
+      if (!first->next) break;
+      changed = false;
+      TokenNode* current = first;
+      TokenNode* previous = first;
+      while (current->next) {
+        if (RuleApplies(pass, *current)) {
+          switch (pass) {
+            case Pass::kFunction:
+              ApplyFunctionRule(*current, code);
+              break;
+            case Pass::kFactorial:
+              ApplyFactorialRule(*current, code);
+              break;
+            default:
+              ApplyOperatorRule(pass, previous, current, code);
+              break;
+          }
+          changed = true;
+        }
+        previous = current;
+        if (code != kCalcOk) {
+          result = first->text;
+          return code;
+        }
+        if (current->next) current = current->next.get();
+      }
+    } while (changed);
+  }
+  result = first->text;
+  return code;
+}
+
+std::uint16_t EvaluateText(std::string_view text, std::string& result) {
+  // Normalised first: text may refer to result, which is cleared next.
+  const std::string normal = NormaliseText(text);
+  result.clear();
+  std::unique_ptr<TokenNode> tokens = MakeTokens(normal);
+  if (!tokens) return kCalcOk;
+  return EvaluateTokens(tokens.get(), result);
+}
+
+bool BracketsBalanced(std::string_view text) {
+  // Deleting "()" pairs until none is left empties exactly the properly
+  // nested sequences, which a running count recognises in one pass.
+  long long open = 0;
+  for (char c : text) {
+    if (c == '(') {
+      ++open;
+    } else if (c == ')') {
+      if (--open < 0) return false;
+    }
+  }
+  return open == 0;
+}
+
+void ExpandBrackets(std::string_view text, std::size_t& position, int& depth, std::string& output,
+                    std::uint16_t& code) {
+  output.clear();
+  if (code != kCalcOk) return;
+  // The walk descends one level per "(". The levels are kept on a stack of
+  // their own rather than the call stack so that deep nesting is safe; level
+  // 0 is this call's and builds output.
+  std::vector<std::string> nested;
+  ++depth;
+  auto level = [&]() -> std::string& { return nested.empty() ? output : nested.back(); };
+  // Ends the innermost group: its contents are evaluated and appended to the
+  // enclosing level. False when that failed, which stops every level.
+  auto closeGroup = [&]() {
+    const std::string contents = std::move(nested.back());
+    nested.pop_back();
+    std::string value;
+    code = EvaluateText(contents, value);
+    std::string& into = level();
+    into += '[';
+    into += value;
+    into += ']';
+    return code == kCalcOk;
+  };
+  while (position < text.size()) {
+    const char c = text[position++];
+    if (c == '(') {
+      nested.emplace_back();
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+      if (nested.empty()) return;  // this call's level is closed
+      if (!closeGroup()) return;
+    } else {
+      level() += c;
+    }
+  }
+  // The text ended inside groups: each of them ends with it.
+  while (!nested.empty()) {
+    if (!closeGroup()) return;
+  }
+}
+
+std::uint16_t Calculate(std::string_view text, std::string& result) {
+  result.clear();
+  if (text.empty()) return kCalcEmpty;
+  if (!BracketsBalanced(text)) return kCalcUnbalanced;
+
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text) {
+    if (c != ' ') s += c;
+  }
+  // Before lower-casing, so "PI" and "E" stay names.
+  math_text::ReplaceAll(s, "pi", kPiText);
+  math_text::ReplaceAll(s, "e", kEulerText);
+  if (s.empty()) return kCalcEmpty;
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+
+  std::uint16_t code = kCalcOk;
+  std::size_t position = 0;
+  int depth = 0;
+  ExpandBrackets(s, position, depth, result, code);
+  if (code != kCalcOk) return code;
+  const std::string expanded = std::move(result);
+  return EvaluateText(expanded, result);
+}
+
+}  // namespace beresta

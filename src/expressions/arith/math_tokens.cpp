@@ -1,0 +1,150 @@
+#include "expressions/arith/math_tokens.h"
+
+namespace beresta {
+
+TokenNode::~TokenNode() {
+  while (next) next = std::move(next->next);
+}
+
+namespace math_text {
+
+bool ReplaceAll(std::string& text, std::string_view find, std::string_view replacement) {
+  std::size_t at = text.find(find);
+  if (at == std::string::npos) return false;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t from = 0;
+  while (at != std::string::npos) {
+    out.append(text, from, at - from);
+    out += replacement;
+    from = at + find.size();
+    at = text.find(find, from);
+  }
+  out.append(text, from);
+  text = std::move(out);
+  return true;
+}
+
+}  // namespace math_text
+
+namespace {
+
+enum class CharClass {
+  kNone,
+  kFactorial,
+  kMultiply,
+  kPlus,
+  kMinus,
+  kDivide,
+  kPower,
+  kNumber,
+  kLetter,
+  kBracket,
+};
+
+CharClass Classify(char c) {
+  switch (c) {
+    case '!':
+      return CharClass::kFactorial;
+    case '*':
+      return CharClass::kMultiply;
+    case '+':
+      return CharClass::kPlus;
+    case '-':
+      return CharClass::kMinus;
+    case '/':
+      return CharClass::kDivide;
+    case '^':
+      return CharClass::kPower;
+    case '[':
+      return CharClass::kBracket;
+    case ',':
+      return CharClass::kNumber;
+    default:
+      if (c >= '0' && c <= '9') return CharClass::kNumber;
+      if (c >= 'a' && c <= 'z') return CharClass::kLetter;
+      return CharClass::kNone;
+  }
+}
+
+class TokenSink {
+ public:
+  void Add(std::string_view text) {
+    auto node = std::make_unique<TokenNode>(text);
+    TokenNode* raw = node.get();
+    if (last_) {
+      last_->next = std::move(node);
+    } else {
+      first_ = std::move(node);
+    }
+    last_ = raw;
+  }
+  std::unique_ptr<TokenNode> Take() { return std::move(first_); }
+
+ private:
+  std::unique_ptr<TokenNode> first_;
+  TokenNode* last_ = nullptr;
+};
+
+}  // namespace
+
+std::string NormaliseText(std::string_view text) {
+  static constexpr std::string_view kReplacements[][2] = {
+      {"+-", "-"}, {"-+", "-"}, {"--", "+"}, {"++", "+"}, {"[[", "["},
+      {"]]", "]"}, {":", "/"},  {"**", "^"}, {".", ","},
+  };
+  // Terminates: every replacement other than ":" and "." shortens the text,
+  // and those two leave none of their kind behind for a later cycle.
+  std::string out(text);
+  bool changed;
+  do {
+    changed = false;
+    for (const auto& r : kReplacements) changed = math_text::ReplaceAll(out, r[0], r[1]) || changed;
+  } while (changed);
+  return out;
+}
+
+std::unique_ptr<TokenNode> MakeTokens(std::string_view text) {
+  TokenSink tokens;
+  CharClass current = CharClass::kNone;
+  std::string pending;
+  bool nothingClassified = true;
+  bool inBracket = false;
+  for (char c : text) {
+    if (c == '\0') break;
+    if (inBracket) {
+      if (c == ']') {
+        tokens.Add(pending);  // even when empty: "[]" is an operand
+        pending.clear();
+        current = CharClass::kNone;
+        inBracket = false;
+      } else {
+        pending += c;
+      }
+      continue;
+    }
+    const CharClass cls = Classify(c);
+    if (cls != CharClass::kNone) {
+      // A sign at the very start is an operation on 0.
+      if (nothingClassified && (cls == CharClass::kPlus || cls == CharClass::kMinus)) {
+        tokens.Add("0");
+      }
+      nothingClassified = false;
+      if (cls != current && !pending.empty()) {
+        tokens.Add(pending);
+        pending.clear();
+      }
+      current = cls;
+      if (cls == CharClass::kBracket) {
+        inBracket = true;
+        continue;
+      }
+    }
+    // Unclassified characters join whatever token is pending.
+    pending += c;
+  }
+  if (!pending.empty()) tokens.Add(pending);
+  return tokens.Take();
+}
+
+}  // namespace beresta

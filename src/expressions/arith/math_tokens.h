@@ -1,0 +1,42 @@
+// Text normalisation and the token list of the math expression evaluator.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace beresta {
+
+// One token of a singly linked list; the first node owns the rest.
+struct TokenNode {
+  static constexpr std::size_t kMaxText = 255;
+
+  std::string text;
+  std::unique_ptr<TokenNode> next;
+
+  TokenNode() = default;
+  explicit TokenNode(std::string_view tokenText) : text(tokenText.substr(0, kMaxText)) {}
+  TokenNode(const TokenNode&) = delete;
+  TokenNode& operator=(const TokenNode&) = delete;
+  // Releases the rest of the list node by node, not by recursion, so that
+  // long lists cannot exhaust the call stack.
+  ~TokenNode();
+};
+
+namespace math_text {
+// Replaces all occurrences from left to right; the inserted text is not
+// searched again. Returns whether anything was replaced.
+bool ReplaceAll(std::string& text, std::string_view find, std::string_view replacement);
+}  // namespace math_text
+
+// Collapses runs of signs, doubled square brackets, ":" and "**" and turns
+// "." into ",", repeating the whole set of replacements until nothing changes.
+std::string NormaliseText(std::string_view text);
+
+// Cuts normalised text into tokens by character class; a leading sign gets a
+// "0" token in front and "[...]" is one operand taken verbatim. Returns null
+// when no token is made.
+std::unique_ptr<TokenNode> MakeTokens(std::string_view text);
+
+}  // namespace beresta

@@ -1,0 +1,27 @@
+// Number <-> text conversions of the math expression evaluator, also used for
+// the text form of real-valued variables. The decimal mark is always the comma
+// on output; nothing here depends on the process locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace beresta {
+
+// Reads a number: optional sign, digits with at most one "," or "." as the
+// decimal mark (at least one digit in all), optional exponent ("E" or "e",
+// optional sign, digits). Leading and trailing bytes 0..32 are ignored.
+// Returns false when the text is not such a number or its value lies beyond
+// the extended range; values too small for it quietly become 0 or denormal.
+bool ReadNumber(std::string_view text, long double& value);
+
+// ReadNumber that throws QuestError "'<text>' is not a valid floating point
+// value" when the text does not convert.
+long double ToFloat(std::string_view text);
+
+// General form with 15 significant digits and "," as the decimal mark:
+// fixed for magnitudes from 0,0001 up to below 10^15, scientific ("1,5E16",
+// "1E-5") otherwise; trailing zeros removed, 0 written "0".
+std::string WriteNumber(long double value);
+
+}  // namespace beresta
