@@ -1,6 +1,7 @@
-// Keeps a pane scrolled to its newest text. The document's layout may grow
-// the scroll range after the text went in, so the jump to the end is repeated
-// when the range changes, until the player scrolls.
+// Keeps a pane scrolled to its newest text, until the player scrolls it.
+// The jump to the end waits for the next round of event processing: a
+// scroll moves the pane's pixels at once, which per appended line would
+// cost more than the line.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -15,8 +16,11 @@ class EndFollower : public QObject {
   void TextAdded();
 
  private:
+  void Schedule();
+
   QScrollBar* bar_;
-  bool pending_ = false;
+  bool following_ = false;
+  bool scheduled_ = false;
 };
 
 }  // namespace beresta

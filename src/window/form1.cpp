@@ -47,6 +47,9 @@ void MakeReadOnlyPane(QAbstractScrollArea* pane) {
   pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   pane->setFocusPolicy(Qt::StrongFocus);
+  // Read-only panes have no use for a typed tab.
+  if (auto* rich = qobject_cast<QTextEdit*>(pane)) rich->setTabChangesFocus(true);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(pane)) plain->setTabChangesFocus(true);
 }
 
 }  // namespace

@@ -122,14 +122,34 @@ void TLinksRichEdit::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TLinksRichEdit::mousePressEvent(QMouseEvent* event) {
-  QTextEdit::mousePressEvent(event);
-  if (OnMouseDown) OnMouseDown(event->button(), event->position().toPoint());
+  Press(event, false);
 }
 
 void TLinksRichEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   // The second press of a double click is a press too.
-  QTextEdit::mouseDoubleClickEvent(event);
+  Press(event, true);
+}
+
+void TLinksRichEdit::Press(QMouseEvent* event, bool double_click) {
+  // A press on a hot link is a click on the link, not the start of a text
+  // selection: the base's handling would, at the release, put the caret
+  // where the press was and undo the selection that the link's run made.
+  const bool on_link = FirstHotLink(LinkList) >= 0;
+  if (on_link)
+    swallow_release_ = true;
+  else if (double_click)
+    QTextEdit::mouseDoubleClickEvent(event);
+  else
+    QTextEdit::mousePressEvent(event);
   if (OnMouseDown) OnMouseDown(event->button(), event->position().toPoint());
+}
+
+void TLinksRichEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (swallow_release_ && event->buttons() == Qt::NoButton) {
+    swallow_release_ = false;
+    return;
+  }
+  if (!swallow_release_) QTextEdit::mouseReleaseEvent(event);
 }
 
 }  // namespace beresta

@@ -54,10 +54,14 @@ class TLinksRichEdit : public QTextEdit {
   void mouseMoveEvent(QMouseEvent* event) override;  // MouseMove
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void Press(QMouseEvent* event, bool double_click);
+
   Host* host_ = nullptr;
   EndFollower* follower_;
+  bool swallow_release_ = false;  // the press went to a link
 };
 
 }  // namespace beresta

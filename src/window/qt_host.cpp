@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "window/end_follower.h"
 #include "window/pane_text.h"
@@ -168,9 +169,17 @@ std::string QtHost::AskText() {
 
 void QtHost::ProcessMessages() {
   if (aborting_) throw RunAborted{};
-  if (since_messages_.isValid() && since_messages_.elapsed() < kMessageIntervalMs) return;
+  if (since_messages_.isValid() && since_messages_.elapsed() < message_interval_ms_) return;
   FlushLog();
+  QElapsedTimer cost;
+  cost.start();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // Painting a window whose panes keep growing may take longer than the
+  // run between two rounds; spacing the rounds by twice their cost keeps
+  // the run at two thirds of the time at least, and a click is still
+  // handled within a fraction of a second.
+  message_interval_ms_ =
+      std::clamp<qint64>(2 * cost.elapsed(), kMinMessageIntervalMs, kMaxMessageIntervalMs);
   since_messages_.start();
   if (aborting_) throw RunAborted{};
 }

@@ -67,12 +67,14 @@ class QtHost : public Host {
   void InventoryClear() override;
 
   std::string AskText() override;
-  // Handles waiting events at most every kMessageIntervalMs, which keeps the
-  // window responsive at a small cost per tokenized text.
+  // Handles waiting events only when some milliseconds have passed since the
+  // last round: the window stays responsive at a small cost per tokenized
+  // text.
   void ProcessMessages() override;
   void ReportError(const std::string& message) override;
 
-  static constexpr int kMessageIntervalMs = 5;
+  static constexpr qint64 kMinMessageIntervalMs = 5;
+  static constexpr qint64 kMaxMessageIntervalMs = 50;
 
   // Log lines wait in a batch until the next message processing or the end
   // of the event; this writes them to the pane now.
@@ -100,6 +102,7 @@ class QtHost : public Host {
   QString log_batch_;
   bool log_at_line_start_;
   QElapsedTimer since_messages_;
+  qint64 message_interval_ms_ = kMinMessageIntervalMs;
   bool aborting_ = false;
   std::deque<ModalAnswer> answers_;
   std::vector<ModalSeen> seen_;
