@@ -363,8 +363,12 @@ class Form1Test : public QObject {
 
   void followedLinkEmptiesTheList() {
     Window w;
-    WriteQuest("test.qst", {":start", "btn a, Go", "btn b, Other", "end", ":a", "pln A", "end",
-                            ":b", "pln B", "end"});
+    // Targets too long for a string's inline buffer: following a link must
+    // not read its target from the record that emptying the list destroys.
+    WriteQuest("test.qst", {":start", "btn first_location_with_a_long_name, Go",
+                            "btn second_location_with_a_long_name, Other", "end",
+                            ":first_location_with_a_long_name", "pln A", "end",
+                            ":second_location_with_a_long_name", "pln B", "end"});
     w.Load();
     const int other = w.Link(1).LinkStart;
     w.ClickLink(0);
