@@ -1,7 +1,6 @@
 // The window program as a whole, run as a child process under the offscreen
 // platform and driven by its test actions: closing it ends it, even in the
 // middle of a run that never returns.
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -59,12 +58,10 @@ class WindowProcessTest : public QObject {
     WriteQuest("test.qst", quest);
     const bool click = quest.contains("btn b, Go");
     run.Start(click ? "load;click 1;close" : "load;close");
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY2(run.process.waitForFinished(10000), "still running after the close");
+    // The close comes 0.6 s (0.9 s with the click) after the window shows.
+    QVERIFY2(run.process.waitForFinished(5000), "still running after the close");
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process.exitCode(), 0);
-    QVERIFY(clock.elapsed() < 10000);
   }
 
   // The control for the above: without the close the run goes on.
