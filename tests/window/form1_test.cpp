@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "host/headless_host.h"
@@ -218,7 +220,8 @@ class Form1Test : public QObject {
     QTest::newRow("plays it") << Quest({":start", "pln Привет", "end"})
                               << QString::fromUtf8("Memo2\r\nПривет") << QString();
     QTest::newRow("no file") << QByteArray() << "Memo2"
-                             << "Cannot open file \"{cwd}/test.qst\". No such file or directory.";
+                             << "Cannot open file \"{cwd}/test.qst\". " +
+                                    QString::fromLocal8Bit(std::strerror(ENOENT)) + ".";
     QTest::newRow("line too long") << QByteArray(4096, 'x') << "Memo2"
                                    << "Line too long on line 1.";
     QTest::newRow("error after output")
