@@ -1,6 +1,7 @@
 #include "expressions/substitution.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "expressions/arith/inline_arithmetic.h"
 #include "expressions/bounded_text.h"
@@ -122,9 +123,14 @@ std::string Substitution::ReplaceLevel(const std::string& text,
                                        const std::vector<std::string>& parent) {
   const int n = CountGroups(parent);
   std::string replaced = text;
+  std::unordered_set<std::string_view> done;
   for (const std::string& g : parent) {
     if (g.empty()) continue;
     const Value v = n == 1 ? variables_.ReadVariable(g) : LastOperandValue(g);
+    // A group met again at this level was replaced everywhere already; only
+    // a value holding its own group could bring it back, and replacing that
+    // once more per copy would double the text within one pass.
+    if (!done.insert(g).second) continue;
     replaced = ReplaceAll(replaced, "#" + g + "$", v.Text());
   }
   return replaced;

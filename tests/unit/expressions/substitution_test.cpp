@@ -191,6 +191,11 @@ TEST_F(SubstitutionTest, PassesStopAfterTheirBound) {
   const std::string shallow =
       std::string(Substitution::kMaxPasses, '#') + "a" + std::string(Substitution::kMaxPasses, '$');
   EXPECT_EQ(Sub(shallow), "0");
+  // A value that holds its own group grows by one x per copy and pass;
+  // equal groups of one level are replaced once per pass.
+  Text("grow", "#%grow$x");
+  const std::string grown = "#%grow$" + std::string(Substitution::kMaxPasses, 'x');
+  EXPECT_EQ(Sub("\"#%grow$ #%grow$\""), grown + " " + grown);
 }
 
 TEST_F(SubstitutionTest, SelfCopyingGroupEndsInLineTooLong) {
