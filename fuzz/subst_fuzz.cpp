@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "expressions/substitution.h"
+
 #include "expressions/arith/quest_error.h"
 #include "host/headless_host.h"
 #include "runtime/engine.h"
@@ -34,11 +36,44 @@ std::vector<std::string> Fields(std::string_view data) {
 }
 
 template <typename F>
-void Guarded(F&& work) {
+bool Guarded(F&& work) {
   try {
     work();
+    return true;
   } catch (const beresta::QuestError&) {
+    return false;
   }
+}
+
+// The groups of one pass as defined: descend through the first group of each
+// level, cutting every content into tokens again.
+std::vector<std::string> DescendByCutting(beresta::Substitution& sub, const std::string& text) {
+  std::vector<std::string> level = sub.GroupContents(text), parent;
+  for (;;) {
+    auto first = level.begin();
+    while (first != level.end() && first->empty()) ++first;
+    if (first == level.end()) break;
+    const std::string content = *first;
+    parent = level;
+    level = sub.GroupContents(content);
+  }
+  std::erase_if(parent, [](const std::string& e) { return e.empty(); });
+  return parent;
+}
+
+// PassGroups must find what the definition finds, with as many tokenizer
+// calls (the window's chances to take its messages).
+void CheckPassGroups(beresta::HeadlessHost& host, beresta::Substitution& sub,
+                     const std::string& text) {
+  int calls = 0;
+  host.SetMessageHook([&] { ++calls; });
+  std::vector<std::string> expected, found;
+  const bool expected_ok = Guarded([&] { expected = DescendByCutting(sub, text); });
+  const int expected_calls = calls;
+  calls = 0;
+  const bool found_ok = Guarded([&] { found = sub.PassGroups(text); });
+  if (expected_ok != found_ok || expected != found || expected_calls != calls) __builtin_trap();
+  host.SetMessageHook(nullptr);
 }
 
 }  // namespace
@@ -64,6 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine.inventory().InventoryAdd("lamp");
   engine.inventory().InventoryRemove("lamp");
 
+  auto& sub = engine.substitution();
+  auto& cond = engine.conditions();
+  for (const std::string& text : f) CheckPassGroups(host, sub, text);
+
   // Now and then a "click" changes a variable in mid-expansion, as the
   // window's message processing inside the tokenizer can.
   int messages = 0;
@@ -72,8 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Guarded([&] { vars.SetVariable("a", Value::String(f[messages % 4]), false); });
   });
 
-  auto& sub = engine.substitution();
-  auto& cond = engine.conditions();
   Guarded([&] { cond.EvalCondition(f[1]); });
   Guarded([&] { cond.EvalComparison(f[1]); });
   Guarded([&] { sub.Substitute(f[2], false); });
