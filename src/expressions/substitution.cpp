@@ -151,8 +151,10 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
   // the groups of the last level that had any are the ones replaced. Each
   // level is a range of the tokens at hand; a content is cut into tokens
   // anew only where that could come out differently.
+  tokens toks = Cut(text);
+  if (std::find(toks.begin(), toks.end(), "#") == toks.end()) return {};
   std::vector<CutText> cuts;
-  cuts.emplace_back(Cut(text));
+  cuts.emplace_back(std::move(toks));
   std::size_t lo = 0, hi = cuts.back().Size();
   std::size_t parent = 0, parent_lo = 0, parent_hi = 0;
   bool found = false;
