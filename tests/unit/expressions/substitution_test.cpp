@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, PassGroupsTest,
                                            "#a$ #$ #\"\"$ #b$", "# #a$", "## #a$ $ #b$", "#  #a$$",
                                            "# $", "#\"#a$\"$", "#x#\"a\tb\"$$ #ab$",
                                            "#\"say \"\"#a$\"\" now\"$ #b$",
-                                           "#\"\"\"\"\"#x$\"\"\"\"\"$", "#a#\"$\"$$", "#\"x\"\"y\"#a$$", "#1e#\"5\"$$",
-                                           "###a$ #b$$ #c$$",
+                                           "#\"\"\"\"\"#x$\"\"\"\"\"$", "#a#\"$\"$$",
+                                           "#\"x\"\"y\"#a$$", "#1e#\"5\"$$", "###a$ #b$$ #c$$",
                                            std::string(300, '#') + "a" + std::string(300, '$')));
 
 TEST_F(SubstitutionTest, TabInQuotedTextChangesTheGroupFound) {
