@@ -24,7 +24,7 @@ void Engine::PressLoad(const std::string& file_name) {
   RunEvent([&] { LoadQuest(file_name); });
 }
 
-void Engine::ClickLink(const std::string& target) {
+void Engine::ClickLink(std::string target) {
   RunEvent([&] { FollowLink(target); });
 }
 
@@ -36,7 +36,7 @@ void Engine::Tokenize(std::string_view text, tokens& result) {
   TokenizeText(own, result);
 }
 
-void Engine::FollowLink(const std::string& target) {
+void Engine::FollowLink(std::string target) {
   host_.ClearLinks();
   RunResult result;
   RunText("proc common&goto " + target, result);

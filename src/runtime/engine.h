@@ -43,7 +43,7 @@ class Engine {
 
   // Window events. Errors end the event's work and reach the error box.
   void PressLoad(const std::string& file_name);
-  void ClickLink(const std::string& target);
+  void ClickLink(std::string target);
   // Runs one event's work, reporting a raised error through the host.
   void RunEvent(const std::function<void()>& work);
 
@@ -57,7 +57,8 @@ class Engine {
   // Returns the line a goto goes on from (the run that executed it carries on
   // there); a proc runs the location itself and returns nothing.
   std::optional<std::size_t> JumpTo(const std::string& target, const std::string& kind);
-  void FollowLink(const std::string& target);
+  // By value: the target usually lives in the link list this empties.
+  void FollowLink(std::string target);
   static void PauseFor(long double bound);
 
   Host& host() { return host_; }

@@ -8,16 +8,24 @@
 #include <system_error>
 
 #include "expressions/arith/quest_error.h"
+#include "host/cp1251.h"
 
 namespace beresta {
 namespace {
+
+// Messages are Windows-1251 text like everything the player shows; the
+// system's path and reason are UTF-8 (a reason in the user's language too).
+std::string FromSystemText(const std::string& text) {
+  std::string bytes;
+  return Utf8ToCp1251(text, bytes) ? bytes : text;
+}
 
 [[noreturn]] void CannotOpen(const std::string& file_name, int error) {
   std::error_code ec;
   std::filesystem::path path = std::filesystem::absolute(file_name, ec);
   if (ec) path = file_name;
-  throw QuestError("Cannot open file \"" + path.lexically_normal().string() + "\". " +
-                   std::strerror(error));
+  throw QuestError("Cannot open file \"" + FromSystemText(path.lexically_normal().string()) +
+                   "\". " + FromSystemText(std::strerror(error)));
 }
 
 struct FileCloser {

@@ -103,6 +103,13 @@ TEST_F(ExecutorTest, ClickRunsCommonFirstAndLinksAreEmptied) {
   EXPECT_NE(host.Log().find("\r\nproc common&goto room\r\n"), std::string::npos);
 }
 
+TEST_F(ExecutorTest, FollowingALinkByItsOwnRecordIsSafe) {
+  Load({":start", "btn a, Go", "end", ":a", "pln arrived", "end"});
+  // The target is read straight from the record that following empties.
+  engine.ClickLink(host.LinkList()[0].LinkTarget);
+  EXPECT_EQ(Story(), "Go\r\narrived");
+}
+
 TEST_F(ExecutorTest, IfBranchesWithAmpersandsAndNestedIf) {
   Load({"a=1", "b=2", "if a=1 then pln one & pln two", "if a=2 then pln no & pln nope",
         "if a=1 then if b=1 then pln x & pln y else pln z",

@@ -137,6 +137,14 @@ TEST_F(LoaderTest, RelativeNameIsReportedWithItsAbsolutePath) {
             "Cannot open file \"" + cwd + "/missing.qst\". No such file or directory.");
 }
 
+TEST_F(LoaderTest, PathInTheMessageIsWindows1251LikeAllText) {
+  const std::string dir = std::filesystem::path(WriteQuest("")).parent_path().string();
+  engine.PressLoad(dir + "/\xD0\xBA\xD0\xB2\xD0\xB5\xD1\x81\xD1\x82.qst");  // квест.qst in UTF-8
+  ASSERT_EQ(host.Errors().size(), 1u);
+  EXPECT_NE(host.Errors()[0].find("/\xEA\xE2\xE5\xF1\xF2.qst\""), std::string::npos)
+      << host.Errors()[0];
+}
+
 TEST_F(LoaderTest, BinaryBytesLoadWithoutHarm) {
   std::string bytes;
   for (int round = 0; round < 64; ++round)

@@ -1,0 +1,157 @@
+#include "window/pane_text.h"
+
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "host/cp1251.h"
+
+namespace beresta {
+namespace {
+
+constexpr char16_t kBreak = QChar::ParagraphSeparator;
+constexpr char16_t kControlPictures = 0x2400;
+
+bool IsControlByte(unsigned char b) {
+  return (b < 0x20 && b != '\t') || b == 0x7F;
+}
+
+struct ByteTables {
+  std::array<char16_t, 256> to_char{};
+  std::unordered_map<char16_t, char> to_byte;
+
+  ByteTables() {
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<unsigned char>(b);
+      char16_t c;
+      if (IsControlByte(byte)) {
+        // U+2421 is the picture of DEL.
+        c = byte == 0x7F ? char16_t{0x2421} : static_cast<char16_t>(kControlPictures + byte);
+      } else {
+        const QString s =
+            QString::fromStdString(Cp1251ToUtf8(std::string(1, static_cast<char>(b))));
+        // The one undefined byte comes back as U+FFFD, which no other byte
+        // produces, so it still maps back to itself.
+        c = s.size() == 1 ? s.at(0).unicode() : char16_t{0xFFFD};
+      }
+      to_char[byte] = c;
+      to_byte.emplace(c, static_cast<char>(b));
+    }
+  }
+};
+
+const ByteTables& Tables() {
+  static const ByteTables tables;
+  return tables;
+}
+
+}  // namespace
+
+QString PaneString(std::string_view bytes) {
+  const ByteTables& t = Tables();
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      text += QChar(kBreak);
+      ++i;
+    } else {
+      text += QChar(t.to_char[static_cast<unsigned char>(bytes[i])]);
+    }
+  }
+  return text;
+}
+
+std::string PaneBytes(QStringView text) {
+  const ByteTables& t = Tables();
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(text.size()));
+  for (QChar c : text) {
+    if (c.unicode() == kBreak) {
+      bytes += "\r\n";
+      continue;
+    }
+    const auto it = t.to_byte.find(c.unicode());
+    bytes += it == t.to_byte.end() ? '?' : it->second;
+  }
+  return bytes;
+}
+
+QString MessageString(std::string_view bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (!utf8.hasError()) return text;
+  return PaneString(bytes);
+}
+
+std::int32_t PaneLength(const QTextDocument& doc) {
+  // characterCount() includes the separator behind the last block.
+  const std::int64_t length = std::int64_t{doc.characterCount()} - 1 + (doc.blockCount() - 1);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(length, INT32_MAX));
+}
+
+int ToQtPosition(const QTextDocument& doc, std::int64_t offset) {
+  offset = std::clamp<std::int64_t>(offset, 0, PaneLength(doc));
+  // Block b starts at pane offset position + b: the last block that starts
+  // at or before the offset holds it.
+  int low = 0, high = doc.blockCount() - 1;
+  while (low < high) {
+    const int mid = low + (high - low + 1) / 2;
+    if (doc.findBlockByNumber(mid).position() + std::int64_t{mid} <= offset)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  const QTextBlock block = doc.findBlockByNumber(low);
+  const std::int64_t within = offset - (block.position() + std::int64_t{low});
+  const int text_length = block.length() - 1;
+  if (within <= text_length) return block.position() + static_cast<int>(within);
+  return block.position() + text_length + 1;  // on the LF: behind the break
+}
+
+std::int32_t ToPaneOffset(const QTextDocument& doc, int position) {
+  position = std::clamp(position, 0, doc.characterCount() - 1);
+  const std::int64_t offset = std::int64_t{position} + doc.findBlock(position).blockNumber();
+  return static_cast<std::int32_t>(std::min<std::int64_t>(offset, INT32_MAX));
+}
+
+std::string PaneText(const QTextDocument& doc) {
+  // The raw text keeps no-break spaces, which toPlainText() turns into blanks.
+  QString raw = doc.toRawText();
+  if (raw.endsWith(QChar(kBreak)) && raw.size() > doc.characterCount() - 1) raw.chop(1);
+  return PaneBytes(raw);
+}
+
+bool AtLineStart(const QTextDocument& doc) {
+  const int count = doc.characterCount();
+  if (count <= 1) return true;
+  if (doc.lastBlock().length() == 1) return true;  // an empty line behind a break
+  const char16_t last = doc.characterAt(count - 2).unicode();
+  return last == kControlPictures + '\r' || last == kControlPictures + '\n';
+}
+
+std::int32_t AppendPaneLine(QTextDocument& doc, std::string_view bytes,
+                            const QTextCharFormat& format) {
+  const bool at_line_start = AtLineStart(doc);
+  const std::int32_t length = PaneLength(doc);
+  QTextCursor cursor(&doc);
+  cursor.movePosition(QTextCursor::End);
+  if (at_line_start) {
+    cursor.insertText(PaneString(bytes) + QChar(kBreak), format);
+    return length;
+  }
+  cursor.insertText(QChar(kBreak) + PaneString(bytes), format);
+  return length + 2;
+}
+
+void AppendPaneText(QTextDocument& doc, std::string_view bytes, const QTextCharFormat& format) {
+  if (bytes.empty()) return;
+  QTextCursor cursor(&doc);
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(PaneString(bytes), format);
+}
+
+}  // namespace beresta

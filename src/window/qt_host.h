@@ -1,0 +1,111 @@
+// The Host over the window's widgets: the story pane, the log pane, the
+// inventory list and the two modal boxes. It behaves as HeadlessHost does, so
+// a quest plays the same in the window and in the batch runner.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "window/links_rich_edit.h"
+
+namespace beresta {
+
+class EndFollower;
+
+// Thrown out of message processing once the window was closed during a run;
+// every event handler that runs script catches it. Not a QuestError, which
+// would reach the error box.
+struct RunAborted {};
+
+// How a test answers the next modal box instead of a person.
+struct ModalAnswer {
+  bool ok = true;  // OK, or else Cancel (the error box has only OK)
+  QString text;    // typed into the input box's field first
+};
+
+// What a modal box showed when a test answered it.
+struct ModalSeen {
+  QString title;
+  QString prompt;  // the input box's prompt
+  QString field;   // the input box's field as it opened
+  QString text;    // the error box's message
+  QStringList buttons;
+  bool critical = false;  // the error icon
+};
+
+class QtHost : public Host {
+ public:
+  QtHost(TLinksRichEdit* story, QPlainTextEdit* log, QListWidget* inventory,
+         QWidget* dialog_parent);
+
+  std::int32_t StoryAppendLine(const std::string& text) override;
+  void StoryAppend(const std::string& text) override;
+  std::string StoryText() const override;
+  void StorySetText(const std::string& text) override;
+  void StorySelect(std::int32_t start, std::int32_t length) override;
+  void StoryBoldSelection() override;
+  std::int32_t StorySelectionStart() const override;
+
+  std::vector<TLink>& LinkList() override;
+  void ClearLinks() override;
+  std::uint64_t LinkEpoch() const override { return link_epoch_; }
+
+  void LogAppendLine(const std::string& text) override;
+
+  void InventoryAddLine(const std::string& text) override;
+  int InventoryCount() const override;
+  std::string InventoryLine(int index) const override;
+  void InventoryDeleteLine(int index) override;
+  void InventoryClear() override;
+
+  std::string AskText() override;
+  // Handles waiting events only when some milliseconds have passed since the
+  // last round: the window stays responsive at a small cost per tokenized
+  // text.
+  void ProcessMessages() override;
+  void ReportError(const std::string& message) override;
+
+  static constexpr qint64 kMinMessageIntervalMs = 5;
+  static constexpr qint64 kMaxMessageIntervalMs = 50;
+
+  // Log lines wait in a batch until the next message processing or the end
+  // of the event; this writes them to the pane now.
+  void FlushLog();
+  // The log pane's text, batch included, as the core would read it.
+  std::string LogText();
+
+  // The window was closed during a run: the runs end at their next message
+  // processing or input box, and open modal boxes are cancelled.
+  void RequestAbort();
+  bool Aborting() const { return aborting_; }
+
+  // Answers for the modal boxes, used in order as they open; with none left a
+  // box waits for a person.
+  void QueueModalAnswer(ModalAnswer answer) { answers_.push_back(std::move(answer)); }
+  const std::vector<ModalSeen>& ModalsSeen() const { return seen_; }
+
+ private:
+  TLinksRichEdit* story_;
+  QPlainTextEdit* log_;
+  QListWidget* inventory_;
+  QWidget* dialog_parent_;
+  EndFollower* log_follower_;
+  std::uint64_t link_epoch_ = 0;
+  QString log_batch_;
+  bool log_at_line_start_;
+  QElapsedTimer since_messages_;
+  qint64 message_interval_ms_ = kMinMessageIntervalMs;
+  bool aborting_ = false;
+  std::deque<ModalAnswer> answers_;
+  std::vector<ModalSeen> seen_;
+};
+
+}  // namespace beresta

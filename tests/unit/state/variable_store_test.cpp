@@ -1,0 +1,160 @@
+#include "state/variable_store.h"
+
+#include <gtest/gtest.h>
+
+#include "expressions/arith/quest_error.h"
+#include "support/quest_fixture.h"
+
+namespace beresta {
+namespace {
+
+using testing_support::QuestTest;
+
+TEST(LowerCaseCyr, LowersLatinAndCyrillicCapitalsButNotYo) {
+  EXPECT_EQ(LowerCaseCyr("\xA8\xC6\xC8\xCA"), "\xA8\xE6\xE8\xEA");  // ЁЖИК -> Ёжик
+  EXPECT_EQ(LowerCaseCyr("AbZ_\xC0\xDF\xE0\xFF\xB8"), "abz_\xE0\xFF\xE0\xFF\xB8");
+}
+
+class VariableStoreTest : public testing::Test {
+ protected:
+  std::string Read(const std::string& name) { return store.ReadVariable(name).Text(); }
+  VariableStore store;
+};
+
+TEST_F(VariableStoreTest, NamesAreTrimmedWhenStoredButNotWhenRead) {
+  store.SetVariable("  Gold ", Value::String("5"), false);
+  EXPECT_EQ(Read("GOLD"), "5");
+  EXPECT_EQ(Read(" gold"), "0");
+  EXPECT_TRUE(store.VariableExists(" GOLD "));
+  EXPECT_EQ(store.variable_table().at(0).name, "gold");
+  EXPECT_EQ(store.VariableIndex("gold"), 0);
+  EXPECT_EQ(store.VariableIndex("GOLD"), -1);
+}
+
+TEST_F(VariableStoreTest, KindIsFixedAtCreationAndDecidesWhatReadsGive) {
+  store.SetVariable("x", Value::String("12"), false);
+  store.SetVariable("x", Value::String("abc"), true);
+  EXPECT_FALSE(store.variable_table().at(0).is_string);
+  EXPECT_EQ(Read("x"), "abc");
+  EXPECT_EQ(Read("%x"), "3");
+
+  store.SetVariable("s", Value::String("hello"), true);
+  EXPECT_EQ(Read("s"), "5");
+  EXPECT_EQ(Read("%s"), "hello");
+  EXPECT_EQ(Read("%t"), "");
+  EXPECT_EQ(Read("t"), "0");
+  EXPECT_TRUE(store.ReadVariable("t").IsInteger());
+}
+
+TEST_F(VariableStoreTest, ValueOfGivesTheValueInItsOwnKindOrTheName) {
+  store.SetVariable("s", Value::String("hello"), true);
+  store.SetVariable("n", Value::String("7"), false);
+  EXPECT_EQ(store.ValueOf("S").Text(), "hello");
+  EXPECT_EQ(store.ValueOf("n").Text(), "7");
+  EXPECT_EQ(store.ValueOf("nosuch").Text(), "nosuch");
+  EXPECT_EQ(store.ValueOf(" n").Text(), " n");
+}
+
+TEST_F(VariableStoreTest, RndDrawsAtEveryReadAndIsNeverStored) {
+  for (const char* name : {"rnd", "%rnd"}) {
+    const Value v = store.ReadVariable(name);
+    ASSERT_TRUE(v.IsReal()) << name;
+    EXPECT_GE(v.ToNumber(), 0.0);
+    EXPECT_LT(v.ToNumber(), 1.0);
+  }
+  EXPECT_EQ(Read("RND"), "0");
+  EXPECT_TRUE(store.VariableExists("RND"));
+  EXPECT_TRUE(store.ValueOf("rnd").IsReal());
+  store.SetVariable("rnd", Value::String("1"), false);
+  store.SetVariable(" RND ", Value::String("x"), true);
+  EXPECT_TRUE(store.variable_table().empty());
+}
+
+TEST_F(VariableStoreTest, ArithmeticNamesAreComputedAndPlainNumbersAreNames) {
+  EXPECT_EQ(Read("2+3"), "5");
+  EXPECT_EQ(Read("7/2"), "3.5");
+  EXPECT_EQ(Read("23"), "0");
+}
+
+TEST_F(VariableStoreTest, ArithmeticValuesAreStoredComputed) {
+  store.SetVariable("a", Value::String("5+10"), false);
+  store.SetVariable("b", Value::String("5 + 10"), false);
+  store.SetVariable("c", Value::String("10/4"), false);
+  store.SetVariable("d", Value::Integer(-1), false);
+  EXPECT_EQ(Read("a"), "15");
+  EXPECT_EQ(Read("b"), "5 + 10");
+  EXPECT_EQ(Read("c"), "2,5");
+  EXPECT_EQ(Read("d"), "-1");
+  EXPECT_TRUE(store.variable_table().at(3).value.IsString());
+}
+
+TEST_F(VariableStoreTest, ClearEmptiesTheTable) {
+  store.SetVariable("a", Value::String("1"), false);
+  store.Clear();
+  EXPECT_TRUE(store.variable_table().empty());
+  EXPECT_EQ(Read("a"), "0");
+  store.SetVariable("a", Value::String("x"), true);
+  EXPECT_EQ(store.VariableIndex("a"), 0);
+}
+
+TEST(ValueArithmetic, CountsStayIntegersAndNumberTextsConvert) {
+  EXPECT_TRUE(AddCount(Value::Integer(0), 3).IsInteger());
+  EXPECT_EQ(AddCount(Value::Integer(0), 3).Text(), "3");
+  EXPECT_EQ(AddCount(Value::String("-1"), 1).Text(), "0");
+  EXPECT_EQ(AddCount(Value::String("2,5"), 1).Text(), "3,5");
+  EXPECT_EQ(AddCount(Value::String("2.5"), 1).Text(), "3,5");
+  try {
+    AddCount(Value::String("abc"), 1);
+    FAIL();
+  } catch (const QuestError& e) {
+    EXPECT_NE(std::string(e.what()).find("'abc'"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Value::Real(0.1).Text(), "0,1");
+  EXPECT_EQ(Value::Real(1e20).Text(), "1E20");
+}
+
+class VariableStatementsTest : public QuestTest {};
+
+TEST_F(VariableStatementsTest, AssignmentsSubstituteTheirValue) {
+  Load({"gold=5", "gold=gold+10", "g2 = 5", "g2 = g2 + 10", "title=hello", "b=1", "c=2", "a=b c",
+        "Seven = 7"});
+  EXPECT_EQ(Var("gold"), "15");
+  EXPECT_EQ(Var("g2"), "15");
+  EXPECT_EQ(Var("title"), "0");
+  EXPECT_EQ(Var("hello"), "0");
+  EXPECT_EQ(Var("a"), "12");
+  EXPECT_EQ(Var("seven"), "7");
+}
+
+TEST_F(VariableStatementsTest, InstrStoresTextAsAString) {
+  Load({"instr name = John Smith", "instr eq = a = b", "instr a = 2*3", "instr empty",
+        "instr #name$x = 1"});
+  EXPECT_EQ(Var("name"), "John Smith");
+  EXPECT_EQ(Var("eq"), "a = b");
+  EXPECT_EQ(Var("a"), "6");
+  EXPECT_EQ(Var("empty"), "");
+  const auto& table = engine.variables().variable_table();
+  EXPECT_TRUE(table.at(engine.variables().VariableIndex("name")).is_string);
+  // The name holds a group: the length of the string variable name.
+  EXPECT_EQ(Var("10x"), "1");
+}
+
+TEST_F(VariableStatementsTest, InputTakesAnswersThenCancels) {
+  host.QueueAnswer("Vasya");
+  host.QueueAnswer("2+2");
+  Load({"input who", "input sum", "input nothing", "pln #%who$ #%sum$ [#%nothing$]"});
+  EXPECT_EQ(Var("who"), "Vasya");
+  EXPECT_EQ(Var("sum"), "4");
+  EXPECT_EQ(Var("nothing"), "");
+  EXPECT_EQ(Story(), "Vasya 4 []");
+}
+
+TEST_F(VariableStatementsTest, PerkillDeletesEveryVariable) {
+  Load({":start", "gold=5", "inv+ key", "perkill"});
+  EXPECT_TRUE(engine.variables().variable_table().empty());
+  EXPECT_TRUE(engine.inventory().InventoryHolds("key"));
+  EXPECT_EQ(host.InventoryLines(), (std::vector<std::string>{"key"}));
+}
+
+}  // namespace
+}  // namespace beresta

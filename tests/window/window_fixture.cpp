@@ -1,0 +1,75 @@
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTest>
+#include <algorithm>
+
+#include "host/cp1251.h"
+#include "window/pane_text.h"
+
+namespace beresta::testing {
+namespace {
+QPoint last_hover;
+}
+
+std::string Cp(const QString& text) {
+  std::string bytes;
+  if (!Utf8ToCp1251(text.toStdString(), bytes)) qFatal("test text has no Windows-1251 form");
+  return bytes;
+}
+
+QString Utf(const std::string& bytes) {
+  return QString::fromStdString(Cp1251ToUtf8(bytes));
+}
+
+void WriteQuest(const QString& path, const QStringList& lines) {
+  std::string bytes;
+  for (const QString& line : lines) bytes += Cp(line) + "\r\n";
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the quest");
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+ScratchDir::ScratchDir() : previous_(QDir::currentPath()) {
+  if (!dir_.isValid() || !QDir::setCurrent(dir_.path())) qFatal("no scratch directory");
+}
+
+ScratchDir::~ScratchDir() {
+  QDir::setCurrent(previous_);
+}
+
+QPoint PointInChar(TLinksRichEdit& pane, int offset, double fraction) {
+  // From the caret rectangles on both sides of the character, independent of
+  // the pane's own hit testing.
+  QTextCursor cursor(pane.document());
+  cursor.setPosition(ToQtPosition(*pane.document(), offset));
+  const QRect left = pane.cursorRect(cursor);
+  int right = left.x() + 2 * pane.fontMetrics().averageCharWidth();
+  if (!cursor.atBlockEnd()) {
+    cursor.movePosition(QTextCursor::NextCharacter);
+    right = pane.cursorRect(cursor).x();
+  }
+  // Whole pixels off the cell's edges, where glyph positions round either way.
+  const int width = right - left.x();
+  int x = left.x() + static_cast<int>(width * fraction);
+  if (width >= 3) x = std::clamp(x, left.x() + 1, right - 1);
+  return QPoint(x, left.center().y());
+}
+
+void HoverChar(TLinksRichEdit& pane, int offset, double fraction) {
+  last_hover = PointInChar(pane, offset, fraction);
+  // Sent directly: QTest moves the system cursor instead, which sends
+  // nothing when the cursor is already there.
+  QWidget* viewport = pane.viewport();
+  QMouseEvent move(QEvent::MouseMove, last_hover, viewport->mapToGlobal(last_hover), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+}
+
+void ClickWhereHovered(TLinksRichEdit& pane, Qt::MouseButton button) {
+  QTest::mouseClick(pane.viewport(), button, {}, last_hover);
+}
+
+}  // namespace beresta::testing

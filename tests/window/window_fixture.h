@@ -1,0 +1,43 @@
+// Helpers shared by the window's test suites: quests written as the player
+// reads them, a scratch working directory, and the mouse over a character.
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <string>
+
+#include "window/links_rich_edit.h"
+
+namespace beresta::testing {
+
+// UTF-8 text of a test to the Windows-1251 bytes the core works in.
+std::string Cp(const QString& text);
+// Windows-1251 bytes to text for comparisons and messages.
+QString Utf(const std::string& bytes);
+
+// A quest file from lines given as text: Windows-1251, CR LF breaks.
+void WriteQuest(const QString& path, const QStringList& lines);
+
+// Makes a fresh temporary directory the working directory for its lifetime.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  QTemporaryDir dir_;
+  QString previous_;
+};
+
+// A viewport point inside the character at a pane offset, the given fraction
+// of its width from its left edge; right of the line's end for a break.
+QPoint PointInChar(TLinksRichEdit& pane, int offset, double fraction = 0.5);
+// Moves the mouse there.
+void HoverChar(TLinksRichEdit& pane, int offset, double fraction = 0.5);
+// Presses and releases a mouse button where the mouse was last moved to.
+void ClickWhereHovered(TLinksRichEdit& pane, Qt::MouseButton button = Qt::LeftButton);
+
+}  // namespace beresta::testing
