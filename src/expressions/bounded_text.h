@@ -16,7 +16,7 @@ namespace beresta {
 inline constexpr std::size_t kTokenizerLine = 4096;
 
 // No built text may grow past this; far beyond anything a quest prints.
-inline constexpr std::size_t kMaxBuiltText = std::size_t{16} << 20;
+inline constexpr std::size_t kMaxBuiltText = std::size_t{1} << 20;
 
 // Appends, or raises "Text too long" when the result would pass the bound.
 inline void AppendBounded(std::string& out, std::string_view piece) {

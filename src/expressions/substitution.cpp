@@ -1,6 +1,7 @@
 #include "expressions/substitution.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "expressions/arith/inline_arithmetic.h"
 #include "expressions/bounded_text.h"
@@ -28,7 +29,7 @@ std::vector<int> MatchGroups(const tokens& toks) {
   return match;
 }
 
-std::string Join(const tokens& toks, std::size_t from, std::size_t to) {
+std::string JoinRange(const tokens& toks, std::size_t from, std::size_t to) {
   std::string out;
   for (std::size_t i = from; i < to; ++i) out += toks[i];
   return out;
@@ -50,10 +51,51 @@ std::string ReplaceAll(const std::string& s, const std::string& pattern, const s
   return out;
 }
 
-const std::string* FirstGroup(const std::vector<std::string>& list) {
-  const auto it = std::find_if(list.begin(), list.end(), [](const auto& e) { return !e.empty(); });
-  return it == list.end() ? nullptr : &*it;
-}
+// The tokens of one text with what the level search asks of them.
+class CutText {
+ public:
+  explicit CutText(tokens toks) : toks_(std::move(toks)), match_(MatchGroups(toks_)) {
+    offset_.assign(toks_.size() + 1, 0);
+    changes_.assign(toks_.size() + 1, 0);
+    for (std::size_t i = 0; i < toks_.size(); ++i) {
+      offset_[i + 1] = offset_[i] + toks_[i].size();
+      changes_[i + 1] = changes_[i] + (ComesApart(toks_[i]) ? 1 : 0);
+    }
+  }
+
+  std::size_t Size() const { return toks_.size(); }
+  std::size_t Close(std::size_t i) const { return static_cast<std::size_t>(match_[i]); }
+  // The next token of the same level: groups are stepped over whole.
+  std::size_t Next(std::size_t i) const { return match_[i] >= 0 ? Close(i) + 1 : i + 1; }
+  // A "#" whose content has bytes opens a group; "#$" and "#""$" are none.
+  bool GroupAt(std::size_t i) const { return match_[i] >= 0 && Bytes(i + 1, Close(i)) > 0; }
+  std::size_t FirstGroup(std::size_t lo, std::size_t hi) const {
+    for (std::size_t i = lo; i < hi; i = Next(i))
+      if (GroupAt(i)) return i;
+    return hi;
+  }
+  std::size_t Bytes(std::size_t lo, std::size_t hi) const { return offset_[hi] - offset_[lo]; }
+  bool Changes(std::size_t lo, std::size_t hi) const { return changes_[hi] > changes_[lo]; }
+  std::string Join(std::size_t lo, std::size_t hi) const { return JoinRange(toks_, lo, hi); }
+
+ private:
+  // Whether the text of this token, cut again, could give other signs or
+  // other group texts: only quoted text holds "#", "$", a quote or a control
+  // byte inside a token. Every other run of tokens cuts back into the same
+  // signs with the same texts between them.
+  static bool ComesApart(const std::string& t) {
+    if (t == "#" || t == "$") return false;
+    for (char c : t) {
+      if (c == '#' || c == '$' || c == '"' || static_cast<unsigned char>(c) < 32) return true;
+    }
+    return false;
+  }
+
+  tokens toks_;
+  std::vector<int> match_;
+  std::vector<std::size_t> offset_;
+  std::vector<std::size_t> changes_;  // tokens that come apart, before each
+};
 
 }  // namespace
 
@@ -71,7 +113,7 @@ std::string Substitution::Substitute(const std::string& text, bool valueMode) {
     std::string piece;
     if (match[i] >= 0) {
       const auto close = static_cast<std::size_t>(match[i]);
-      piece = "#" + Join(toks, i + 1, close) + "$";
+      piece = "#" + JoinRange(toks, i + 1, close) + "$";
       i = close + 1;
     } else {
       // A "#" that nothing closes is plain text like any other token.
@@ -89,7 +131,7 @@ std::vector<std::string> Substitution::GroupContents(const std::string& text) {
   for (std::size_t i = 0; i < toks.size();) {
     if (match[i] >= 0) {
       const auto close = static_cast<std::size_t>(match[i]);
-      list.push_back(Join(toks, i + 1, close));
+      list.push_back(JoinRange(toks, i + 1, close));
       i = close + 1;
     } else {
       list.emplace_back();
@@ -104,27 +146,60 @@ int Substitution::CountGroups(const std::vector<std::string>& list) {
       std::count_if(list.begin(), list.end(), [](const auto& e) { return !e.empty(); }));
 }
 
-bool Substitution::FindLevel(const std::string& text, std::vector<std::string>& parent) {
+std::vector<std::string> Substitution::PassGroups(const std::string& text) {
   // Down through the first group of each level to a content without groups;
-  // the groups of the last level that had any are the ones replaced.
-  std::vector<std::string> level = GroupContents(text);
+  // the groups of the last level that had any are the ones replaced. Each
+  // level is a range of the tokens at hand; a content is cut into tokens
+  // anew only where that could come out differently.
+  tokens toks = Cut(text);
+  if (std::find(toks.begin(), toks.end(), "#") == toks.end()) return {};
+  std::vector<CutText> cuts;
+  cuts.emplace_back(std::move(toks));
+  std::size_t lo = 0, hi = cuts.back().Size();
+  std::size_t parent = 0, parent_lo = 0, parent_hi = 0;
   bool found = false;
-  while (const std::string* first = FirstGroup(level)) {
-    const std::string content = *first;
-    parent = std::move(level);
+  for (;;) {
+    const CutText& cut = cuts.back();
+    const std::size_t first = cut.FirstGroup(lo, hi);
+    if (first == hi) break;
     found = true;
-    level = GroupContents(content);
+    parent = cuts.size() - 1;
+    parent_lo = lo;
+    parent_hi = hi;
+    lo = first + 1;
+    hi = cut.Close(first);
+    if (cut.Bytes(lo, hi) >= kTokenizerLine || cut.Changes(lo, hi)) {
+      // Too long for the tokenizer (a text with line breaks, which the
+      // content lost), or holding quoted text that comes apart.
+      tokens again = Cut(cut.Join(lo, hi));
+      cuts.emplace_back(std::move(again));
+      lo = 0;
+      hi = cuts.back().Size();
+    } else {
+      // The same tokens again: the window still takes its messages where
+      // the tokenizer would have run.
+      Cut("");
+    }
   }
-  return found;
+  std::vector<std::string> groups;
+  if (!found) return groups;
+  const CutText& level = cuts[parent];
+  for (std::size_t i = parent_lo; i < parent_hi; i = level.Next(i))
+    if (level.GroupAt(i)) groups.push_back(level.Join(i + 1, level.Close(i)));
+  return groups;
 }
 
 std::string Substitution::ReplaceLevel(const std::string& text,
-                                       const std::vector<std::string>& parent) {
-  const int n = CountGroups(parent);
+                                       const std::vector<std::string>& groups) {
+  const int n = static_cast<int>(groups.size());
   std::string replaced = text;
-  for (const std::string& g : parent) {
-    if (g.empty()) continue;
+  std::unordered_set<std::string_view> done;
+  for (const std::string& g : groups) {
     const Value v = n == 1 ? variables_.ReadVariable(g) : LastOperandValue(g);
+    // A group met again at this level was replaced everywhere already; only
+    // a value holding its own group could bring it back, and replacing that
+    // once more per copy would double the text within one pass.
+    if (!done.insert(g).second) continue;
     replaced = ReplaceAll(replaced, "#" + g + "$", v.Text());
   }
   return replaced;
@@ -136,12 +211,12 @@ Value Substitution::ExpandText(const std::string& text, bool valueMode) {
   // Texts already expanded: one coming back means the passes would cycle.
   std::vector<std::string> seen;
   for (int pass = 0; !current.empty(); ++pass) {
-    std::vector<std::string> parent;
-    if (!FindLevel(current, parent)) break;
+    const std::vector<std::string> groups = PassGroups(current);
+    if (groups.empty()) break;
     // The text of the last pass allowed has still gone through the
     // tokenizer, like every other result.
     if (pass == kMaxPasses) break;
-    std::string next = ReplaceLevel(current, parent);
+    std::string next = ReplaceLevel(current, groups);
     if (next == current || std::find(seen.begin(), seen.end(), next) != seen.end()) {
       current = std::move(next);
       break;

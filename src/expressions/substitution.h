@@ -34,6 +34,10 @@ class Substitution {
   std::vector<std::string> GroupContents(const std::string& text);
   // The number of non-empty entries.
   static int CountGroups(const std::vector<std::string>& list);
+  // The groups one pass replaces: the non-empty entries of the deepest level
+  // reached through the first group of each level, in order; none when the
+  // text holds no group.
+  std::vector<std::string> PassGroups(const std::string& text);
   // The value of a group that shares its level with others: the variable (or
   // number) after its last arithmetic sign.
   Value LastOperandValue(const std::string& content);
@@ -43,12 +47,9 @@ class Substitution {
 
  private:
   std::vector<std::string> Cut(std::string_view text);
-  // The group list of the deepest level reached through the first group of
-  // each level; false when the text holds no group.
-  bool FindLevel(const std::string& text, std::vector<std::string>& parent);
-  // One pass: every group of that level, written back with "#" and "$", is
-  // replaced by its value.
-  std::string ReplaceLevel(const std::string& text, const std::vector<std::string>& parent);
+  // One pass: every group, written back with "#" and "$", is replaced by its
+  // value.
+  std::string ReplaceLevel(const std::string& text, const std::vector<std::string>& groups);
 
   VariableStore& variables_;
   TokenizeFn tokenize_;

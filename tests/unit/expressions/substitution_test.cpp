@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,53 @@ TEST_F(SubstitutionTest, GroupContentsListsTopLevelGroupsBesideEmptyEntries) {
   EXPECT_TRUE(sub.GroupContents("").empty());
 }
 
+// The groups of one pass as defined: descend through the first group of each
+// level, cutting every content into tokens again.
+std::vector<std::string> DescendByCutting(Substitution& sub, const std::string& text) {
+  std::vector<std::string> level = sub.GroupContents(text), parent;
+  for (;;) {
+    const auto first =
+        std::find_if(level.begin(), level.end(), [](const auto& e) { return !e.empty(); });
+    if (first == level.end()) break;
+    const std::string content = *first;
+    parent = level;
+    level = sub.GroupContents(content);
+  }
+  std::erase_if(parent, [](const auto& e) { return e.empty(); });
+  return parent;
+}
+
+class PassGroupsTest : public SubstitutionTest,
+                       public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PassGroupsTest, MatchCuttingEveryLevelAgainCallForCall) {
+  const std::string& text = GetParam();
+  int calls = 0;
+  host.SetMessageHook([&] { ++calls; });
+  const auto expected = DescendByCutting(engine.substitution(), text);
+  const int expected_calls = calls;
+  calls = 0;
+  EXPECT_EQ(engine.substitution().PassGroups(text), expected);
+  // The window gets its messages as often as if every level were cut again.
+  EXPECT_EQ(calls, expected_calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PassGroupsTest,
+                         ::testing::Values("plain text", "#a$", "#x#i$$", "\"#a$ #x#i$$\"",
+                                           "#a$ #$ #\"\"$ #b$", "# #a$", "## #a$ $ #b$", "#  #a$$",
+                                           "# $", "#\"#a$\"$", "#x#\"a\tb\"$$ #ab$",
+                                           "#\"say \"\"#a$\"\" now\"$ #b$",
+                                           "#\"\"\"\"\"#x$\"\"\"\"\"$", "#a#\"$\"$$",
+                                           "#\"x\"\"y\"#a$$", "#1e#\"5\"$$", "###a$ #b$$ #c$$",
+                                           std::string(300, '#') + "a" + std::string(300, '$')));
+
+TEST_F(SubstitutionTest, TabInQuotedTextChangesTheGroupFound) {
+  // The nested group is "ab" once its content is cut again, so #ab$ outside
+  // is replaced although the group written inside the quotes is not.
+  Number("ab", "5");
+  EXPECT_EQ(Expand("#x#\"a\tb\"$$ #ab$"), "#x#\"a\tb\"$$ 5");
+}
+
 struct OperandCase {
   std::string content;
   std::string expected;
@@ -191,6 +239,11 @@ TEST_F(SubstitutionTest, PassesStopAfterTheirBound) {
   const std::string shallow =
       std::string(Substitution::kMaxPasses, '#') + "a" + std::string(Substitution::kMaxPasses, '$');
   EXPECT_EQ(Sub(shallow), "0");
+  // A value that holds its own group grows by one x per copy and pass;
+  // equal groups of one level are replaced once per pass.
+  Text("grow", "#%grow$x");
+  const std::string grown = "#%grow$" + std::string(Substitution::kMaxPasses, 'x');
+  EXPECT_EQ(Sub("\"#%grow$ #%grow$\""), grown + " " + grown);
 }
 
 TEST_F(SubstitutionTest, SelfCopyingGroupEndsInLineTooLong) {

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the substitution and conditions fuzz target with clang++ and runs it.
+# Usage: fuzz/run_subst.sh [seconds] [libFuzzer options...]   (default 180 s)
+set -euo pipefail
+
+seconds="${1:-180}"
+shift || true
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="${BERESTA_FUZZ_DIR:-/tmp/beresta-subst-fuzz}"
+mkdir -p "$out/corpus"
+
+clang++ -std=c++20 -O1 -g -Wall -Wextra -fsanitize=fuzzer,address,undefined \
+  -fno-sanitize-recover=all -I"$root/src" \
+  "$root"/src/expressions/arith/*.cpp "$root"/src/expressions/*.cpp "$root"/src/state/*.cpp \
+  "$root"/src/host/*.cpp "$root"/src/runtime/*.cpp "$root/fuzz/subst_fuzz.cpp" \
+  -o "$out/subst_fuzz"
+
+# Seeds from the language: value, condition, text, value-mode text, cut at
+# bytes 0x01.
+seeds=(
+  $'#%s$\x01a=7\x01Hello, #a$ coins\x01a*2'
+  $'#x#i$$\x01b >= 100 and not lamp\x01"#2*3$ #a$"\x01hello world'
+  $'#%v$#%v$\x01not lamp and a = 7 or\x01#x#i$$\x01"#a$ and #i$"'
+  $'Room #5\x01key <> 0\x01Room #5 ##a$$\x013+2'
+  $'\n#%v$#%v$\x01a = #%v$\x01#%twice$\x01#%self$'
+  $'(a=7)\x01a => 7 or (a=7) and not key\x01#2*#a$$ price 5$\x01"-a" "(2+3)"'
+)
+for seed in "${seeds[@]}"; do
+  printf '%s' "$seed" >"$out/corpus/$(printf '%s' "$seed" | md5sum | cut -c1-16)"
+done
+
+cd "$out"
+exec ./subst_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -max_len=4096 "$@" corpus

@@ -1,0 +1,124 @@
+// Feeds arbitrary texts to substitution and conditions on a fresh engine with
+// a few variables and items set, among them values that hold their own group.
+// QuestError is the engine's way of refusing input; anything else (a crash, a
+// hang, a sanitizer report) is a fault.
+//
+// The input is cut at bytes 0x01 into up to four fields: a value stored in
+// the string variable v, a condition, a text substituted as it stands and a
+// text substituted in value mode. Missing fields reuse the last one.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "expressions/substitution.h"
+
+#include "expressions/arith/quest_error.h"
+#include "host/headless_host.h"
+#include "runtime/engine.h"
+
+namespace {
+
+using beresta::Value;
+
+std::vector<std::string> Fields(std::string_view data) {
+  std::vector<std::string> fields;
+  while (fields.size() < 3) {
+    const std::size_t cut = data.find('\x01');
+    if (cut == std::string_view::npos) break;
+    fields.emplace_back(data.substr(0, cut));
+    data.remove_prefix(cut + 1);
+  }
+  fields.emplace_back(data);
+  while (fields.size() < 4) fields.push_back(fields.back());
+  return fields;
+}
+
+template <typename F>
+bool Guarded(F&& work) {
+  try {
+    work();
+    return true;
+  } catch (const beresta::QuestError&) {
+    return false;
+  }
+}
+
+// The groups of one pass as defined: descend through the first group of each
+// level, cutting every content into tokens again.
+std::vector<std::string> DescendByCutting(beresta::Substitution& sub, const std::string& text) {
+  std::vector<std::string> level = sub.GroupContents(text), parent;
+  for (;;) {
+    auto first = level.begin();
+    while (first != level.end() && first->empty()) ++first;
+    if (first == level.end()) break;
+    const std::string content = *first;
+    parent = level;
+    level = sub.GroupContents(content);
+  }
+  std::erase_if(parent, [](const std::string& e) { return e.empty(); });
+  return parent;
+}
+
+// PassGroups must find what the definition finds, with as many tokenizer
+// calls (the window's chances to take its messages).
+void CheckPassGroups(beresta::HeadlessHost& host, beresta::Substitution& sub,
+                     const std::string& text) {
+  int calls = 0;
+  host.SetMessageHook([&] { ++calls; });
+  std::vector<std::string> expected, found;
+  const bool expected_ok = Guarded([&] { expected = DescendByCutting(sub, text); });
+  const int expected_calls = calls;
+  calls = 0;
+  const bool found_ok = Guarded([&] { found = sub.PassGroups(text); });
+  if (expected_ok != found_ok || expected != found || expected_calls != calls) __builtin_trap();
+  host.SetMessageHook(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string> f =
+      Fields(std::string_view(reinterpret_cast<const char*>(data), size));
+
+  beresta::HeadlessHost host;
+  beresta::Engine engine(host);
+  auto& vars = engine.variables();
+  Guarded([&] {
+    vars.SetVariable("a", Value::String("7"), false);
+    vars.SetVariable("b", Value::String("12"), false);
+    vars.SetVariable("x2", Value::String("40"), false);
+    vars.SetVariable("s", Value::String("Bob"), true);
+    vars.SetVariable("self", Value::String("#%self$"), true);
+    vars.SetVariable("twice", Value::String("#%twice$#%twice$"), true);
+    vars.SetVariable("e", Value::String(""), true);
+    vars.SetVariable("v", Value::String(f[0]), true);
+  });
+  engine.inventory().InventoryAdd("key");
+  engine.inventory().InventoryAdd("lamp");
+  engine.inventory().InventoryRemove("lamp");
+
+  auto& sub = engine.substitution();
+  auto& cond = engine.conditions();
+  for (const std::string& text : f) CheckPassGroups(host, sub, text);
+
+  // Now and then a "click" changes a variable in mid-expansion, as the
+  // window's message processing inside the tokenizer can.
+  int messages = 0;
+  host.SetMessageHook([&] {
+    if (++messages % 17 == 0)
+      Guarded([&] { vars.SetVariable("a", Value::String(f[messages % 4]), false); });
+  });
+
+  Guarded([&] { cond.EvalCondition(f[1]); });
+  Guarded([&] { cond.EvalComparison(f[1]); });
+  Guarded([&] { sub.Substitute(f[2], false); });
+  Guarded([&] { sub.ExpandText(f[2], false); });
+  Guarded([&] { sub.Substitute(f[3], true); });
+  Guarded([&] { sub.ExpandText(f[3], true); });
+  Guarded([&] { sub.LastOperandValue(f[3]); });
+  Guarded([&] { sub.Substitute("#%v$", false); });
+  Guarded([&] { cond.EvalCondition("v = #%v$ or not #v$"); });
+  return 0;
+}
