@@ -79,7 +79,8 @@ int PlayInTerminal(const CliOptions& options, std::istream& in, std::ostream& ou
     ReportNewErrors(host, reported, err);
     const auto& links = host.LinkList();
     for (std::size_t i = 0; i < links.size(); ++i) {
-      if (links[i].LinkLength < 2) continue;
+      const auto start = static_cast<std::size_t>(links[i].LinkStart);
+      if (links[i].LinkLength < 2 || start > story.size()) continue;
       const std::string caption = story.substr(static_cast<std::size_t>(links[i].LinkStart),
                                                static_cast<std::size_t>(links[i].LinkLength - 1));
       out << "  " << (i + 1) << ") " << ToUtf8(caption) << "\n";
