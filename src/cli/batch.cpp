@@ -38,15 +38,8 @@ bool ParseChoiceNumber(const std::string& text, std::size_t& number) {
 class TerminalHost : public HeadlessHost {
  public:
   TerminalHost(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
-  void AddAnswers(const std::vector<std::string>& answers) {
-    for (const std::string& a : answers) scripted_.push_back(a);
-  }
   std::string AskText() override {
-    if (!scripted_.empty()) {
-      std::string answer = scripted_.front();
-      scripted_.erase(scripted_.begin());
-      return answer;
-    }
+    if (std::optional<std::string> answer = TakeAnswer()) return *answer;
     out_ << "\xD0\x92\xD0\xB2\xD0\xBE\xD0\xB4: " << std::flush;  // "Ввод: "
     std::string line;
     if (!std::getline(in_, line)) return {};
@@ -57,7 +50,6 @@ class TerminalHost : public HeadlessHost {
  private:
   std::istream& in_;
   std::ostream& out_;
-  std::vector<std::string> scripted_;
 };
 
 void ReportNewErrors(const HeadlessHost& host, std::size_t& reported, std::ostream& err) {
@@ -68,7 +60,7 @@ void ReportNewErrors(const HeadlessHost& host, std::size_t& reported, std::ostre
 int PlayInTerminal(const CliOptions& options, std::istream& in, std::ostream& out,
                    std::ostream& err) {
   TerminalHost host(in, out);
-  host.AddAnswers(options.answers);
+  for (const std::string& answer : options.answers) host.QueueAnswer(answer);
   Engine engine(host);
   std::size_t shown = 0, reported = 0;
   auto show = [&] {

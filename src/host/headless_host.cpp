@@ -59,11 +59,15 @@ void HeadlessHost::InventoryDeleteLine(int index) {
   inventory_.erase(inventory_.begin() + index);
 }
 
-std::string HeadlessHost::AskText() {
-  if (answers_.empty()) return {};
+std::optional<std::string> HeadlessHost::TakeAnswer() {
+  if (answers_.empty()) return std::nullopt;
   std::string answer = std::move(answers_.front());
   answers_.pop_front();
   return answer;
+}
+
+std::string HeadlessHost::AskText() {
+  return TakeAnswer().value_or(std::string());
 }
 
 void HeadlessHost::ProcessMessages() {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,10 @@ class HeadlessHost : public Host {
   std::vector<Range> BoldRanges() const;
   const std::vector<std::string>& InventoryLines() const { return inventory_; }
   const std::vector<std::string>& Errors() const { return errors_; }
+
+ protected:
+  // The next queued answer, if any is left.
+  std::optional<std::string> TakeAnswer();
 
  private:
   Range Clamp(std::int32_t start, std::int32_t length) const;
