@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "expressions/arith/inline_arithmetic.h"
-#include "expressions/arith/math_expression.h"
-#include "expressions/arith/quest_error.h"
+#include "arith/inline_arithmetic.h"
+#include "arith/math_expression.h"
+#include "base/quest_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

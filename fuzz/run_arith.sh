@@ -11,7 +11,7 @@ mkdir -p "$out/corpus"
 
 clang++ -std=c++20 -O1 -g -Wall -Wextra -fsanitize=fuzzer,address,undefined \
   -fno-sanitize-recover=all -I"$root/src" \
-  "$root"/src/expressions/arith/*.cpp "$root/fuzz/arith_fuzz.cpp" -o "$out/arith_fuzz"
+  "$root"/src/base/*.cpp "$root"/src/arith/*.cpp "$root/fuzz/arith_fuzz.cpp" -o "$out/arith_fuzz"
 
 # A few seeds so the run starts from texts of the script language.
 for seed in "2+3*4" "(0-8)^(1/3)" "2*(3+(4-1))" "sin(cos(0))" "13!" "1000.1+0" \

@@ -11,7 +11,7 @@ mkdir -p "$out/corpus"
 
 clang++ -std=c++20 -O1 -g -Wall -Wextra -fsanitize=fuzzer,address,undefined \
   -fno-sanitize-recover=all -I"$root/src" \
-  "$root"/src/expressions/arith/*.cpp "$root"/src/expressions/*.cpp "$root"/src/state/*.cpp \
+  "$root"/src/base/*.cpp "$root"/src/arith/*.cpp "$root"/src/expressions/*.cpp "$root"/src/state/*.cpp \
   "$root"/src/host/*.cpp "$root"/src/runtime/*.cpp "$root/fuzz/quest_fuzz.cpp" -o "$out/quest_fuzz"
 
 # The example quests and the test quests are the seeds.

@@ -14,7 +14,7 @@
 
 #include "expressions/substitution.h"
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
 #include "host/headless_host.h"
 #include "runtime/engine.h"
 

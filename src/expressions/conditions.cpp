@@ -1,8 +1,9 @@
 #include "expressions/conditions.h"
 
-#include "expressions/arith/inline_arithmetic.h"
-#include "expressions/arith/math_expression.h"
-#include "expressions/bounded_text.h"
+#include "arith/inline_arithmetic.h"
+#include "arith/math_expression.h"
+#include "base/limits.h"
+#include "base/text.h"
 
 namespace beresta {
 namespace {
@@ -73,7 +74,7 @@ bool Conditions::EvalCondition(const std::string& text) {
   for (std::string& part : parts) {
     if (!part.empty() && !BeginsComparison(part) && variables_.VariableExists(part))
       part = variables_.ValueOf(part).Text();
-    if (part.size() > kMaxBuiltText - total) throw QuestError("Text too long");
+    if (part.size() > limits::kBuiltTextBytes - total) RaiseTextTooLong(limits::kBuiltTextBytes);
     total += part.size();
     const std::string word = Trim(part);
     if (IsConnective(word)) {

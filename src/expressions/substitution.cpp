@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "expressions/arith/inline_arithmetic.h"
-#include "expressions/bounded_text.h"
+#include "arith/inline_arithmetic.h"
+#include "base/limits.h"
+#include "base/quest_error.h"
+#include "base/text.h"
 
 namespace beresta {
 namespace {
@@ -29,26 +31,8 @@ std::vector<int> MatchGroups(const tokens& toks) {
   return match;
 }
 
-std::string JoinRange(const tokens& toks, std::size_t from, std::size_t to) {
-  std::string out;
-  for (std::size_t i = from; i < to; ++i) out += toks[i];
-  return out;
-}
-
-// Every occurrence of `pattern`, left to right and without looking into the
-// text put in, is replaced by `value`.
-std::string ReplaceAll(const std::string& s, const std::string& pattern, const std::string& value) {
-  std::size_t hit = s.find(pattern);
-  if (hit == std::string::npos) return s;
-  std::string out;
-  std::size_t pos = 0;
-  for (; hit != std::string::npos; hit = s.find(pattern, pos)) {
-    AppendBounded(out, std::string_view(s).substr(pos, hit - pos));
-    AppendBounded(out, value);
-    pos = hit + pattern.size();
-  }
-  AppendBounded(out, std::string_view(s).substr(pos));
-  return out;
+void AppendBounded(std::string& out, std::string_view piece) {
+  beresta::AppendBounded(out, piece, limits::kBuiltTextBytes);
 }
 
 // The tokens of one text with what the level search asks of them.
@@ -76,7 +60,7 @@ class CutText {
   }
   std::size_t Bytes(std::size_t lo, std::size_t hi) const { return offset_[hi] - offset_[lo]; }
   bool Changes(std::size_t lo, std::size_t hi) const { return changes_[hi] > changes_[lo]; }
-  std::string Join(std::size_t lo, std::size_t hi) const { return JoinRange(toks_, lo, hi); }
+  std::string Join(std::size_t lo, std::size_t hi) const { return JoinTokens(toks_, lo, hi); }
 
  private:
   // Whether the text of this token, cut again, could give other signs or
@@ -113,7 +97,7 @@ std::string Substitution::Substitute(const std::string& text, bool valueMode) {
     std::string piece;
     if (match[i] >= 0) {
       const auto close = static_cast<std::size_t>(match[i]);
-      piece = "#" + JoinRange(toks, i + 1, close) + "$";
+      piece = "#" + JoinTokens(toks, i + 1, close) + "$";
       i = close + 1;
     } else {
       // A "#" that nothing closes is plain text like any other token.
@@ -131,7 +115,7 @@ std::vector<std::string> Substitution::GroupContents(const std::string& text) {
   for (std::size_t i = 0; i < toks.size();) {
     if (match[i] >= 0) {
       const auto close = static_cast<std::size_t>(match[i]);
-      list.push_back(JoinRange(toks, i + 1, close));
+      list.push_back(JoinTokens(toks, i + 1, close));
       i = close + 1;
     } else {
       list.emplace_back();
@@ -168,7 +152,7 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
     parent_hi = hi;
     lo = first + 1;
     hi = cut.Close(first);
-    if (cut.Bytes(lo, hi) >= kTokenizerLine || cut.Changes(lo, hi)) {
+    if (cut.Bytes(lo, hi) >= limits::kLineLength || cut.Changes(lo, hi)) {
       // Too long for the tokenizer (a text with line breaks, which the
       // content lost), or holding quoted text that comes apart.
       tokens again = Cut(cut.Join(lo, hi));
@@ -200,7 +184,7 @@ std::string Substitution::ReplaceLevel(const std::string& text,
     // a value holding its own group could bring it back, and replacing that
     // once more per copy would double the text within one pass.
     if (!done.insert(g).second) continue;
-    replaced = ReplaceAll(replaced, "#" + g + "$", v.Text());
+    ReplaceAll(replaced, "#" + g + "$", v.Text(), limits::kBuiltTextBytes);
   }
   return replaced;
 }
@@ -215,18 +199,18 @@ Value Substitution::ExpandText(const std::string& text, bool valueMode) {
     if (groups.empty()) break;
     // The text of the last pass allowed has still gone through the
     // tokenizer, like every other result.
-    if (pass == kMaxPasses) break;
+    if (pass == limits::kSubstitutionPasses) break;
     std::string next = ReplaceLevel(current, groups);
     if (next == current || std::find(seen.begin(), seen.end(), next) != seen.end()) {
       current = std::move(next);
       break;
     }
-    if (next.size() >= kTokenizerLine) {
+    if (next.size() >= limits::kLineLength) {
       // The next pass cannot cut a line this long: the tokenizer raises "Line
       // too long". Only a value typed with line breaks in it gets past that,
       // and it must not grow on from here.
       Cut(next);
-      throw QuestError("Text too long");
+      RaiseTextTooLong(limits::kBuiltTextBytes);
     }
     seen.push_back(std::move(current));
     current = std::move(next);

@@ -18,9 +18,6 @@ using TokenizeFn = std::function<void(std::string_view, std::vector<std::string>
 
 class Substitution {
  public:
-  // A text that keeps changing is expanded at most this many times.
-  static constexpr int kMaxPasses = 64;
-
   Substitution(VariableStore& variables, TokenizeFn tokenize)
       : variables_(variables), tokenize_(std::move(tokenize)) {}
 

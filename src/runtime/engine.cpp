@@ -1,6 +1,6 @@
 #include "runtime/engine.h"
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
 
 namespace beresta {
 

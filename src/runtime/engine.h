@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
 #include "expressions/conditions.h"
 #include "expressions/substitution.h"
 #include "host/host.h"
@@ -35,7 +36,7 @@ struct RunResult {
 
 class Engine {
  public:
-  static constexpr int kDefaultMaxDepth = 1000;
+  static constexpr int kDefaultMaxDepth = limits::kNestingDepth;
 
   explicit Engine(Host& host, int max_depth = kDefaultMaxDepth);
   Engine(const Engine&) = delete;

@@ -1,5 +1,5 @@
 // Carrying out one statement.
-#include "expressions/arith/math_expression.h"
+#include "arith/math_expression.h"
 #include "runtime/engine.h"
 #include "runtime/splitter.h"
 

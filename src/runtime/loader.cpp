@@ -1,7 +1,7 @@
 // Loading a quest and running its lines.
 #include <string>
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
 #include "runtime/engine.h"
 #include "runtime/quest_file.h"
 #include "runtime/splitter.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <system_error>
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
 #include "host/cp1251.h"
 
 namespace beresta {

@@ -59,23 +59,6 @@ bool IsCommandWord(std::string_view word) {
   return false;
 }
 
-std::string JoinTokens(const std::vector<std::string>& list) {
-  std::string out;
-  for (const std::string& s : list) out += s;
-  return out;
-}
-
-void TrimAll(std::vector<std::string>& list) {
-  for (std::string& s : list) s = Trim(s);
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
 tokens CutStatements(const tokens& line_tokens) {
   tokens statements;
   // A line that begins with "if" stays whole: its "&"s belong to its parts.

@@ -5,15 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
+
 namespace beresta {
 
 // The thirteen words whose arguments the splitter cuts out ("end",
 // "invkill" and "perkill" are not among them).
 bool IsCommandWord(std::string_view word);
-std::string JoinTokens(const std::vector<std::string>& list);
-void TrimAll(std::vector<std::string>& list);
-// Lower-cases the ASCII letters only.
-std::string LowerAscii(std::string_view text);
 
 // One statement as the executor receives it: its word and its arguments, or
 // "end", which the splitter handles itself.

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
+#include "base/text.h"
 
 namespace beresta {
 namespace {
@@ -13,15 +14,11 @@ bool IsWordStart(unsigned char c) {
 }
 
 bool IsWordByte(unsigned char c) {
-  return IsWordStart(c) || (c >= '0' && c <= '9');
-}
-
-bool IsDigit(unsigned char c) {
-  return c >= '0' && c <= '9';
+  return IsWordStart(c) || IsDigit(static_cast<char>(c));
 }
 
 bool IsNumberTail(unsigned char c) {
-  return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
+  return IsDigit(static_cast<char>(c)) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
 }
 
 bool IsNumberSuffix(unsigned char c) {
@@ -111,10 +108,10 @@ std::uint8_t TSarvelParser::AdvanceToken() {
       ++position_;
     }
     text_end_ = out;
-  } else if (c == '-' || IsDigit(c)) {
+  } else if (c == '-' || IsDigit(static_cast<char>(c))) {
     kind = kTokenInteger;
     ++position_;
-    while (IsDigit(at(position_))) ++position_;
+    while (IsDigit(static_cast<char>(at(position_)))) ++position_;
     const std::size_t digits_end = position_;
     while (IsNumberTail(at(position_))) ++position_;
     if (position_ != digits_end) kind = kTokenNumber;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/limits.h"
+
 namespace beresta {
 
 using tokens = std::vector<std::string>;
@@ -37,7 +39,7 @@ class MemoryStream {
 
 class TSarvelParser {
  public:
-  static constexpr std::size_t kBufferSize = 4096;
+  static constexpr std::size_t kBufferSize = limits::kLineLength;
 
   explicit TSarvelParser(MemoryStream& stream);
   TSarvelParser(const TSarvelParser&) = delete;

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
 
 namespace beresta {
 namespace {

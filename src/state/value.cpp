@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "expressions/arith/math_expression.h"
+#include "base/number_text.h"
 
 namespace beresta {
 
@@ -25,13 +25,6 @@ Value AddCount(const Value& value, std::int64_t count) {
     if (!__builtin_add_overflow(n, count, &sum)) return Value::Integer(sum);
   }
   return Value::Real(value.ToNumber() + static_cast<double>(count));
-}
-
-std::string Trim(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
-  return std::string(text.substr(b, e - b));
 }
 
 }  // namespace beresta

@@ -6,6 +6,8 @@
 #include <string>
 #include <variant>
 
+#include "base/text.h"
+
 namespace beresta {
 
 class Value {
@@ -39,8 +41,5 @@ class Value {
 // The value plus a whole count, as the counters count: an integer stays an
 // integer; a real or a number text gives a real.
 Value AddCount(const Value& value, std::int64_t count);
-
-// Trims leading and trailing bytes 0 to 32.
-std::string Trim(std::string_view text);
 
 }  // namespace beresta

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "expressions/arith/inline_arithmetic.h"
-#include "expressions/arith/math_expression.h"
+#include "arith/inline_arithmetic.h"
+#include "arith/math_expression.h"
 
 namespace beresta {
 namespace {
@@ -21,15 +21,6 @@ double RandomFraction() {
 }
 
 }  // namespace
-
-std::string LowerCaseCyr(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= 192 && u <= 223)) c = static_cast<char>(u + 32);
-  }
-  return out;
-}
 
 int VariableStore::Find(const std::string& lowered) const {
   const auto it = index_.find(lowered);

@@ -21,10 +21,6 @@ struct variable {
 };
 using r_variables = std::vector<variable>;
 
-// Lower-cases "A".."Z" and the Windows-1251 capitals (192..223) only; "Ё"
-// stays as it is.
-std::string LowerCaseCyr(std::string_view text);
-
 class VariableStore {
  public:
   const r_variables& variable_table() const { return variable_table_; }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "expressions/arith/math_expression.h"
-#include "expressions/arith/quest_error.h"
+#include "arith/math_expression.h"
+#include "base/quest_error.h"
 
 namespace beresta {
 namespace {

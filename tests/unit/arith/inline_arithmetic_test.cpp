@@ -1,10 +1,10 @@
-#include "expressions/arith/inline_arithmetic.h"
+#include "arith/inline_arithmetic.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
 
 namespace beresta {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "expressions/arith/inline_arithmetic.h"
-#include "expressions/arith/math_expression.h"
+#include "arith/inline_arithmetic.h"
+#include "arith/math_expression.h"
 
 namespace beresta {
 namespace {

@@ -1,4 +1,4 @@
-#include "expressions/arith/power.h"
+#include "arith/power.h"
 
 #include <cfloat>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
 
 namespace beresta {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
 #include "expressions/expression_fixture.h"
 #include "support/quest_fixture.h"
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "expressions/arith/quest_error.h"
+#include "base/limits.h"
+#include "base/quest_error.h"
 #include "expressions/expression_fixture.h"
 
 namespace beresta {
@@ -233,16 +234,16 @@ TEST_F(SubstitutionTest, PassesEndWhenNothingChangesOrATextComesBack) {
 
 TEST_F(SubstitutionTest, PassesStopAfterTheirBound) {
   // Every pass takes one level off: #a$ gives 7, #7$ gives 0, #0$ gives 0.
-  const int levels = Substitution::kMaxPasses + 6;
+  const int levels = limits::kSubstitutionPasses + 6;
   const std::string text = std::string(levels, '#') + "a" + std::string(levels, '$');
   EXPECT_EQ(Sub(text), "######0$$$$$$");
-  const std::string shallow =
-      std::string(Substitution::kMaxPasses, '#') + "a" + std::string(Substitution::kMaxPasses, '$');
+  const std::string shallow = std::string(limits::kSubstitutionPasses, '#') + "a" +
+                              std::string(limits::kSubstitutionPasses, '$');
   EXPECT_EQ(Sub(shallow), "0");
   // A value that holds its own group grows by one x per copy and pass;
   // equal groups of one level are replaced once per pass.
   Text("grow", "#%grow$x");
-  const std::string grown = "#%grow$" + std::string(Substitution::kMaxPasses, 'x');
+  const std::string grown = "#%grow$" + std::string(limits::kSubstitutionPasses, 'x');
   EXPECT_EQ(Sub("\"#%grow$ #%grow$\""), grown + " " + grown);
 }
 
@@ -266,7 +267,7 @@ TEST_F(SubstitutionTest, SelfCopyingGroupWithLineBreaksEndsInAnError) {
     Sub("#%s$");
     FAIL() << "no error";
   } catch (const QuestError& e) {
-    EXPECT_STREQ(e.what(), "Text too long");
+    EXPECT_STREQ(e.what(), "Text too long: more than 1048576 bytes");
   }
 }
 
@@ -283,7 +284,7 @@ TEST_F(SubstitutionTest, ValueModeCannotGrowATextWithoutBound) {
       raised = e.what();
     }
   }
-  EXPECT_EQ(raised, "Text too long");
+  EXPECT_EQ(raised, "Text too long: more than 1048576 bytes");
 }
 
 TEST_F(SubstitutionTest, ExpansionSeesVariablesChangedWhileTokenizing) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
 
 namespace beresta {
 namespace {

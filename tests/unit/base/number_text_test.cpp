@@ -1,11 +1,11 @@
-#include "expressions/arith/number_text.h"
+#include "base/number_text.h"
 
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
 
 namespace beresta {
 namespace {

@@ -1,31 +1,12 @@
-#include "expressions/arith/math_tokens.h"
+#include "arith/math_tokens.h"
+
+#include "base/text.h"
 
 namespace beresta {
 
 TokenNode::~TokenNode() {
   while (next) next = std::move(next->next);
 }
-
-namespace math_text {
-
-bool ReplaceAll(std::string& text, std::string_view find, std::string_view replacement) {
-  std::size_t at = text.find(find);
-  if (at == std::string::npos) return false;
-  std::string out;
-  out.reserve(text.size());
-  std::size_t from = 0;
-  while (at != std::string::npos) {
-    out.append(text, from, at - from);
-    out += replacement;
-    from = at + find.size();
-    at = text.find(find, from);
-  }
-  out.append(text, from);
-  text = std::move(out);
-  return true;
-}
-
-}  // namespace math_text
 
 namespace {
 
@@ -61,7 +42,7 @@ CharClass Classify(char c) {
     case ',':
       return CharClass::kNumber;
     default:
-      if (c >= '0' && c <= '9') return CharClass::kNumber;
+      if (IsDigit(c)) return CharClass::kNumber;
       if (c >= 'a' && c <= 'z') return CharClass::kLetter;
       return CharClass::kNone;
   }
@@ -99,7 +80,7 @@ std::string NormaliseText(std::string_view text) {
   bool changed;
   do {
     changed = false;
-    for (const auto& r : kReplacements) changed = math_text::ReplaceAll(out, r[0], r[1]) || changed;
+    for (const auto& r : kReplacements) changed = ReplaceAll(out, r[0], r[1]) || changed;
   } while (changed);
   return out;
 }

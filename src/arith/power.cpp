@@ -1,9 +1,9 @@
-#include "expressions/arith/power.h"
+#include "arith/power.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "expressions/arith/float_errors.h"
+#include "base/float_errors.h"
 
 namespace beresta {
 namespace {

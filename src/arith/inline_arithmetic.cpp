@@ -1,12 +1,13 @@
-#include "expressions/arith/inline_arithmetic.h"
+#include "arith/inline_arithmetic.h"
 
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <vector>
 
-#include "expressions/arith/float_errors.h"
-#include "expressions/arith/power.h"
+#include "arith/power.h"
+#include "base/float_errors.h"
+#include "base/text.h"
 
 namespace beresta {
 
@@ -27,7 +28,7 @@ bool IsOperatorChar(char c) {
 }
 
 bool IsNumberChar(char c) {
-  return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '-' || c == '\0';
+  return IsDigit(c) || c == ',' || c == '.' || c == '-' || c == '\0';
 }
 
 bool IsArithmeticText(std::string_view text, bool requireOperator) {
@@ -42,10 +43,6 @@ bool IsArithmeticText(std::string_view text, bool requireOperator) {
 }
 
 namespace {
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // Stands for the end of the text; no rule of the grammar accepts it.
 constexpr char kEnd = '\t';

@@ -1,11 +1,12 @@
-#include "expressions/arith/math_expression.h"
+#include "arith/math_expression.h"
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include "expressions/arith/float_errors.h"
-#include "expressions/arith/power.h"
+#include "arith/power.h"
+#include "base/float_errors.h"
+#include "base/text.h"
 
 namespace beresta {
 namespace {
@@ -137,7 +138,7 @@ bool IsNumberToken(std::string_view text) {
   if (text.empty()) return false;
   const char first = text.front();
   if (first == '+' || first == '-') return text.size() > 1;
-  return first == ',' || first == '.' || (first >= '0' && first <= '9');
+  return first == ',' || first == '.' || IsDigit(first);
 }
 
 bool IsLetterToken(std::string_view text) {
@@ -318,8 +319,8 @@ std::uint16_t Calculate(std::string_view text, std::string& result) {
     if (c != ' ') s += c;
   }
   // Before lower-casing, so "PI" and "E" stay names.
-  math_text::ReplaceAll(s, "pi", kPiText);
-  math_text::ReplaceAll(s, "e", kEulerText);
+  ReplaceAll(s, "pi", kPiText);
+  ReplaceAll(s, "e", kEulerText);
   if (s.empty()) return kCalcEmpty;
   for (char& c : s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -1,8 +1,8 @@
-#include "expressions/arith/float_errors.h"
+#include "base/float_errors.h"
 
 #include <string>
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
 
 namespace beresta {
 

@@ -1,21 +1,15 @@
-#include "expressions/arith/number_text.h"
+#include "base/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-#include "expressions/arith/float_errors.h"
+#include "base/float_errors.h"
+#include "base/text.h"
 
 namespace beresta {
 namespace {
-
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= 32;
-}
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // Exponents past this magnitude are settled without conversion: no value
 // with fewer than this many digits can bring them back into range.

@@ -6,29 +6,24 @@
 #include <string>
 #include <string_view>
 
+#include "base/limits.h"
+
 namespace beresta {
 
 // One token of a singly linked list; the first node owns the rest.
 struct TokenNode {
-  static constexpr std::size_t kMaxText = 255;
-
   std::string text;
   std::unique_ptr<TokenNode> next;
 
   TokenNode() = default;
-  explicit TokenNode(std::string_view tokenText) : text(tokenText.substr(0, kMaxText)) {}
+  explicit TokenNode(std::string_view tokenText)
+      : text(tokenText.substr(0, limits::kMathTokenLength)) {}
   TokenNode(const TokenNode&) = delete;
   TokenNode& operator=(const TokenNode&) = delete;
   // Releases the rest of the list node by node, not by recursion, so that
   // long lists cannot exhaust the call stack.
   ~TokenNode();
 };
-
-namespace math_text {
-// Replaces all occurrences from left to right; the inserted text is not
-// searched again. Returns whether anything was replaced.
-bool ReplaceAll(std::string& text, std::string_view find, std::string_view replacement);
-}  // namespace math_text
 
 // Collapses runs of signs, doubled square brackets, ":" and "**" and turns
 // "." into ",", repeating the whole set of replacements until nothing changes.

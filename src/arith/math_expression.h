@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "expressions/arith/math_tokens.h"
-#include "expressions/arith/number_text.h"
+#include "arith/math_tokens.h"
+#include "base/number_text.h"
 
 namespace beresta {
 

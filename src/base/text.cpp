@@ -1,0 +1,69 @@
+#include "base/text.h"
+
+#include <algorithm>
+
+#include "base/quest_error.h"
+
+namespace beresta {
+
+std::string Trim(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && IsBlank(text[b])) ++b;
+  while (e > b && IsBlank(text[e - 1])) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+void TrimAll(std::vector<std::string>& list) {
+  for (std::string& s : list) s = Trim(s);
+}
+
+std::string LowerCaseCyr(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u >= 'A' && u <= 'Z') || (u >= 192 && u <= 223)) c = static_cast<char>(u + 32);
+  }
+  return out;
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+std::string JoinTokens(const std::vector<std::string>& list, std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t i = from; i < std::min(to, list.size()); ++i) out += list[i];
+  return out;
+}
+
+void RaiseTextTooLong(std::size_t bound) {
+  throw QuestError("Text too long: more than " + std::to_string(bound) + " bytes");
+}
+
+void AppendBounded(std::string& out, std::string_view piece, std::size_t bound) {
+  if (out.size() > bound || piece.size() > bound - out.size()) RaiseTextTooLong(bound);
+  out += piece;
+}
+
+bool ReplaceAll(std::string& text, std::string_view find, std::string_view replacement,
+                std::size_t bound) {
+  std::size_t at = text.find(find);
+  if (at == std::string::npos) return false;
+  std::string out;
+  out.reserve(std::min(text.size(), bound));
+  std::size_t from = 0;
+  while (at != std::string::npos) {
+    AppendBounded(out, std::string_view(text).substr(from, at - from), bound);
+    AppendBounded(out, replacement, bound);
+    from = at + find.size();
+    at = text.find(find, from);
+  }
+  AppendBounded(out, std::string_view(text).substr(from), bound);
+  text = std::move(out);
+  return true;
+}
+
+}  // namespace beresta

@@ -1,0 +1,47 @@
+// Byte-text helpers every layer uses. Quest texts are Windows-1251 bytes, so
+// none of these depend on the process locale.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace beresta {
+
+inline bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The bytes 0 to 32: blanks and control characters.
+inline bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
+
+// Trims leading and trailing bytes 0 to 32.
+std::string Trim(std::string_view text);
+void TrimAll(std::vector<std::string>& list);
+
+// Lower-cases "A".."Z" and the Windows-1251 capitals (192..223) only; "Ё"
+// stays as it is.
+std::string LowerCaseCyr(std::string_view text);
+// Lower-cases the ASCII letters only.
+std::string LowerAscii(std::string_view text);
+
+// The texts of list[from, to) joined without separators.
+std::string JoinTokens(const std::vector<std::string>& list, std::size_t from = 0,
+                       std::size_t to = std::numeric_limits<std::size_t>::max());
+
+// Replaces all occurrences from left to right; the inserted text is not
+// searched again. Returns whether anything was replaced. With a bound, raises
+// the "Text too long" error instead of growing the text past it.
+// Appends, or raises "Text too long: more than <bound> bytes" when the result
+// would pass the bound.
+void AppendBounded(std::string& out, std::string_view piece, std::size_t bound);
+[[noreturn]] void RaiseTextTooLong(std::size_t bound);
+
+bool ReplaceAll(std::string& text, std::string_view find, std::string_view replacement,
+                std::size_t bound = std::numeric_limits<std::size_t>::max());
+
+}  // namespace beresta
