@@ -3,9 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "host/headless_host.h"
 #include "runtime/engine.h"
@@ -25,22 +23,15 @@ void StatementWithManyVariables(benchmark::State& state) {
   QuietHost host;
   Engine engine(host);
   for (int i = 0; i < state.range(0); ++i)
-    engine.variables().SetVariable("v" + std::to_string(i), Value::Integer(i), false);
-  engine.variables().SetVariable("gold", Value::Integer(1), false);
-  RunResult result;
+    engine.RunScriptLine("v" + std::to_string(i) + "=" + std::to_string(i));
+  engine.RunScriptLine("gold=1");
   for (auto _ : state) {
-    engine.RunText("gold=gold+1", result);
-    engine.RunText("pln #gold$", result);
+    engine.RunScriptLine("gold=gold+1");
+    engine.RunScriptLine("pln #gold$");
   }
   state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(StatementWithManyVariables)->Arg(10)->Arg(1000)->Arg(100000);
-
-std::string WriteQuest(const std::string& name, const std::string& text) {
-  const auto path = std::filesystem::temp_directory_path() / name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path.string();
-}
 
 long PeakRssKb() {
   rusage usage{};
@@ -50,12 +41,11 @@ long PeakRssKb() {
 
 void GotoLoop(benchmark::State& state) {
   const std::string quest =
-      WriteQuest("beresta-goto-loop.qst",
-                 ":a\r\nif count_a=" + std::to_string(state.range(0)) + " then end\r\ngoto a\r\n");
+      ":a\r\nif count_a=" + std::to_string(state.range(0)) + " then end\r\ngoto a\r\n";
   for (auto _ : state) {
     QuietHost host;
     Engine engine(host);
-    engine.PressLoad(quest);
+    engine.LoadQuestText(quest, "goto-loop.qst");
     if (!host.Errors().empty()) state.SkipWithError(host.Errors()[0].c_str());
   }
   state.counters["peak_rss_kb"] = static_cast<double>(PeakRssKb());
@@ -66,16 +56,11 @@ BENCHMARK(GotoLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->I
 void JumpAcrossLabels(benchmark::State& state) {
   std::string text = ":start\r\nend\r\n";
   for (int i = 0; i < state.range(0); ++i) text += ":room" + std::to_string(i) + "\r\nend\r\n";
-  const std::string quest = WriteQuest("beresta-labels.qst", text);
   QuietHost host;
   Engine engine(host);
-  engine.PressLoad(quest);
+  engine.LoadQuestText(text, "labels.qst");
   const std::string line = "goto room" + std::to_string(state.range(0) - 1);
-  RunResult result;
-  for (auto _ : state) {
-    result = RunResult();
-    engine.RunText(line, result);
-  }
+  for (auto _ : state) engine.RunScriptLine(line);
 }
 BENCHMARK(JumpAcrossLabels)->Arg(10)->Arg(1000);
 

@@ -17,6 +17,7 @@
 #include "base/quest_error.h"
 #include "host/headless_host.h"
 #include "runtime/engine.h"
+#include "runtime/engine_test_access.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   beresta::HeadlessHost host;
   beresta::Engine engine(host);
-  auto& vars = engine.variables();
+  auto& vars = beresta::EngineTestAccess::variables(engine);
   Guarded([&] {
     vars.SetVariable("a", Value::String("7"), false);
     vars.SetVariable("b", Value::String("12"), false);
@@ -95,12 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vars.SetVariable("e", Value::String(""), true);
     vars.SetVariable("v", Value::String(f[0]), true);
   });
-  engine.inventory().InventoryAdd("key");
-  engine.inventory().InventoryAdd("lamp");
-  engine.inventory().InventoryRemove("lamp");
+  beresta::EngineTestAccess::inventory(engine).InventoryAdd("key");
+  beresta::EngineTestAccess::inventory(engine).InventoryAdd("lamp");
+  beresta::EngineTestAccess::inventory(engine).InventoryRemove("lamp");
 
-  auto& sub = engine.substitution();
-  auto& cond = engine.conditions();
+  auto& sub = beresta::EngineTestAccess::substitution(engine);
+  auto& cond = beresta::EngineTestAccess::conditions(engine);
   for (const std::string& text : f) CheckPassGroups(host, sub, text);
 
   // Now and then a "click" changes a variable in mid-expansion, as the

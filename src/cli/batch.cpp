@@ -197,11 +197,11 @@ nlohmann::json StateJson(Engine& engine, HeadlessHost& host) {
   for (const std::string& line : host.InventoryLines()) inventory.push_back(ToUtf8(line));
   doc["inventory"] = inventory;
   json items = json::array();
-  for (const auto& item : engine.inventory().inventory_table())
+  for (const auto& item : engine.inventory_table())
     items.push_back({{"name", ToUtf8(item.name)}, {"held", item.held}});
   doc["items"] = items;
   json variables = json::array();
-  for (const auto& v : engine.variables().variable_table())
+  for (const auto& v : engine.variable_table())
     variables.push_back(
         {{"name", ToUtf8(v.name)}, {"string", v.is_string}, {"value", ToUtf8(v.value.Text())}});
   doc["variables"] = variables;

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "expressions/substitution.h"
-#include "state/inventory.h"
+#include "state/inventory_store.h"
 
 namespace beresta {
 
 class Conditions {
  public:
-  Conditions(VariableStore& variables, Inventory& inventory, Substitution& substitution,
+  Conditions(VariableStore& variables, InventoryStore& inventory, Substitution& substitution,
              TokenizeFn tokenize)
       : variables_(variables),
         inventory_(inventory),
@@ -23,7 +23,7 @@ class Conditions {
 
  private:
   VariableStore& variables_;
-  Inventory& inventory_;
+  InventoryStore& inventory_;
   Substitution& substitution_;
   TokenizeFn tokenize_;
 };

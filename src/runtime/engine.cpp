@@ -1,6 +1,7 @@
 #include "runtime/engine.h"
 
 #include "base/quest_error.h"
+#include "runtime/quest_file.h"
 
 namespace beresta {
 
@@ -22,6 +23,22 @@ void Engine::RunEvent(const std::function<void()>& work) {
 
 void Engine::PressLoad(const std::string& file_name) {
   RunEvent([&] { LoadQuest(file_name); });
+}
+
+void Engine::LoadQuestText(std::string_view bytes, const std::string& name) {
+  RunEvent([&] {
+    InitLocationVariables();
+    LoadLines(SplitQuestLines(bytes), name);
+  });
+}
+
+void Engine::RunScriptLine(const std::string& line) {
+  RunEvent([&] {
+    RunResult result;
+    RunText(line, result);
+    // No run owns the line, so its goto is run from here.
+    if (result.jump) RunFrom(*result.jump);
+  });
 }
 
 void Engine::ClickLink(std::string target) {

@@ -1,5 +1,6 @@
 // The quest engine: owns the game state (the script, its labels, the
-// variables and the inventory) and runs script against a host window. Tests
+// variables and the inventory) and runs script against a host window. Front
+// ends use only the public part: the events and the state reading. Tests
 // make as many engines as they like; nothing is global.
 #pragma once
 
@@ -7,14 +8,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/limits.h"
 #include "expressions/conditions.h"
 #include "expressions/substitution.h"
 #include "host/host.h"
+#include "runtime/statements.h"
 #include "runtime/tokenizer.h"
-#include "state/inventory.h"
+#include "state/inventory_store.h"
 #include "state/variable_store.h"
 
 namespace beresta {
@@ -29,6 +32,8 @@ using r_rooms = std::vector<room>;
 // where a goto wants the run to go on. A goto does not nest the run of its
 // target: the run that owns the line carries on from there instead, so a
 // quest that loops by goto runs in constant stack.
+struct Statement;
+
 struct RunResult {
   bool end = false;
   std::optional<std::size_t> jump;  // index of the line to go on from
@@ -42,60 +47,85 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Window events. Errors end the event's work and reach the error box.
+  // Events. Each does its work to the end; a raised error ends the work and
+  // reaches the host's error box, and what was done before it stays done.
+  // The load button: reads the file and loads its bytes.
   void PressLoad(const std::string& file_name);
+  // Loads a quest from its bytes; the name stands where a file name would.
+  void LoadQuestText(std::string_view bytes, const std::string& name);
+  // A click on a link. By value: the target usually lives in the link list
+  // that following it empties.
   void ClickLink(std::string target);
+  // Runs one line of script as an event of its own (a batch step).
+  void RunScriptLine(const std::string& line);
+
+  // State reading.
+  Host& host() { return host_; }
+  const std::string& quest_name() const { return quest_name_; }
+  const std::vector<std::string>& script_lines() const { return script_lines_; }
+  const r_rooms& room_table() const { return room_table_; }
+  const r_variables& variable_table() const { return variables_.variable_table(); }
+  const r_inventory& inventory_table() const { return inventory_.inventory_table(); }
+
+ private:
+  friend const StatementRow* FindStatement(std::string_view word);
+  friend class EngineTestAccess;
+
+  enum class JumpKind { kGoto, kProc };
+
   // Runs one event's work, reporting a raised error through the host.
   void RunEvent(const std::function<void()>& work);
-
   void LoadQuest(const std::string& file_name);
+  void LoadLines(std::vector<std::string> lines, const std::string& name);
   void InitLocationVariables();
   void RunFrom(std::size_t line_index);
+  // Runs from a line until "end", following gotos in place.
+  void RunLoop(std::size_t line_index, RunResult& result);
   void RunText(const std::string& text, RunResult& result);
   void RunLine(tokens& line_tokens, RunResult& result);
+  // The one tokenizer of the core: lets the host handle its messages first.
   void Tokenize(std::string_view text, tokens& result);
-  void ExecuteStatement(const std::string& word, const tokens& args, RunResult& result);
+  void ExecuteStatement(const Statement& statement, RunResult& result);
   // Returns the line a goto goes on from (the run that executed it carries on
   // there); a proc runs the location itself and returns nothing.
-  std::optional<std::size_t> JumpTo(const std::string& target, const std::string& kind);
-  // By value: the target usually lives in the link list this empties.
+  std::optional<std::size_t> JumpTo(const std::string& target, JumpKind kind);
   void FollowLink(std::string target);
   static void PauseFor(long double bound);
 
-  Host& host() { return host_; }
-  const std::vector<std::string>& script_lines() const { return script_lines_; }
-  const r_rooms& room_table() const { return room_table_; }
-  VariableStore& variables() { return variables_; }
-  Inventory& inventory() { return inventory_; }
-  Substitution& substitution() { return substitution_; }
-  Conditions& conditions() { return conditions_; }
-
- private:
+  // The statement handlers of the statement table; each has a function of
+  // its own, so the dispatcher stays small, and so does every frame on the
+  // path of a nested run (proc, if).
+  void RunEnd(const tokens& args, RunResult& result);
+  void RunPrintLine(const tokens& args, RunResult& result);
+  void RunPrint(const tokens& args, RunResult& result);
+  void RunButton(const tokens& args, RunResult& result);
   void RunIf(const tokens& args, RunResult& result);
-  tokens BranchStatements(const std::string& branch);
-  void RunButton(const tokens& args);
-  void RunPrint(const tokens& args);
-  void RunInv(const tokens& args);
-  void RunInput(const tokens& args);
-  void RunInstr(const tokens& args);
+  void RunProc(const tokens& args, RunResult& result);
+  void RunGoto(const tokens& args, RunResult& result);
+  void RunPause(const tokens& args, RunResult& result);
+  void RunInput(const tokens& args, RunResult& result);
+  void RunInstr(const tokens& args, RunResult& result);
+  void RunInv(const tokens& args, RunResult& result);
+  void RunInvKill(const tokens& args, RunResult& result);
+  void RunPerKill(const tokens& args, RunResult& result);
   void RunAssignment(const std::string& word);
+  tokens BranchStatements(const std::string& branch);
   // goto's bookkeeping: previous_loc, current_loc and the visit counter.
   void CountVisit(const std::string& target);
   // The line after the first label whose substituted name is the target.
   std::optional<std::size_t> FindLocation(const std::string& target);
-  // Runs from a line until "end", following gotos in place.
-  void RunLoop(std::size_t line_index, RunResult& result);
 
   Host& host_;
   const int max_depth_;
   int depth_ = 0;
+  std::string quest_name_;
   std::vector<std::string> script_lines_;
   r_rooms room_table_;
   // Beside each label, the lower-cased text its name substitutes to when it
   // holds no group (and so always substitutes to the same text).
   std::vector<std::optional<std::string>> room_keys_;
   VariableStore variables_;
-  Inventory inventory_;
+  InventoryStore inventory_;
   Substitution substitution_;
   Conditions conditions_;
 };

@@ -1,7 +1,8 @@
 // Carrying out one statement.
-#include "arith/math_expression.h"
+#include "base/number_text.h"
 #include "runtime/engine.h"
 #include "runtime/splitter.h"
+#include "runtime/statements.h"
 
 namespace beresta {
 
@@ -13,7 +14,7 @@ void Engine::PauseFor(long double bound) {
   } while (counter < bound);
 }
 
-void Engine::RunButton(const tokens& args) {
+void Engine::RunButton(const tokens& args, RunResult&) {
   host_.LinkList().emplace_back();
   const std::size_t record = host_.LinkList().size() - 1;
   const std::uint64_t epoch = host_.LinkEpoch();
@@ -59,59 +60,63 @@ void Engine::RunIf(const tokens& args, RunResult& result) {
   }
 }
 
-// Each statement has a function of its own: the dispatcher stays small,
-// and so does every frame on the road of a nested run (proc, if).
-void Engine::ExecuteStatement(const std::string& word, const tokens& args, RunResult& result) {
-  if (word == "pln" || word == "println") {
-    host_.StoryAppendLine(substitution_.Substitute(args[0], false));
-  } else if (word == "p" || word == "print") {
-    RunPrint(args);
-  } else if (word == "btn") {
-    RunButton(args);
-  } else if (word == "invkill") {
-    inventory_.Clear();
-  } else if (word == "perkill") {
-    variables_.Clear();
-  } else if (word == "goto") {
-    result.jump = JumpTo(substitution_.Substitute(args[0], false), "goto");
-    result.end = true;
-  } else if (word == "inv") {
-    RunInv(args);
-  } else if (word == "proc") {
-    JumpTo(substitution_.Substitute(args[0], false), "proc");
-  } else if (word == "input") {
-    RunInput(args);
-  } else if (word == "instr") {
-    RunInstr(args);
-  } else if (word == "pause") {
-    PauseFor(ToFloat(args[0]));
-  } else if (word == "if") {
-    RunIf(args, result);
-  } else if (word.find('=') != std::string::npos) {
-    RunAssignment(word);
+void Engine::ExecuteStatement(const Statement& statement, RunResult& result) {
+  if (statement.row) {
+    if (statement.row->run) (this->*statement.row->run)(statement.args, result);
+  } else if (statement.word.find('=') != std::string::npos) {
+    RunAssignment(statement.word);
   }
-  // Every other word, "anykey" included, does nothing.
+  // Every other word does nothing.
 }
 
-void Engine::RunPrint(const tokens& args) {
+void Engine::RunEnd(const tokens&, RunResult& result) {
+  result.end = true;
+}
+
+void Engine::RunPrintLine(const tokens& args, RunResult&) {
+  host_.StoryAppendLine(substitution_.Substitute(args[0], false));
+}
+
+void Engine::RunGoto(const tokens& args, RunResult& result) {
+  result.jump = JumpTo(substitution_.Substitute(args[0], false), JumpKind::kGoto);
+  result.end = true;
+}
+
+void Engine::RunProc(const tokens& args, RunResult&) {
+  JumpTo(substitution_.Substitute(args[0], false), JumpKind::kProc);
+}
+
+void Engine::RunPause(const tokens& args, RunResult&) {
+  PauseFor(ToFloat(args[0]));
+}
+
+void Engine::RunInvKill(const tokens&, RunResult&) {
+  inventory_.Clear();
+}
+
+void Engine::RunPerKill(const tokens&, RunResult&) {
+  variables_.Clear();
+}
+
+void Engine::RunPrint(const tokens& args, RunResult&) {
   // Appended at the end, so the bold of the captions before it stays.
   const std::string text = substitution_.Substitute(args[0], false);
   if (!text.empty()) host_.StoryAppend(text);
 }
 
-void Engine::RunInv(const tokens& args) {
+void Engine::RunInv(const tokens& args, RunResult&) {
   tokens toks;
   Tokenize(args[0] + args[1], toks);
   inventory_.RunInvStatement(toks);
 }
 
-void Engine::RunInput(const tokens& args) {
+void Engine::RunInput(const tokens& args, RunResult&) {
   const std::string answer = host_.AskText();
   const std::string name = substitution_.Substitute(args[0], false);
   variables_.SetVariable(name, Value::String(answer), true);
 }
 
-void Engine::RunInstr(const tokens& args) {
+void Engine::RunInstr(const tokens& args, RunResult&) {
   const std::string text = substitution_.Substitute(args[1], false);
   const std::string name = substitution_.Substitute(args[0], false);
   variables_.SetVariable(name, Value::String(text), true);

@@ -3,9 +3,9 @@
 
 namespace beresta {
 
-std::optional<std::size_t> Engine::JumpTo(const std::string& raw_target, const std::string& kind) {
+std::optional<std::size_t> Engine::JumpTo(const std::string& raw_target, JumpKind kind) {
   const std::string target = LowerCaseCyr(Trim(raw_target));
-  const bool is_goto = kind == "goto";
+  const bool is_goto = kind == JumpKind::kGoto;
   if (is_goto) CountVisit(target);
   const std::optional<std::size_t> next = FindLocation(target);
   if (is_goto || !next) return next;

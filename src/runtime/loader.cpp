@@ -38,7 +38,12 @@ void Engine::InitLocationVariables() {
 
 void Engine::LoadQuest(const std::string& file_name) {
   InitLocationVariables();
-  script_lines_ = ReadQuestFile(file_name);
+  LoadLines(SplitQuestLines(ReadQuestFile(file_name)), file_name);
+}
+
+void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) {
+  quest_name_ = name;
+  script_lines_ = std::move(lines);
   room_table_.clear();
   room_keys_.clear();
   tokens line_tokens;

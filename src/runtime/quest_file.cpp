@@ -50,7 +50,7 @@ std::vector<std::string> SplitQuestLines(std::string_view text) {
   return lines;
 }
 
-std::vector<std::string> ReadQuestFile(const std::string& file_name) {
+std::string ReadQuestFile(const std::string& file_name) {
   std::error_code ec;
   if (std::filesystem::is_directory(file_name, ec)) CannotOpen(file_name, EISDIR);
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(file_name.c_str(), "rb"));
@@ -60,7 +60,7 @@ std::vector<std::string> ReadQuestFile(const std::string& file_name) {
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
   if (std::ferror(file.get())) CannotOpen(file_name, errno ? errno : EIO);
-  return SplitQuestLines(text);
+  return text;
 }
 
 }  // namespace beresta

@@ -10,8 +10,8 @@ namespace beresta {
 
 std::vector<std::string> SplitQuestLines(std::string_view text);
 
-// Throws QuestError «Cannot open file "<absolute path>". <reason>» when the
-// file cannot be read.
-std::vector<std::string> ReadQuestFile(const std::string& file_name);
+// The file's bytes. Throws QuestError «Cannot open file "<absolute path>".
+// <reason>» when the file cannot be read.
+std::string ReadQuestFile(const std::string& file_name);
 
 }  // namespace beresta

@@ -2,16 +2,11 @@
 // arguments.
 #include "runtime/splitter.h"
 
-#include <array>
-
 #include "runtime/engine.h"
+#include "runtime/statements.h"
 
 namespace beresta {
 namespace {
-
-constexpr std::array<std::string_view, 13> kCommandWords = {
-    "pln",  "p",     "print",  "println", "btn",   "if", "proc",
-    "goto", "pause", "anykey", "input",   "instr", "inv"};
 
 // condition, then-part, else-part. The then-part ends at the first "else"
 // that no "if" met inside it claims.
@@ -54,15 +49,15 @@ tokens PairArguments(const tokens& toks, std::string_view separator) {
 }  // namespace
 
 bool IsCommandWord(std::string_view word) {
-  for (std::string_view w : kCommandWords)
-    if (w == word) return true;
-  return false;
+  const StatementRow* row = FindStatement(word);
+  return row && row->cut != ArgumentCut::kEnd && row->cut != ArgumentCut::kJoined;
 }
 
 tokens CutStatements(const tokens& line_tokens) {
   tokens statements;
   // A line that begins with "if" stays whole: its "&"s belong to its parts.
-  if (LowerAscii(line_tokens[0]) == "if") {
+  const StatementRow* row = FindStatement(LowerAscii(line_tokens[0]));
+  if (row && row->cut == ArgumentCut::kIf) {
     statements.push_back(JoinTokens(line_tokens));
     return statements;
   }
@@ -82,12 +77,7 @@ void Engine::RunLine(tokens& line_tokens, RunResult& result) {
   for (const std::string& statement : CutStatements(line_tokens)) {
     Tokenize(statement, line_tokens);
     if (line_tokens.empty()) continue;
-    const Statement st = BuildStatement(line_tokens);
-    if (st.is_end) {
-      result.end = true;
-      return;
-    }
-    ExecuteStatement(st.word, st.args, result);
+    ExecuteStatement(BuildStatement(line_tokens), result);
     if (result.end) return;
   }
 }
@@ -95,24 +85,29 @@ void Engine::RunLine(tokens& line_tokens, RunResult& result) {
 Statement BuildStatement(tokens& toks) {
   toks[0] = Trim(toks[0]);
   Statement st;
-  const std::string first = LowerAscii(toks[0]);
-  if (first == "end") {
-    st.is_end = true;
-    return st;
-  }
-  st.word = first;
-  if (!IsCommandWord(first)) {
-    for (std::size_t i = 1; i < toks.size(); ++i) st.word += toks[i];
-  } else if (first == "if") {
-    st.args = IfArguments(toks);
-  } else if (first == "btn" || first == "inv") {
-    st.args = PairArguments(toks, ",");
-  } else if (first == "instr") {
-    st.args = PairArguments(toks, "=");
-  } else {
-    std::string arg;
-    for (std::size_t i = 1; i < toks.size(); ++i) arg += toks[i];
-    st.args.push_back(Trim(arg));
+  st.word = LowerAscii(toks[0]);
+  st.row = FindStatement(st.word);
+  const ArgumentCut cut = st.row ? st.row->cut : ArgumentCut::kJoined;
+  switch (cut) {
+    case ArgumentCut::kEnd:
+      st.is_end = true;
+      break;
+    case ArgumentCut::kWhole:
+      st.args.push_back(Trim(JoinTokens(toks, 1)));
+      break;
+    case ArgumentCut::kPair:
+      st.args = PairArguments(toks, st.row->separator);
+      break;
+    case ArgumentCut::kIf:
+      st.args = IfArguments(toks);
+      break;
+    case ArgumentCut::kJoined:
+      // The whole statement is the word; only a row that takes it whole
+      // carries it out, so "go" "to" in quotes is no goto.
+      st.word += JoinTokens(toks, 1);
+      st.row = FindStatement(st.word);
+      if (st.row && st.row->cut != ArgumentCut::kJoined) st.row = nullptr;
+      break;
   }
   return st;
 }

@@ -13,12 +13,17 @@ namespace beresta {
 // "invkill" and "perkill" are not among them).
 bool IsCommandWord(std::string_view word);
 
+struct StatementRow;
+
 // One statement as the executor receives it: its word and its arguments, or
 // "end", which the splitter handles itself.
 struct Statement {
   bool is_end = false;
   std::string word;
   std::vector<std::string> args;
+  // The table row that carries it out; null for an assignment or a word that
+  // does nothing.
+  const StatementRow* row = nullptr;
 };
 // The statement texts of a line (its first token trimmed).
 std::vector<std::string> CutStatements(const std::vector<std::string>& line_tokens);

@@ -15,6 +15,7 @@
 #include "host/headless_host.h"
 #include "host/hot_link.h"
 #include "runtime/engine.h"
+#include "runtime/engine_test_access.h"
 #include "window/form1.h"
 #include "window/pane_text.h"
 #include "window_fixture.h"
@@ -112,7 +113,7 @@ QStringList LoopUntilStopped(const QStringList& side) {
 // fails instead of hanging.
 void StopAfterAWhile(TForm1& form) {
   QTimer::singleShot(20000, &form, [&form] {
-    form.engine().variables().SetVariable("stop", Value::String("1"), false);
+    EngineTestAccess::variables(form.engine()).SetVariable("stop", Value::String("1"), false);
   });
 }
 
@@ -409,7 +410,7 @@ class Form1Test : public QObject {
     QCOMPARE(seen[0].field, QString());
     QVERIFY(seen[0].buttons.contains("OK"));
     QVERIFY(seen[0].buttons.contains("Cancel"));
-    QCOMPARE(Utf(w.form.engine().variables().ValueOf("name").Text()), stored);
+    QCOMPARE(Utf(EngineTestAccess::variables(w.form.engine()).ValueOf("name").Text()), stored);
     QCOMPARE(w.Story(), QString("Memo2\r\nafter"));
   }
 
@@ -563,7 +564,8 @@ class Form1Test : public QObject {
     WriteQuest("test.qst", LoopUntilStopped({"end"}));
     WhenReady press([&] { return w.form.RunDepth() == 1 && HasBefore(w.form); },
                     [&] {
-                      w.form.engine().variables().SetVariable("stop", Value::String("1"), false);
+                      EngineTestAccess::variables(w.form.engine())
+                          .SetVariable("stop", Value::String("1"), false);
                       w.Load();
                     });
     StopAfterAWhile(w.form);

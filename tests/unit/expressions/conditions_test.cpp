@@ -22,10 +22,12 @@ class ConditionsTest : public ::testing::Test, public ExpressionEngine {
   ConditionsTest() {
     Number("a", "7");
     Number("b", "12");
-    engine.inventory().InventoryAdd("key");
+    EngineTestAccess::inventory(engine).InventoryAdd("key");
     start_ = Names().size();
   }
-  bool Holds(const std::string& condition) { return engine.conditions().EvalCondition(condition); }
+  bool Holds(const std::string& condition) {
+    return EngineTestAccess::conditions(engine).EvalCondition(condition);
+  }
   Created NewVariables() { return CreatedSince(start_); }
 
   std::size_t start_ = 0;
@@ -145,7 +147,7 @@ TEST_F(ConditionsTest, EmptyStringVariableHoldsAlone) {
 
 TEST_F(ConditionsTest, WordOnceEvaluatedHidesTheItemTakenLater) {
   EXPECT_FALSE(Holds("lamp"));
-  engine.inventory().InventoryAdd("lamp");
+  EngineTestAccess::inventory(engine).InventoryAdd("lamp");
   // The word now names a variable holding 0, so it is replaced before the
   // inventory test.
   EXPECT_FALSE(Holds("lamp"));
@@ -153,8 +155,8 @@ TEST_F(ConditionsTest, WordOnceEvaluatedHidesTheItemTakenLater) {
 }
 
 TEST_F(ConditionsTest, RemovedItemNoLongerHolds) {
-  engine.inventory().InventoryAdd("torch");
-  engine.inventory().InventoryRemove("torch");
+  EngineTestAccess::inventory(engine).InventoryAdd("torch");
+  EngineTestAccess::inventory(engine).InventoryRemove("torch");
   EXPECT_FALSE(Holds("torch"));
   EXPECT_EQ(NewVariables(), (Created{"torch:n=0"}));
 }

@@ -9,6 +9,7 @@
 
 #include "host/headless_host.h"
 #include "runtime/engine.h"
+#include "runtime/engine_test_access.h"
 
 namespace beresta::testing_support {
 
@@ -17,22 +18,23 @@ class ExpressionEngine {
   ExpressionEngine() : engine(host) {}
 
   void Number(const std::string& name, const std::string& text) {
-    engine.variables().SetVariable(name, Value::String(text), false);
+    EngineTestAccess::variables(engine).SetVariable(name, Value::String(text), false);
   }
   void Text(const std::string& name, const std::string& text) {
-    engine.variables().SetVariable(name, Value::String(text), true);
+    EngineTestAccess::variables(engine).SetVariable(name, Value::String(text), true);
   }
 
   std::vector<std::string> Names() {
     std::vector<std::string> names;
-    for (const auto& v : engine.variables().variable_table()) names.push_back(v.name);
+    for (const auto& v : EngineTestAccess::variables(engine).variable_table())
+      names.push_back(v.name);
     return names;
   }
 
   // The names created since `before`, each with its value, in order.
   std::vector<std::string> CreatedSince(std::size_t before) {
     std::vector<std::string> created;
-    const auto& table = engine.variables().variable_table();
+    const auto& table = EngineTestAccess::variables(engine).variable_table();
     for (std::size_t i = before; i < table.size(); ++i)
       created.push_back(table[i].name + (table[i].is_string ? ":s=" : ":n=") +
                         table[i].value.Text());

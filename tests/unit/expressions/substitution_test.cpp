@@ -27,10 +27,10 @@ class SubstitutionTest : public ::testing::Test, public ExpressionEngine {
     start_ = Names().size();
   }
   std::string Sub(const std::string& text, bool valueMode = false) {
-    return engine.substitution().Substitute(text, valueMode);
+    return EngineTestAccess::substitution(engine).Substitute(text, valueMode);
   }
   std::string Expand(const std::string& text, bool valueMode = false) {
-    return engine.substitution().ExpandText(text, valueMode).Text();
+    return EngineTestAccess::substitution(engine).ExpandText(text, valueMode).Text();
   }
   Created NewVariables() { return CreatedSince(start_); }
 
@@ -140,7 +140,7 @@ TEST_F(SubstitutionTest, RndIsAFractionInGeneralForm) {
 }
 
 TEST_F(SubstitutionTest, GroupContentsListsTopLevelGroupsBesideEmptyEntries) {
-  auto& sub = engine.substitution();
+  auto& sub = EngineTestAccess::substitution(engine);
   const auto list = sub.GroupContents("a #b$ #c#d$$ #$ $ #x");
   // a, blank, #b$, blank, #c#d$$, blank, #$ (no group), blank, $, blank, the
   // unclosed #, x.
@@ -172,10 +172,10 @@ TEST_P(PassGroupsTest, MatchCuttingEveryLevelAgainCallForCall) {
   const std::string& text = GetParam();
   int calls = 0;
   host.SetMessageHook([&] { ++calls; });
-  const auto expected = DescendByCutting(engine.substitution(), text);
+  const auto expected = DescendByCutting(EngineTestAccess::substitution(engine), text);
   const int expected_calls = calls;
   calls = 0;
-  EXPECT_EQ(engine.substitution().PassGroups(text), expected);
+  EXPECT_EQ(EngineTestAccess::substitution(engine).PassGroups(text), expected);
   // The window gets its messages as often as if every level were cut again.
   EXPECT_EQ(calls, expected_calls);
 }
@@ -204,7 +204,8 @@ struct OperandCase {
 class LastOperand : public SubstitutionTest, public ::testing::WithParamInterface<OperandCase> {};
 
 TEST_P(LastOperand, ReadsThePartAfterTheLastSign) {
-  EXPECT_EQ(engine.substitution().LastOperandValue(GetParam().content).Text(), GetParam().expected);
+  EXPECT_EQ(EngineTestAccess::substitution(engine).LastOperandValue(GetParam().content).Text(),
+            GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LastOperand,
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LastOperand,
 
 TEST_F(SubstitutionTest, EmptyNameReadsItsVariableWhenOneExists) {
   Number(" ", "5");  // stored under the trimmed, empty name
-  EXPECT_EQ(engine.substitution().LastOperandValue("a*").Text(), "5");
+  EXPECT_EQ(EngineTestAccess::substitution(engine).LastOperandValue("a*").Text(), "5");
 }
 
 // Texts whose passes would never end on their own.
@@ -257,7 +258,7 @@ TEST_F(SubstitutionTest, SelfCopyingGroupEndsInLineTooLong) {
   } catch (const QuestError& e) {
     EXPECT_STREQ(e.what(), "Line too long on line 1");
   }
-  EXPECT_THROW(engine.conditions().EvalCondition("#%s$ = 1"), QuestError);
+  EXPECT_THROW(EngineTestAccess::conditions(engine).EvalCondition("#%s$ = 1"), QuestError);
 }
 
 TEST_F(SubstitutionTest, SelfCopyingGroupWithLineBreaksEndsInAnError) {

@@ -217,9 +217,9 @@ TEST_F(ExecutorTest, ClickDuringAButtonsSubstitutionLeavesNoStaleRecord) {
   host.SetMessageHook([&] {
     if (++calls == 3) Click(0);
   });
-  engine.RunEvent([&] {
+  EngineTestAccess::RunEvent(engine, [&] {
     RunResult r;
-    engine.RunText("btn z, late caption", r);
+    EngineTestAccess::RunText(engine, "btn z, late caption", r);
   });
   host.SetMessageHook(nullptr);
   EXPECT_TRUE(host.Errors().empty());
@@ -231,10 +231,9 @@ TEST_F(ExecutorTest, ClickDuringAButtonsSubstitutionLeavesNoStaleRecord) {
 }
 
 TEST_F(ExecutorTest, NestedLoadDuringARunKeepsTheRunInBounds) {
-  const std::string small = WriteQuest("pln small\r\n", "small.qst");
   int calls = 0;
   host.SetMessageHook([&] {
-    if (++calls == 8) engine.LoadQuest(small);
+    if (++calls == 8) engine.LoadQuestText("pln small\r\n", "small.qst");
   });
   Load({"pln 1", "pln 2", "pln 3", "pln 4", "pln 5", "pln 6", "pln 7", "pln 8"});
   host.SetMessageHook(nullptr);

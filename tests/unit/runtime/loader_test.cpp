@@ -53,7 +53,7 @@ TEST_F(LoaderTest, WithoutLabelsRunsToFirstEndAndLeavesLocationEmpty) {
 }
 
 TEST_F(LoaderTest, EmptyFileLogsAndRunsNothing) {
-  engine.PressLoad(WriteQuest(""));
+  engine.LoadQuestText("", "test.qst");
   EXPECT_EQ(host.Log(), "Memo1");
   EXPECT_EQ(host.StoryText(), "Memo2");
   EXPECT_TRUE(engine.room_table().empty());
@@ -62,18 +62,18 @@ TEST_F(LoaderTest, EmptyFileLogsAndRunsNothing) {
 }
 
 TEST_F(LoaderTest, LineBreaksOfEveryKindAndNul) {
-  engine.PressLoad(WriteQuest("a\nb\r\nc\rd"));
+  engine.LoadQuestText("a\nb\r\nc\rd", "test.qst");
   EXPECT_EQ(engine.script_lines(), (std::vector<std::string>{"a", "b", "c", "d"}));
-  engine.PressLoad(WriteQuest("a\n\rb\n"));
+  engine.LoadQuestText("a\n\rb\n", "test.qst");
   EXPECT_EQ(engine.script_lines(), (std::vector<std::string>{"a", "", "b"}));
-  engine.PressLoad(WriteQuest(std::string("pln a\r\npln b\0\r\npln c", 20)));
+  engine.LoadQuestText(std::string("pln a\r\npln b\0\r\npln c", 20), "test.qst");
   EXPECT_EQ(engine.script_lines(), (std::vector<std::string>{"pln a", "pln b"}));
-  engine.PressLoad(WriteQuest("\r\n\r\n"));
+  engine.LoadQuestText("\r\n\r\n", "test.qst");
   EXPECT_EQ(engine.script_lines(), (std::vector<std::string>{"", ""}));
 }
 
 TEST_F(LoaderTest, ByteOrderMarkBelongsToTheFirstLine) {
-  engine.PressLoad(WriteQuest("\xEF\xBB\xBF:start\r\npln x\r\n"));
+  engine.LoadQuestText("\xEF\xBB\xBF:start\r\npln x\r\n", "test.qst");
   EXPECT_TRUE(engine.room_table().empty());
   EXPECT_EQ(engine.script_lines()[0], "\xEF\xBB\xBF:start");
 }
@@ -103,12 +103,12 @@ TEST_F(LoaderTest, LineOf4095BytesLoadsAnd4096StopsTheLoad) {
   QuestTest::host.Errors();
   HeadlessHost h2;
   Engine e2(h2);
-  e2.PressLoad(
-      WriteQuest(Lines({":start", "pln a", std::string(4096, 'y'), ":late", "pln b"}), "long.qst"));
+  e2.LoadQuestText(Lines({":start", "pln a", std::string(4096, 'y'), ":late", "pln b"}),
+                   "long.qst");
   EXPECT_EQ(h2.Errors(), (std::vector<std::string>{"Line too long on line 1."}));
   EXPECT_EQ(e2.script_lines().size(), 5u);
   ASSERT_EQ(e2.room_table().size(), 1u);
-  EXPECT_EQ(e2.variables().ValueOf("current_loc").Text(), "");
+  EXPECT_EQ(EngineTestAccess::variables(e2).ValueOf("current_loc").Text(), "");
   EXPECT_EQ(h2.StoryText(), "Memo2");
   EXPECT_EQ(h2.Log(), "Memo1\r\n0\r\n1\r\n2");
 }
@@ -149,7 +149,7 @@ TEST_F(LoaderTest, BinaryBytesLoadWithoutHarm) {
   std::string bytes;
   for (int round = 0; round < 64; ++round)
     for (int b = 1; b < 256; ++b) bytes += static_cast<char>((b * 37 + round) % 255 + 1);
-  engine.PressLoad(WriteQuest(bytes));
+  engine.LoadQuestText(bytes, "test.qst");
   EXPECT_LE(host.Errors().size(), 1u);
 }
 

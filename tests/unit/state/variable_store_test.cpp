@@ -133,8 +133,8 @@ TEST_F(VariableStatementsTest, InstrStoresTextAsAString) {
   EXPECT_EQ(Var("eq"), "a = b");
   EXPECT_EQ(Var("a"), "6");
   EXPECT_EQ(Var("empty"), "");
-  const auto& table = engine.variables().variable_table();
-  EXPECT_TRUE(table.at(engine.variables().VariableIndex("name")).is_string);
+  const auto& table = EngineTestAccess::variables(engine).variable_table();
+  EXPECT_TRUE(table.at(EngineTestAccess::variables(engine).VariableIndex("name")).is_string);
   // The name holds a group: the length of the string variable name.
   EXPECT_EQ(Var("10x"), "1");
 }
@@ -151,8 +151,8 @@ TEST_F(VariableStatementsTest, InputTakesAnswersThenCancels) {
 
 TEST_F(VariableStatementsTest, PerkillDeletesEveryVariable) {
   Load({":start", "gold=5", "inv+ key", "perkill"});
-  EXPECT_TRUE(engine.variables().variable_table().empty());
-  EXPECT_TRUE(engine.inventory().InventoryHolds("key"));
+  EXPECT_TRUE(EngineTestAccess::variables(engine).variable_table().empty());
+  EXPECT_TRUE(EngineTestAccess::inventory(engine).InventoryHolds("key"));
   EXPECT_EQ(host.InventoryLines(), (std::vector<std::string>{"key"}));
 }
 

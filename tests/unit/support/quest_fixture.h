@@ -11,6 +11,7 @@
 
 #include "host/headless_host.h"
 #include "runtime/engine.h"
+#include "runtime/engine_test_access.h"
 
 namespace beresta::testing_support {
 
@@ -36,8 +37,10 @@ class QuestTest : public ::testing::Test {
     return path;
   }
 
-  // Writes the lines as a quest and presses the load button on it.
-  void Load(const std::vector<std::string>& lines) { engine.PressLoad(WriteQuest(Lines(lines))); }
+  // Loads the lines as a quest's text.
+  void Load(const std::vector<std::string>& lines) {
+    engine.LoadQuestText(Lines(lines), "test.qst");
+  }
 
   // The story after the initial "Memo2" line.
   std::string Story() const {
@@ -46,8 +49,8 @@ class QuestTest : public ::testing::Test {
   }
 
   std::string Var(const std::string& name) {
-    const int i = engine.variables().VariableIndex(name);
-    return i < 0 ? "<none>" : engine.variables().variable_table()[i].value.Text();
+    const int i = EngineTestAccess::variables(engine).VariableIndex(name);
+    return i < 0 ? "<none>" : EngineTestAccess::variables(engine).variable_table()[i].value.Text();
   }
 
   // Clicks the link with this 0-based index as the window does.

@@ -19,9 +19,9 @@ struct inventory {
 };
 using r_inventory = std::vector<inventory>;
 
-class Inventory {
+class InventoryStore {
  public:
-  Inventory(VariableStore& variables, Host& host) : variables_(variables), host_(host) {}
+  InventoryStore(VariableStore& variables, Host& host) : variables_(variables), host_(host) {}
 
   const r_inventory& inventory_table() const { return inventory_table_; }
 

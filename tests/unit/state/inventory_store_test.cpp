@@ -1,4 +1,4 @@
-#include "state/inventory.h"
+#include "state/inventory_store.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ class InventoryTest : public QuestTest {
  protected:
   std::vector<std::string> Items() {
     std::vector<std::string> out;
-    for (const auto& item : engine.inventory().inventory_table())
+    for (const auto& item : EngineTestAccess::inventory(engine).inventory_table())
       out.push_back(item.name + (item.held ? "+" : "-"));
     return out;
   }
@@ -46,20 +46,20 @@ TEST_F(InventoryTest, RemovedItemKeepsItsEntryAndComesBackUnderTheNewSpelling) {
 TEST_F(InventoryTest, RemovingAnItemNeverAddedCreatesANotHeldEntry) {
   Load({"inv- " + kMech});
   EXPECT_EQ(Var("inv_" + kMech), "-1");
-  EXPECT_TRUE(engine.inventory().InventoryHas(kMech));
-  EXPECT_FALSE(engine.inventory().InventoryHolds(kMech));
+  EXPECT_TRUE(EngineTestAccess::inventory(engine).InventoryHas(kMech));
+  EXPECT_FALSE(EngineTestAccess::inventory(engine).InventoryHolds(kMech));
   EXPECT_TRUE(List().empty());
   Load({"inv+ " + kMech});
   EXPECT_EQ(Var("inv_" + kMech), "0");
-  EXPECT_FALSE(engine.inventory().InventoryHolds(kMech));
+  EXPECT_FALSE(EngineTestAccess::inventory(engine).InventoryHolds(kMech));
 }
 
 TEST_F(InventoryTest, CountsAddAndSubtract) {
   Load({"inv+ 5, " + kMech, "inv- 2, " + kMech});
   EXPECT_EQ(Var("inv_" + kMech), "3");
   EXPECT_EQ(List(), (std::vector<std::string>{kMech}));
-  EXPECT_EQ(engine.inventory().InventoryIndex(kMechUp), 0);
-  EXPECT_EQ(engine.inventory().InventoryIndex("x"), -1);
+  EXPECT_EQ(EngineTestAccess::inventory(engine).InventoryIndex(kMechUp), 0);
+  EXPECT_EQ(EngineTestAccess::inventory(engine).InventoryIndex("x"), -1);
 }
 
 TEST_F(InventoryTest, InvkillEmptiesTableAndListButKeepsCounters) {
@@ -85,9 +85,9 @@ TEST_P(InvStatementTest, TokenCountsDecideAmountAndItem) {
   Load({GetParam().statement});
   EXPECT_TRUE(host.Errors().empty());
   if (GetParam().counter.empty()) {
-    EXPECT_TRUE(engine.variables().variable_table().empty() ||
-                engine.variables().variable_table().size() == 2);
-    EXPECT_TRUE(engine.inventory().inventory_table().empty());
+    EXPECT_TRUE(EngineTestAccess::variables(engine).variable_table().empty() ||
+                EngineTestAccess::variables(engine).variable_table().size() == 2);
+    EXPECT_TRUE(EngineTestAccess::inventory(engine).inventory_table().empty());
   } else {
     EXPECT_EQ(Var(GetParam().counter), GetParam().value);
   }

@@ -1,4 +1,4 @@
-#include "state/inventory.h"
+#include "state/inventory_store.h"
 
 #include <cerrno>
 #include <climits>
@@ -26,17 +26,17 @@ std::int64_t ToInteger(const std::string& text) {
 
 }  // namespace
 
-int Inventory::InventoryIndex(std::string_view item) const {
+int InventoryStore::InventoryIndex(std::string_view item) const {
   const auto it = index_.find(LowerCaseCyr(item));
   return it == index_.end() ? -1 : static_cast<int>(it->second);
 }
 
-bool Inventory::InventoryHolds(std::string_view item) const {
+bool InventoryStore::InventoryHolds(std::string_view item) const {
   const int index = InventoryIndex(item);
   return index >= 0 && inventory_table_[static_cast<std::size_t>(index)].held;
 }
 
-void Inventory::InventoryAdd(const std::string& item) {
+void InventoryStore::InventoryAdd(const std::string& item) {
   const int index = InventoryIndex(item);
   if (index >= 0) {
     inventory& entry = inventory_table_[static_cast<std::size_t>(index)];
@@ -49,7 +49,7 @@ void Inventory::InventoryAdd(const std::string& item) {
   host_.InventoryAddLine(item);
 }
 
-void Inventory::InventoryRemove(const std::string& item) {
+void InventoryStore::InventoryRemove(const std::string& item) {
   const int index = InventoryIndex(item);
   if (index < 0) {
     index_.emplace(LowerCaseCyr(item), inventory_table_.size());
@@ -62,7 +62,7 @@ void Inventory::InventoryRemove(const std::string& item) {
     if (LowerCaseCyr(host_.InventoryLine(i)) == lowered) host_.InventoryDeleteLine(i);
 }
 
-void Inventory::RunInvStatement(const std::vector<std::string>& toks) {
+void InventoryStore::RunInvStatement(const std::vector<std::string>& toks) {
   if (toks.empty()) return;
   const std::string sign = Trim(toks[0]);
   const bool adding = !sign.empty() && sign[0] == '+';
@@ -92,7 +92,7 @@ void Inventory::RunInvStatement(const std::vector<std::string>& toks) {
     InventoryRemove(item);
 }
 
-void Inventory::Clear() {
+void InventoryStore::Clear() {
   inventory_table_.clear();
   index_.clear();
   host_.InventoryClear();
