@@ -14,22 +14,8 @@ void HeadlessHost::StoryAppend(const std::string& text) {
   story_ += text;
 }
 
-void HeadlessHost::StorySetText(const std::string& text) {
-  story_ = text;
-  bold_.clear();
-  selection_ = Clamp(selection_.start, selection_.length);
-}
-
-HeadlessHost::Range HeadlessHost::Clamp(std::int32_t start, std::int32_t length) const {
-  // A rich-text control keeps a selection inside its text.
-  const auto size = static_cast<std::int64_t>(story_.size());
-  std::int64_t s = std::clamp<std::int64_t>(start, 0, size);
-  std::int64_t e = std::clamp<std::int64_t>(static_cast<std::int64_t>(start) + length, s, size);
-  return {static_cast<std::int32_t>(s), static_cast<std::int32_t>(e - s)};
-}
-
 void HeadlessHost::StorySelect(std::int32_t start, std::int32_t length) {
-  selection_ = Clamp(start, length);
+  selection_ = ClampSelection(start, length, static_cast<std::int64_t>(story_.size()));
 }
 
 void HeadlessHost::StoryBoldSelection() {

@@ -12,22 +12,19 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/pane_lines.h"
 
 namespace beresta {
 
 class HeadlessHost : public Host {
  public:
-  struct Range {
-    std::int32_t start = 0;
-    std::int32_t length = 0;
-  };
+  using Range = PaneRange;
 
   HeadlessHost();
 
   std::int32_t StoryAppendLine(const std::string& text) override;
   void StoryAppend(const std::string& text) override;
   std::string StoryText() const override { return story_; }
-  void StorySetText(const std::string& text) override;
   void StorySelect(std::int32_t start, std::int32_t length) override;
   void StoryBoldSelection() override;
   std::int32_t StorySelectionStart() const override { return selection_.start; }
@@ -66,8 +63,6 @@ class HeadlessHost : public Host {
   std::optional<std::string> TakeAnswer();
 
  private:
-  Range Clamp(std::int32_t start, std::int32_t length) const;
-
   std::string story_ = "Memo2";
   std::string log_ = "Memo1";
   std::vector<Range> bold_;

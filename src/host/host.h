@@ -29,7 +29,6 @@ class Host {
   // Adds the text at the very end, continuing the last line.
   virtual void StoryAppend(const std::string& text) = 0;
   virtual std::string StoryText() const = 0;
-  virtual void StorySetText(const std::string& text) = 0;
   virtual void StorySelect(std::int32_t start, std::int32_t length) = 0;
   virtual void StoryBoldSelection() = 0;
   virtual std::int32_t StorySelectionStart() const = 0;
@@ -66,9 +65,5 @@ class Host {
 // The error box's text: a "." is added when the last character's code is
 // above that of ".".
 std::string ErrorBoxText(const std::string& message);
-
-// Appends text to a pane's text as a line of its own (the rule both panes
-// share) and returns the offset of the text's first character.
-std::int32_t AppendPaneLine(std::string& pane, const std::string& text);
 
 }  // namespace beresta

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "host/hot_link.h"
+#include "host/pane_lines.h"
 #include "window/end_follower.h"
 #include "window/pane_text.h"
 
@@ -40,23 +41,11 @@ std::string TLinksRichEdit::Text() const {
   return PaneText(*document());
 }
 
-void TLinksRichEdit::SetText(std::string_view bytes) {
-  const std::int32_t start = SelectionStart();
-  const std::int32_t length = SelectionLength();
-  // clear() also drops the formats of the first block, so no bold survives.
-  document()->clear();
-  AppendPaneText(*document(), bytes, QTextCharFormat());
-  Select(start, length);
-  follower_->TextAdded();
-}
-
 void TLinksRichEdit::Select(std::int32_t start, std::int32_t length) {
-  const std::int64_t size = PaneLength(*document());
-  const std::int64_t s = std::clamp<std::int64_t>(start, 0, size);
-  const std::int64_t e = std::clamp<std::int64_t>(std::int64_t{start} + length, s, size);
+  const PaneRange range = ClampSelection(start, length, PaneLength(*document()));
   QTextCursor cursor(document());
-  cursor.setPosition(ToQtPosition(*document(), e));
-  cursor.setPosition(ToQtPosition(*document(), s), QTextCursor::KeepAnchor);
+  cursor.setPosition(ToQtPosition(*document(), std::int64_t{range.start} + range.length));
+  cursor.setPosition(ToQtPosition(*document(), range.start), QTextCursor::KeepAnchor);
   setTextCursor(cursor);
 }
 

@@ -36,7 +36,6 @@ class TLinksRichEdit : public QTextEdit {
   std::int32_t AppendLine(std::string_view bytes);
   void Append(std::string_view bytes);
   std::string Text() const;
-  void SetText(std::string_view bytes);
   // Clamped to the text; the caret stays at the start so that showing it
   // never scrolls away from the mouse.
   void Select(std::int32_t start, std::int32_t length);

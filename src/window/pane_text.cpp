@@ -1,5 +1,7 @@
 #include "window/pane_text.h"
 
+#include "host/pane_lines.h"
+
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -135,16 +137,25 @@ bool AtLineStart(const QTextDocument& doc) {
 
 std::int32_t AppendPaneLine(QTextDocument& doc, std::string_view bytes,
                             const QTextCharFormat& format) {
-  const bool at_line_start = AtLineStart(doc);
-  const std::int32_t length = PaneLength(doc);
+  // The core's line rule, through an adapter that gathers the line and its
+  // break so that the document takes them in one insertion.
+  class DocumentPane {
+   public:
+    explicit DocumentPane(const QTextDocument& document) : doc_(document) {}
+    bool AtLineStart() const { return beresta::AtLineStart(doc_); }
+    std::int32_t Length() const { return PaneLength(doc_); }
+    void Add(std::string_view text) { added += PaneString(text); }
+    void AddBreak() { added += QChar(kBreak); }
+    QString added;
+
+   private:
+    const QTextDocument& doc_;
+  } pane(doc);
+  const std::int32_t start = AppendPaneLine(pane, bytes);
   QTextCursor cursor(&doc);
   cursor.movePosition(QTextCursor::End);
-  if (at_line_start) {
-    cursor.insertText(PaneString(bytes) + QChar(kBreak), format);
-    return length;
-  }
-  cursor.insertText(QChar(kBreak) + PaneString(bytes), format);
-  return length + 2;
+  cursor.insertText(pane.added, format);
+  return start;
 }
 
 void AppendPaneText(QTextDocument& doc, std::string_view bytes, const QTextCharFormat& format) {

@@ -3,14 +3,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 #include <algorithm>
 
+#include "host/pane_lines.h"
 #include "window/end_follower.h"
 #include "window/pane_text.h"
 
@@ -18,19 +15,6 @@ namespace beresta {
 namespace {
 
 constexpr char16_t kBreak = QChar::ParagraphSeparator;
-
-QStringList ButtonTexts(const QDialog& box) {
-  QStringList texts;
-  if (const auto* buttons = box.findChild<QDialogButtonBox*>())
-    for (const QAbstractButton* b : buttons->buttons()) texts << QString(b->text()).remove('&');
-  return texts;
-}
-
-// Lets the queued answer reply once the box is showing, so the box's own
-// event loop is the one that ends.
-void AnswerWhenShown(QDialog& box, std::function<void()> reply) {
-  QTimer::singleShot(0, &box, std::move(reply));
-}
 
 }  // namespace
 
@@ -57,10 +41,6 @@ std::string QtHost::StoryText() const {
   return story_->Text();
 }
 
-void QtHost::StorySetText(const std::string& text) {
-  story_->SetText(text);
-}
-
 void QtHost::StorySelect(std::int32_t start, std::int32_t length) {
   story_->Select(start, length);
 }
@@ -83,16 +63,27 @@ void QtHost::ClearLinks() {
 }
 
 void QtHost::LogAppendLine(const std::string& text) {
-  // The pane's line rule, kept as a flag so that the batch never needs the
-  // pane's text.
-  if (log_at_line_start_) {
-    log_batch_ += PaneString(text);
-    log_batch_ += QChar(kBreak);
-    return;
-  }
-  log_batch_ += QChar(kBreak);
-  log_batch_ += PaneString(text);
-  log_at_line_start_ = text.empty() || text.back() == '\r' || text.back() == '\n';
+  // The pane's line rule over the batch, with the line start kept as a flag
+  // so that the batch never needs the pane's text.
+  class BatchPane {
+   public:
+    BatchPane(QString& batch, bool& at_line_start) : batch_(batch), at_line_start_(at_line_start) {}
+    bool AtLineStart() const { return at_line_start_; }
+    std::int32_t Length() const { return 0; }  // the offset is not wanted
+    void Add(std::string_view bytes) {
+      batch_ += PaneString(bytes);
+      if (!bytes.empty()) at_line_start_ = EndsLine(bytes);
+    }
+    void AddBreak() {
+      batch_ += QChar(kBreak);
+      at_line_start_ = true;
+    }
+
+   private:
+    QString& batch_;
+    bool& at_line_start_;
+  } pane(log_batch_, log_at_line_start_);
+  AppendPaneLine(pane, text);
 }
 
 void QtHost::FlushLog() {
@@ -146,22 +137,7 @@ std::string QtHost::AskText() {
   box.setOkButtonText(QStringLiteral("OK"));
   box.setCancelButtonText(QStringLiteral("Cancel"));
   box.setWindowModality(Qt::ApplicationModal);
-  if (!answers_.empty()) {
-    ModalAnswer answer = std::move(answers_.front());
-    answers_.pop_front();
-    AnswerWhenShown(box, [this, &box, answer] {
-      seen_.push_back({box.windowTitle(), box.labelText(), box.textValue(), {}, ButtonTexts(box)});
-      if (auto* field = box.findChild<QLineEdit*>()) field->setText(answer.text);
-      auto* buttons = box.findChild<QDialogButtonBox*>();
-      QAbstractButton* button =
-          buttons ? buttons->button(answer.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
-                  : nullptr;
-      if (button)
-        button->click();
-      else
-        answer.ok ? box.accept() : box.reject();
-    });
-  }
+  modals_.AnswerInputBox(box);
   const int result = box.exec();
   if (aborting_) throw RunAborted{};
   return result == QDialog::Accepted ? PaneBytes(box.textValue()) : std::string();
@@ -190,21 +166,7 @@ void QtHost::ReportError(const std::string& message) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Beresta"),
                   MessageString(ErrorBoxText(message)), QMessageBox::Ok, dialog_parent_);
   box.setWindowModality(Qt::ApplicationModal);
-  if (!answers_.empty()) {
-    answers_.pop_front();
-    AnswerWhenShown(box, [this, &box] {
-      seen_.push_back({box.windowTitle(),
-                       {},
-                       {},
-                       box.text(),
-                       ButtonTexts(box),
-                       box.icon() == QMessageBox::Critical});
-      if (QAbstractButton* ok = box.button(QMessageBox::Ok))
-        ok->click();
-      else
-        box.accept();
-    });
-  }
+  modals_.AnswerErrorBox(box);
   box.exec();
 }
 

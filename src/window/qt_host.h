@@ -9,12 +9,12 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "window/links_rich_edit.h"
+#include "window/test_hooks.h"
 
 namespace beresta {
 
@@ -25,22 +25,6 @@ class EndFollower;
 // would reach the error box.
 struct RunAborted {};
 
-// How a test answers the next modal box instead of a person.
-struct ModalAnswer {
-  bool ok = true;  // OK, or else Cancel (the error box has only OK)
-  QString text;    // typed into the input box's field first
-};
-
-// What a modal box showed when a test answered it.
-struct ModalSeen {
-  QString title;
-  QString prompt;  // the input box's prompt
-  QString field;   // the input box's field as it opened
-  QString text;    // the error box's message
-  QStringList buttons;
-  bool critical = false;  // the error icon
-};
-
 class QtHost : public Host {
  public:
   QtHost(TLinksRichEdit* story, QPlainTextEdit* log, QListWidget* inventory,
@@ -49,7 +33,6 @@ class QtHost : public Host {
   std::int32_t StoryAppendLine(const std::string& text) override;
   void StoryAppend(const std::string& text) override;
   std::string StoryText() const override;
-  void StorySetText(const std::string& text) override;
   void StorySelect(std::int32_t start, std::int32_t length) override;
   void StoryBoldSelection() override;
   std::int32_t StorySelectionStart() const override;
@@ -87,10 +70,8 @@ class QtHost : public Host {
   void RequestAbort();
   bool Aborting() const { return aborting_; }
 
-  // Answers for the modal boxes, used in order as they open; with none left a
-  // box waits for a person.
-  void QueueModalAnswer(ModalAnswer answer) { answers_.push_back(std::move(answer)); }
-  const std::vector<ModalSeen>& ModalsSeen() const { return seen_; }
+  // The test hooks every modal box goes through.
+  ModalAnswers& Modals() { return modals_; }
 
  private:
   TLinksRichEdit* story_;
@@ -104,8 +85,7 @@ class QtHost : public Host {
   QElapsedTimer since_messages_;
   qint64 message_interval_ms_ = kMinMessageIntervalMs;
   bool aborting_ = false;
-  std::deque<ModalAnswer> answers_;
-  std::vector<ModalSeen> seen_;
+  ModalAnswers modals_;
 };
 
 }  // namespace beresta

@@ -235,10 +235,10 @@ class Form1Test : public QObject {
     QFETCH(QString, error);
     Window w;
     if (!quest.isEmpty()) WriteBytes("test.qst", quest);
-    w.form.host().QueueModalAnswer({});
+    w.form.host().Modals().Queue({});
     w.Load();
     QCOMPARE(w.Story(), story);
-    const auto& seen = w.form.host().ModalsSeen();
+    const auto& seen = w.form.host().Modals().Seen();
     if (error.isEmpty()) {
       QVERIFY(seen.empty());
       return;
@@ -252,9 +252,9 @@ class Form1Test : public QObject {
 
   void windowStaysUsableAfterAnError() {
     Window w;
-    w.form.host().QueueModalAnswer({});
+    w.form.host().Modals().Queue({});
     w.Load();
-    QCOMPARE(w.form.host().ModalsSeen().size(), std::size_t{1});
+    QCOMPARE(w.form.host().Modals().Seen().size(), std::size_t{1});
     QCOMPARE(w.form.RunDepth(), 0);
     WriteQuest("test.qst", {":start", "btn next, Next", "end", ":next", "pln Here", "end"});
     w.Load();
@@ -401,9 +401,9 @@ class Form1Test : public QObject {
     QFETCH(QString, stored);
     Window w;
     WriteQuest("test.qst", {":s", "input name", "pln after", "end"});
-    w.form.host().QueueModalAnswer({ok, typed});
+    w.form.host().Modals().Queue({ok, typed});
     w.Load();
-    const auto& seen = w.form.host().ModalsSeen();
+    const auto& seen = w.form.host().Modals().Seen();
     QCOMPARE(seen.size(), std::size_t{1});
     QCOMPARE(seen[0].title, QString::fromUtf8("Ввод"));
     QCOMPARE(seen[0].prompt, QString());
@@ -494,9 +494,9 @@ class Form1Test : public QObject {
     Engine engine(model);
     for (const QString& a : answers) {
       model.QueueAnswer(Cp(a));
-      w.form.host().QueueModalAnswer({true, a});
+      w.form.host().Modals().Queue({true, a});
     }
-    for (int i = 0; i < 10; ++i) w.form.host().QueueModalAnswer({});  // for error boxes
+    for (int i = 0; i < 10; ++i) w.form.host().Modals().Queue({});  // for error boxes
 
     auto compare = [&](const QString& step) {
       QtHost& host = w.form.host();
@@ -517,9 +517,9 @@ class Form1Test : public QObject {
       QCOMPARE(host.InventoryCount(), model.InventoryCount());
       for (int i = 0; i < model.InventoryCount(); ++i)
         QVERIFY(host.InventoryLine(i) == model.InventoryLine(i));
-      QCOMPARE(host.ModalsSeen().size() - answers.size(), model.Errors().size());
+      QCOMPARE(host.Modals().Seen().size() - answers.size(), model.Errors().size());
       for (std::size_t i = 0; i < model.Errors().size(); ++i)
-        QCOMPARE(host.ModalsSeen()[answers.size() + i].text, MessageString(model.Errors()[i]));
+        QCOMPARE(host.Modals().Seen()[answers.size() + i].text, MessageString(model.Errors()[i]));
     };
 
     w.Load();
@@ -617,14 +617,14 @@ class Form1Test : public QObject {
   void errorInANestedRunEndsOnlyThatRun() {
     Window w;
     WriteQuest("test.qst", LoopUntilStopped({"pln Side reached", "pause z", "pln never", "end"}));
-    w.form.host().QueueModalAnswer({});
+    w.form.host().Modals().Queue({});
     WhenReady click([&] { return w.form.RunDepth() == 1 && HasBefore(w.form); },
                     [&] { w.ClickLink(0); });
     StopAfterAWhile(w.form);
     w.Load();
     QVERIFY(click.done);
-    QCOMPARE(w.form.host().ModalsSeen().size(), std::size_t{1});
-    QCOMPARE(w.form.host().ModalsSeen()[0].text,
+    QCOMPARE(w.form.host().Modals().Seen().size(), std::size_t{1});
+    QCOMPARE(w.form.host().Modals().Seen()[0].text,
              QString("'z' is not a valid floating point value."));
     QCOMPARE(w.Story(), QString("Memo2\r\nSide\r\nbefore\r\nSide reached\r\ndone"));
   }

@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include "host/host.h"
+#include "host/pane_lines.h"
 #include "window/links_rich_edit.h"
 #include "window/pane_text.h"
 #include "window_fixture.h"
@@ -148,7 +149,7 @@ class PaneTextTest : public QObject {
     TLinksRichEdit pane;
     pane.resize(400, 200);
     pane.show();
-    pane.SetText("Memo2\r\nab\r\n\r\nWide WWW iii\r\n");
+    pane.Append("Memo2\r\nab\r\n\r\nWide WWW iii\r\n");
     const std::string text = pane.Text();
     for (int o = 0; o < static_cast<int>(text.size()); ++o) {
       if (text[static_cast<std::size_t>(o)] == '\n') continue;  // no cell of its own
