@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the arithmetic fuzz target with clang++ and runs it.
+# Builds the arithmetic fuzz target (fuzz/build.sh) and runs it.
 # Usage: fuzz/run_arith.sh [seconds] [libFuzzer options...]   (default 180 s)
 set -euo pipefail
 
@@ -8,10 +8,7 @@ shift || true
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${BERESTA_FUZZ_DIR:-/tmp/beresta-arith-fuzz}"
 mkdir -p "$out/corpus"
-
-clang++ -std=c++20 -O1 -g -Wall -Wextra -fsanitize=fuzzer,address,undefined \
-  -fno-sanitize-recover=all -I"$root/src" \
-  "$root"/src/base/*.cpp "$root"/src/arith/*.cpp "$root/fuzz/arith_fuzz.cpp" -o "$out/arith_fuzz"
+target="$(bash "$root/fuzz/build.sh" arith_fuzz)"
 
 # A few seeds so the run starts from texts of the script language.
 for seed in "2+3*4" "(0-8)^(1/3)" "2*(3+(4-1))" "sin(cos(0))" "13!" "1000.1+0" \
@@ -20,5 +17,5 @@ for seed in "2+3*4" "(0-8)^(1/3)" "2*(3+(4-1))" "sin(cos(0))" "13!" "1000.1+0" \
 done
 
 cd "$out"
-exec ./arith_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+exec "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=4096 "$@" corpus

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the whole-quest fuzz target with clang++ and runs it.
+# Builds the whole-quest fuzz target (fuzz/build.sh) and runs it.
 # Usage: fuzz/run_quest.sh [seconds] [libFuzzer options...]   (default 180 s)
 set -euo pipefail
 
@@ -8,15 +8,11 @@ shift || true
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${BERESTA_FUZZ_DIR:-/tmp/beresta-quest-fuzz}"
 mkdir -p "$out/corpus"
-
-clang++ -std=c++20 -O1 -g -Wall -Wextra -fsanitize=fuzzer,address,undefined \
-  -fno-sanitize-recover=all -I"$root/src" \
-  "$root"/src/base/*.cpp "$root"/src/arith/*.cpp "$root"/src/expressions/*.cpp "$root"/src/state/*.cpp \
-  "$root"/src/host/*.cpp "$root"/src/runtime/*.cpp "$root/fuzz/quest_fuzz.cpp" -o "$out/quest_fuzz"
+target="$(bash "$root/fuzz/build.sh" quest_fuzz)"
 
 # The example quests and the test quests are the seeds.
 cp "$root"/examples/*.qst "$root"/tests/quests/*.qst "$out/corpus/" 2>/dev/null || true
 
 cd "$out"
-exec ./quest_fuzz -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+exec "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
   -max_len=8192 -dict="$root/fuzz/quest.dict" "$@" corpus

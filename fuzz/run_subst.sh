@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the substitution and conditions fuzz target with clang++ and runs it.
+# Builds the substitution and conditions fuzz target (fuzz/build.sh) and runs it.
 # Usage: fuzz/run_subst.sh [seconds] [libFuzzer options...]   (default 180 s)
 set -euo pipefail
 
@@ -8,12 +8,7 @@ shift || true
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${BERESTA_FUZZ_DIR:-/tmp/beresta-subst-fuzz}"
 mkdir -p "$out/corpus"
-
-clang++ -std=c++20 -O1 -g -Wall -Wextra -fsanitize=fuzzer,address,undefined \
-  -fno-sanitize-recover=all -I"$root/src" \
-  "$root"/src/base/*.cpp "$root"/src/arith/*.cpp "$root"/src/expressions/*.cpp "$root"/src/state/*.cpp \
-  "$root"/src/host/*.cpp "$root"/src/runtime/*.cpp "$root/fuzz/subst_fuzz.cpp" \
-  -o "$out/subst_fuzz"
+target="$(bash "$root/fuzz/build.sh" subst_fuzz)"
 
 # Seeds from the language: value, condition, text, value-mode text, cut at
 # bytes 0x01.
@@ -30,5 +25,5 @@ for seed in "${seeds[@]}"; do
 done
 
 cd "$out"
-exec ./subst_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+exec "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=4096 "$@" corpus

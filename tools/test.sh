@@ -12,7 +12,7 @@ if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
   $sudo localedef -i ru_RU -f UTF-8 ru_RU.UTF-8 || echo "Could not make ru_RU.UTF-8; the locale test will be skipped."
 fi
 bash tools/build.sh build
-bash tools/build.sh build-asan -DBERESTA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+bash tools/build.sh build-asan -DBERESTA_SANITIZE=ON -DBERESTA_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen

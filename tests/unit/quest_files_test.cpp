@@ -56,8 +56,8 @@ TEST_P(QuestFile, MatchesItsExpectedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Quests, QuestFile, testing::ValuesIn(QuestNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param;
+                         [](const testing::TestParamInfo<std::string>& param_info) {
+                           std::string name = param_info.param;
                            std::replace_if(
                                name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
                                '_');

@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Keywords count only in lower case; the leading "if" in any case.
         StatementCase{"IF a=1 THEN pln x", "if", {"a=1 THEN pln x", "", ""}},
         StatementCase{"Gold = 5", "gold = 5", {}}, StatementCase{"invkill", "invkill", {}},
-        StatementCase{"invkill ", "invkill ", {}}, StatementCase{":start", ":start", {}},
+        StatementCase{"\"go\"to hall", "goto hall", {}}, StatementCase{"invkill ", "invkill ", {}},
+        StatementCase{":start", ":start", {}},
         StatementCase{"\xC8\xC4\xD2\xC8", "\xC8\xC4\xD2\xC8", {}}));
 
 TEST(BuildStatement, EndInAnyCaseAndAsFirstToken) {
@@ -106,6 +107,16 @@ TEST_F(LineSplitTest, EachIfFindsItsOwnElse) {
 TEST_F(LineSplitTest, ElsePartGetsThreeBlanksPerBlank) {
   Load({"if a=1 then pln one else pln two words"});
   EXPECT_EQ(Story(), "two   words");
+}
+
+TEST_F(LineSplitTest, AWordMadeOfSeveralTokensIsNoCommand) {
+  // Doubled quotes survive the first cut, so the statement's own cut sees a
+  // quoted part and a word that join into a command word. Cut that way it has
+  // no arguments, so it does nothing (and reads none).
+  Load({"\"\"\"pl\"\"\"n", "\"\"\"go\"\"\"to", ":start", "pln ok"});
+  EXPECT_TRUE(host.Errors().empty());
+  EXPECT_EQ(Story(), "ok");
+  EXPECT_EQ(Var("count_start"), "<none>");
 }
 
 TEST_F(LineSplitTest, StatementWordsIgnoreCase) {
