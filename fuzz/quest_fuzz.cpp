@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.LoadQuestText(text, "fuzz.qst");
     for (int round = 0; round < 3 && !host.LinkList().empty(); ++round) {
       const std::size_t n = host.LinkList().size();
-      engine.ClickLink(host.LinkList()[round % n].LinkTarget);
+      engine.ClickLink(host.LinkList()[static_cast<std::size_t>(round) % n].LinkTarget);
     }
   } catch (const Budget&) {
   }

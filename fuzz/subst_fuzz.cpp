@@ -109,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int messages = 0;
   host.SetMessageHook([&] {
     if (++messages % 17 == 0)
-      Guarded([&] { vars.SetVariable("a", Value::String(f[messages % 4]), false); });
+      Guarded([&] {
+        vars.SetVariable("a", Value::String(f[static_cast<std::size_t>(messages % 4)]), false);
+      });
   });
 
   Guarded([&] { cond.EvalCondition(f[1]); });

@@ -322,9 +322,7 @@ std::uint16_t Calculate(std::string_view text, std::string& result) {
   ReplaceAll(s, "pi", kPiText);
   ReplaceAll(s, "e", kEulerText);
   if (s.empty()) return kCalcEmpty;
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  s = LowerAscii(s);
 
   std::uint16_t code = kCalcOk;
   std::size_t position = 0;

@@ -8,7 +8,7 @@ namespace beresta {
 //   an integral exponent up to 2147483647 in magnitude is taken by repeated
 //   squaring (a negative one gives the reciprocal, a negative base is fine);
 //   anything else is exp(exponent * ln base).
-// Throws QuestError: invalid operation for a negative base on the last road,
+// Throws QuestError: invalid operation for a negative base on the last path,
 // division by zero for base 0 with a negative exponent, overflow when the
 // result leaves the range of F.
 // Instantiated for double and long double.

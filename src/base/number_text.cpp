@@ -108,7 +108,8 @@ std::string WriteNumber(long double value) {
   char buffer[64];
   const auto conversion = std::to_chars(buffer, buffer + sizeof buffer, value,
                                         std::chars_format::scientific, kDigits - 1);
-  const std::string_view sci(buffer, conversion.ptr - buffer);  // "-d.dddde-XX"
+  const std::string_view sci(buffer,
+                             static_cast<std::size_t>(conversion.ptr - buffer));  // "-d.dddde-XX"
 
   std::string out;
   std::size_t i = 0;

@@ -83,14 +83,14 @@ class CutText {
 
 }  // namespace
 
-std::vector<std::string> Substitution::Cut(std::string_view text) {
+std::vector<std::string> Substitution::Tokenize(std::string_view text) {
   tokens toks;
   tokenize_(text, toks);
   return toks;
 }
 
 std::string Substitution::Substitute(const std::string& text, bool valueMode) {
-  const tokens toks = Cut(text);
+  const tokens toks = Tokenize(text);
   const std::vector<int> match = MatchGroups(toks);
   std::string out;
   for (std::size_t i = 0; i < toks.size();) {
@@ -109,7 +109,7 @@ std::string Substitution::Substitute(const std::string& text, bool valueMode) {
 }
 
 std::vector<std::string> Substitution::GroupContents(const std::string& text) {
-  const tokens toks = Cut(text);
+  const tokens toks = Tokenize(text);
   const std::vector<int> match = MatchGroups(toks);
   std::vector<std::string> list;
   for (std::size_t i = 0; i < toks.size();) {
@@ -135,7 +135,7 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
   // the groups of the last level that had any are the ones replaced. Each
   // level is a range of the tokens at hand; a content is cut into tokens
   // anew only where that could come out differently.
-  tokens toks = Cut(text);
+  tokens toks = Tokenize(text);
   if (std::find(toks.begin(), toks.end(), "#") == toks.end()) return {};
   std::vector<CutText> cuts;
   cuts.emplace_back(std::move(toks));
@@ -155,14 +155,14 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
     if (cut.Bytes(lo, hi) >= limits::kLineLength || cut.Changes(lo, hi)) {
       // Too long for the tokenizer (a text with line breaks, which the
       // content lost), or holding quoted text that comes apart.
-      tokens again = Cut(cut.Join(lo, hi));
+      tokens again = Tokenize(cut.Join(lo, hi));
       cuts.emplace_back(std::move(again));
       lo = 0;
       hi = cuts.back().Size();
     } else {
       // The same tokens again: the window still takes its messages where
       // the tokenizer would have run.
-      Cut("");
+      Tokenize("");
     }
   }
   std::vector<std::string> groups;
@@ -209,7 +209,7 @@ Value Substitution::ExpandText(const std::string& text, bool valueMode) {
       // The next pass cannot cut a line this long: the tokenizer raises "Line
       // too long". Only a value typed with line breaks in it gets past that,
       // and it must not grow on from here.
-      Cut(next);
+      Tokenize(next);
       RaiseTextTooLong(limits::kBuiltTextBytes);
     }
     seen.push_back(std::move(current));
@@ -221,7 +221,7 @@ Value Substitution::ExpandText(const std::string& text, bool valueMode) {
 
 Value Substitution::LastOperandValue(const std::string& content) {
   std::string part;
-  for (const std::string& t : Cut(content)) {
+  for (const std::string& t : Tokenize(content)) {
     // An arithmetic sign is a part of its own; a new part starts after it.
     if (!t.empty() && std::string_view("*+-/^").find(t.front()) != std::string_view::npos)
       part.clear();
@@ -233,7 +233,7 @@ Value Substitution::LastOperandValue(const std::string& content) {
 
 Value Substitution::ComputeValue(const std::string& text) {
   std::string joined;
-  for (const std::string& t : Cut(text)) {
+  for (const std::string& t : Tokenize(text)) {
     if (IsArithmeticText(t, false)) {
       AppendBounded(joined, t);
       continue;

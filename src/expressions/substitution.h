@@ -43,7 +43,8 @@ class Substitution {
   Value ComputeValue(const std::string& text);
 
  private:
-  std::vector<std::string> Cut(std::string_view text);
+  // The engine's tokenizer.
+  std::vector<std::string> Tokenize(std::string_view text);
   // One pass: every group, written back with "#" and "$", is replaced by its
   // value.
   std::string ReplaceLevel(const std::string& text, const std::vector<std::string>& groups);

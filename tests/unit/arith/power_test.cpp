@@ -56,7 +56,7 @@ TYPED_TEST(PowerTest, TinyResultsUnderflowQuietly) {
   // The positive power leaves the range but its reciprocal is merely tiny.
   EXPECT_EQ(Power(F(10), F(-100000)), F(0));
   EXPECT_EQ(Power(F(0.1), F(100000)), F(0));
-  EXPECT_EQ(Power(F(2), F(-1e12)), F(0));  // not integral within range: exp road
+  EXPECT_EQ(Power(F(2), F(-1e12)), F(0));  // not integral within range: the exp path
 }
 
 TYPED_TEST(PowerTest, RaisesTheFloatingPointErrors) {
