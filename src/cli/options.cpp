@@ -1,0 +1,75 @@
+#include "cli/options.h"
+
+#include <getopt.h>
+
+#include "cli/link_choice.h"
+#include "host/cp1251.h"
+
+namespace beresta {
+
+std::string UsageText() {
+  return "Usage: beresta-cli [--choose ACTION]... [--answer TEXT]... [--json] QUEST_FILE\n"
+         "\n"
+         "Loads QUEST_FILE (Windows-1251) as the player's load button does, then runs\n"
+         "the actions in order:\n"
+         "  --choose N      follow the N-th link of the story pane (1-based), as a click\n"
+         "  --choose load   press the load button again\n"
+         "  --answer TEXT   answer the next input prompt (UTF-8); prompts beyond the\n"
+         "                  answers are cancelled\n"
+         "  --json          print the final state as one JSON object: story, bold,\n"
+         "                  selection, links, log, inventory, items, variables, labels,\n"
+         "                  errors\n"
+         "  --help          show this text\n"
+         "\n"
+         "Without --json and --choose it plays in the terminal: the story is printed as\n"
+         "it grows, the links are listed as numbered choices and a choice is read per\n"
+         "line from standard input; q or the end of input quits.\n"
+         "Errors are printed to stderr. Exit status: 0 without errors, 1 when an error\n"
+         "was reported, 2 for a usage error.\n";
+}
+
+CliOptions ParseOptions(int argc, char** argv) {
+  static const option kLong[] = {{"choose", required_argument, nullptr, 'c'},
+                                 {"answer", required_argument, nullptr, 'a'},
+                                 {"json", no_argument, nullptr, 'j'},
+                                 {"help", no_argument, nullptr, 'h'},
+                                 {nullptr, 0, nullptr, 0}};
+  CliOptions options;
+  optind = 1;
+  opterr = 0;
+  int c;
+  while ((c = getopt_long(argc, argv, "+", kLong, nullptr)) != -1) {
+    switch (c) {
+      case 'c': {
+        const std::string choice = optarg;
+        std::size_t n;
+        if (choice != "load" && !ParseChoiceNumber(choice, n))
+          throw UsageError{"--choose takes a positive link number or \"load\", not \"" + choice +
+                           "\""};
+        options.choices.push_back(choice);
+        break;
+      }
+      case 'a': {
+        std::string bytes;
+        if (!Utf8ToCp1251(optarg, bytes))
+          throw UsageError{std::string("--answer \"") + optarg +
+                           "\" holds a character that Windows-1251 cannot write"};
+        options.answers.push_back(bytes);
+        break;
+      }
+      case 'j':
+        options.json = true;
+        break;
+      case 'h':
+        options.help = true;
+        return options;
+      default:
+        throw UsageError{std::string("unknown option or missing argument: ") + argv[optind - 1]};
+    }
+  }
+  if (argc - optind != 1) throw UsageError{"expected exactly one QUEST_FILE"};
+  options.quest_file = argv[optind];
+  return options;
+}
+
+}  // namespace beresta
