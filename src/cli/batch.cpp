@@ -27,10 +27,12 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
       ChooseLink(engine, host, choice);
     ReportNewErrors(host, reported, err);
   }
-  if (options.json)
+  if (options.json) {
     out << StateJson(engine, host).dump() << "\n";
-  else
-    out << ForTerminal(host.StoryText()) << "\n";
+  } else {
+    WriteTerminalText(out, host.Story());
+    out << "\n";
+  }
   return host.Errors().empty() ? 0 : 1;
 }
 

@@ -22,8 +22,9 @@ std::string UsageText() {
          "  --help          show this text\n"
          "\n"
          "Without --json and --choose it plays in the terminal: the story is printed as\n"
-         "it grows, the links are listed as numbered choices and a choice is read per\n"
-         "line from standard input; q or the end of input quits.\n"
+         "it grows, each choice with its number in front, and a command is read per\n"
+         "line from standard input: a choice's number, i (inventory), help, or q (quit);\n"
+         "the end of the story or of the input quits too.\n"
          "Errors are printed to stderr. Exit status: 0 without errors, 1 when an error\n"
          "was reported, 2 for a usage error.\n";
 }

@@ -4,72 +4,138 @@
 #include <ostream>
 
 #include "cli/link_choice.h"
+#include "cli/story_printer.h"
 #include "cli/terminal_text.h"
-#include "host/cp1251.h"
 #include "host/headless_host.h"
 #include "runtime/engine.h"
 
 namespace beresta {
 namespace {
 
-// The host of the terminal player asks at the terminal once the scripted
-// answers are used up.
+// The player's messages, in the window's language.
+constexpr const char* kPrompt = "> ";
+constexpr const char* kInputPrompt = "Ввод: ";  // the input box's caption
+constexpr const char* kErrorPrefix = "Ошибка: ";
+constexpr const char* kTheEnd = "Конец истории.\n";
+
+const char* HelpText() {
+  return "Команды: номер — выбрать ссылку, i — инвентарь, help — команды, q — выход.\n";
+}
+
+std::string TrimBlanks(const std::string& line) {
+  const auto first = line.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Asks at the terminal once the scripted answers are used up, after the story
+// printed so far: the question comes before its prompt.
 class TerminalHost : public HeadlessHost {
  public:
   TerminalHost(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
   std::string AskText() override {
     if (std::optional<std::string> answer = TakeAnswer()) return *answer;
-    out_ << "\xD0\x92\xD0\xB2\xD0\xBE\xD0\xB4: " << std::flush;  // "Ввод: "
+    printer_.PrintNew(*this, out_);
+    printer_.EndLine(out_);
+    out_ << kInputPrompt << std::flush;
     std::string line;
     if (!std::getline(in_, line)) return {};
-    std::string bytes;
-    return Utf8ToCp1251(line, bytes) ? bytes : std::string();
+    bool replaced = false;
+    std::string bytes = AnswerToCp1251(line, replaced);
+    if (replaced) out_ << "Знаки, которых нет в Windows-1251, заменены на «?».\n";
+    return bytes;
   }
+  StoryPrinter& printer() { return printer_; }
 
  private:
   std::istream& in_;
   std::ostream& out_;
+  StoryPrinter printer_;
+};
+
+class TerminalPlayer {
+ public:
+  TerminalPlayer(const CliOptions& options, std::istream& in, std::ostream& out, std::ostream& err)
+      : options_(options), in_(in), out_(out), err_(err), host_(in, out), engine_(host_) {
+    for (const std::string& answer : options.answers) host_.QueueAnswer(answer);
+  }
+
+  int Run() {
+    engine_.PressLoad(options_.quest_file);
+    // A quest that cannot be loaded has told why; there is nothing to play.
+    if (!ShowEvent() && !host_.Errors().empty() && LiveLinks(host_).empty()) return 1;
+    while (!LiveLinks(host_).empty()) {
+      out_ << kPrompt << std::flush;
+      std::string line;
+      if (!std::getline(in_, line)) {
+        out_ << "\n";
+        break;
+      }
+      const std::string command = TrimBlanks(line);
+      if (command == "q") break;
+      Do(command);
+    }
+    if (LiveLinks(host_).empty()) out_ << kTheEnd;
+    return host_.Errors().empty() ? 0 : 1;
+  }
+
+ private:
+  // Prints the event's new story and errors; true when something is left to
+  // choose.
+  bool ShowEvent() {
+    host_.printer().PrintNew(host_, out_);
+    host_.printer().EndLine(out_);
+    out_ << std::flush;
+    ReportNewErrors(host_, reported_, err_, kErrorPrefix);
+    return !LiveLinks(host_).empty();
+  }
+
+  void Do(const std::string& command) {
+    if (command.empty()) return;
+    if (command == "i") return ShowInventory();
+    if (command == "help") {
+      out_ << HelpText();
+      return;
+    }
+    std::size_t number;
+    if (ParseChoiceNumber(command, number) && IsLive(number)) {
+      ChooseLink(engine_, host_, command);
+      ShowEvent();
+      return;
+    }
+    out_ << "Нет выбора «" << EchoText(command) << "». Введите номер ссылки, i, help или q.\n";
+  }
+
+  bool IsLive(std::size_t number) {
+    for (std::size_t i : LiveLinks(host_))
+      if (i + 1 == number) return true;
+    return false;
+  }
+
+  void ShowInventory() {
+    const auto& lines = host_.InventoryLines();
+    if (lines.empty()) {
+      out_ << "Инвентарь пуст.\n";
+      return;
+    }
+    out_ << "Инвентарь:\n";
+    for (const std::string& line : lines) out_ << "  " << TerminalText(line) << "\n";
+  }
+
+  const CliOptions& options_;
+  std::istream& in_;
+  std::ostream& out_;
+  std::ostream& err_;
+  TerminalHost host_;
+  Engine engine_;
+  std::size_t reported_ = 0;
 };
 
 }  // namespace
 
 int PlayInTerminal(const CliOptions& options, std::istream& in, std::ostream& out,
                    std::ostream& err) {
-  TerminalHost host(in, out);
-  for (const std::string& answer : options.answers) host.QueueAnswer(answer);
-  Engine engine(host);
-  std::size_t shown = 0, reported = 0;
-  auto show = [&] {
-    const std::string story = host.StoryText();
-    if (story.size() > shown) out << ForTerminal(story.substr(shown));
-    shown = story.size();
-    out << "\n";
-    ReportNewErrors(host, reported, err);
-    const auto& links = host.LinkList();
-    for (std::size_t i = 0; i < links.size(); ++i) {
-      const auto start = static_cast<std::size_t>(links[i].LinkStart);
-      if (links[i].LinkLength < 2 || start > story.size()) continue;
-      const std::string caption = story.substr(static_cast<std::size_t>(links[i].LinkStart),
-                                               static_cast<std::size_t>(links[i].LinkLength - 1));
-      out << "  " << (i + 1) << ") " << Cp1251ToUtf8(caption) << "\n";
-    }
-    out << "> " << std::flush;
-  };
-  engine.PressLoad(options.quest_file);
-  show();
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line == "q") break;
-    try {
-      ChooseLink(engine, host, line);
-    } catch (const UsageError& e) {
-      out << e.message << "\n> " << std::flush;
-      continue;
-    }
-    show();
-  }
-  out << "\n";
-  return host.Errors().empty() ? 0 : 1;
+  return TerminalPlayer(options, in, out, err).Run();
 }
 
 }  // namespace beresta

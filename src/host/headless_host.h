@@ -25,6 +25,8 @@ class HeadlessHost : public Host {
   std::int32_t StoryAppendLine(const std::string& text) override;
   void StoryAppend(const std::string& text) override;
   std::string StoryText() const override { return story_; }
+  // The story without a copy, for a reader of a large one.
+  const std::string& Story() const { return story_; }
   void StorySelect(std::int32_t start, std::int32_t length) override;
   void StoryBoldSelection() override;
   std::int32_t StorySelectionStart() const override { return selection_.start; }

@@ -88,13 +88,12 @@ TEST_F(CliRunTest, JsonKeysAreAllThere) {
     EXPECT_TRUE(doc.contains(key)) << key;
 }
 
-TEST_F(CliRunTest, TerminalPlayListsChoicesAndFollowsThem) {
+TEST_F(CliRunTest, TerminalPlayNumbersChoicesAndFollowsThem) {
   const std::string quest = WriteQuest(
       Lines({":start", "pln Hall", "btn yard, Go out", "end", ":yard", "pln Yard", "end"}));
   EXPECT_EQ(Run({quest}, "7\n1\nq\n"), 0);
-  EXPECT_NE(out.str().find("Hall\nGo out\n"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("1) Go out"), std::string::npos);
-  EXPECT_NE(out.str().find("there is no link 7"), std::string::npos);
+  EXPECT_NE(out.str().find("Hall\n[1] Go out\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Нет выбора «7»"), std::string::npos);
   EXPECT_NE(out.str().find("Yard"), std::string::npos);
 }
 

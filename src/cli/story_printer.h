@@ -1,0 +1,35 @@
+// The story pane on a terminal as it grows: each call prints only what is new
+// since the last one, with the number of each live link in front of its
+// caption ("[1] Go out"), and keeps no copy of the story.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <vector>
+
+#include "host/headless_host.h"
+
+namespace beresta {
+
+// A link the player can choose: a caption of at least one character that
+// lies inside the story.
+bool IsLiveLink(const TLink& link, std::size_t story_size);
+// Indices of the live links in the link list, in order.
+std::vector<std::size_t> LiveLinks(HeadlessHost& host);
+
+class StoryPrinter {
+ public:
+  void PrintNew(HeadlessHost& host, std::ostream& out);
+  // Ends the line the story stopped on, before a prompt or a message; the
+  // break the story itself brings next is then not printed again.
+  void EndLine(std::ostream& out);
+
+ private:
+  void Write(std::ostream& out, std::string_view bytes);
+
+  std::size_t shown_ = 0;
+  bool at_line_start_ = true;
+  bool owe_break_ = false;  // EndLine stood in for the story's next break
+};
+
+}  // namespace beresta
