@@ -3,7 +3,7 @@
 # are already there. Runs as root or through sudo.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev nlohmann-json3-dev qt6-base-dev fonts-dejavu-core)
+packages=(build-essential cmake pkg-config libgtest-dev nlohmann-json3-dev qt6-base-dev fonts-dejavu-core graphviz)
 packages+=("$@")
 
 missing=()

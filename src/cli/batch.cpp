@@ -7,6 +7,7 @@
 #include "cli/link_choice.h"
 #include "cli/terminal_player.h"
 #include "cli/terminal_text.h"
+#include "cli/transcript_file.h"
 #include "host/headless_host.h"
 #include "runtime/engine.h"
 
@@ -17,6 +18,7 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
   HeadlessHost host;
   for (const std::string& answer : options.answers) host.QueueAnswer(answer);
   Engine engine(host);
+  Transcript transcript;
   std::size_t reported = 0;
   engine.PressLoad(options.quest_file);
   ReportNewErrors(host, reported, err);
@@ -24,7 +26,7 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
     if (choice == "load")
       engine.PressLoad(options.quest_file);
     else
-      ChooseLink(engine, host, choice);
+      ChooseLink(engine, host, choice, &transcript);
     ReportNewErrors(host, reported, err);
   }
   if (options.json) {
@@ -33,7 +35,8 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
     WriteTerminalText(out, host.Story());
     out << "\n";
   }
-  return host.Errors().empty() ? 0 : 1;
+  const bool written = WriteTranscriptFile(options, transcript, host, err);
+  return host.Errors().empty() && written ? 0 : 1;
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ bool ParseChoiceNumber(const std::string& text, std::size_t& number) {
   return number > 0;
 }
 
-void ChooseLink(Engine& engine, HeadlessHost& host, const std::string& choice) {
+void ChooseLink(Engine& engine, HeadlessHost& host, const std::string& choice,
+                Transcript* transcript) {
   std::size_t number;
   if (!ParseChoiceNumber(choice, number)) throw UsageError{"not a link number: \"" + choice + "\""};
   if (number > host.LinkList().size())
@@ -25,6 +26,7 @@ void ChooseLink(Engine& engine, HeadlessHost& host, const std::string& choice) {
   UpdateHotLink(host, link.LinkStart + 1);
   const int hot = FirstHotLink(host.LinkList());
   if (hot < 0) return;
+  if (transcript) transcript->NoteClick(host.LinkList(), static_cast<std::size_t>(hot));
   const std::string target = host.LinkList()[static_cast<std::size_t>(hot)].LinkTarget;
   engine.ClickLink(target);
 }

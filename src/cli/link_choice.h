@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <string>
 
+#include "cli/usage_error.h"
 #include "host/headless_host.h"
+#include "host/transcript.h"
 #include "runtime/engine.h"
 
 namespace beresta {
@@ -14,7 +16,9 @@ bool ParseChoiceNumber(const std::string& text, std::size_t& number);
 
 // Presses the link with the 1-based number as a mouse click would: the mouse
 // moves onto the caption's second character, then the button goes down.
-// Throws UsageError when there is no such link or it cannot be clicked.
-void ChooseLink(Engine& engine, HeadlessHost& host, const std::string& choice);
+// Throws UsageError when there is no such link or it cannot be clicked. The
+// click is noted in the transcript, if one is given.
+void ChooseLink(Engine& engine, HeadlessHost& host, const std::string& choice,
+                Transcript* transcript = nullptr);
 
 }  // namespace beresta

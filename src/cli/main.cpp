@@ -1,8 +1,12 @@
 #include <iostream>
 
+#include "cli/author_tools.h"
 #include "cli/batch.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const std::optional<int> status = beresta::RunAuthorTool(args, std::cout, std::cerr))
+    return *status;
   try {
     const beresta::CliOptions options = beresta::ParseOptions(argc, argv);
     return beresta::RunCli(options, std::cin, std::cout, std::cerr);

@@ -8,7 +8,12 @@
 namespace beresta {
 
 std::string UsageText() {
-  return "Usage: beresta-cli [--choose ACTION]... [--answer TEXT]... [--json] QUEST_FILE\n"
+  return "Usage: beresta-cli [--choose ACTION]... [--answer TEXT]... [--json]\n"
+         "                   [--transcript FILE] QUEST_FILE\n"
+         "       beresta-cli check [--json] QUEST_FILE...\n"
+         "       beresta-cli map QUEST_FILE [--svg FILE]\n"
+         "       beresta-cli test WALKTHROUGH...\n"
+         "       beresta-cli explore QUEST_FILE [--runs N] [--steps K] [--seed S] [--out DIR]\n"
          "\n"
          "Loads QUEST_FILE (Windows-1251) as the player's load button does, then runs\n"
          "the actions in order:\n"
@@ -19,6 +24,8 @@ std::string UsageText() {
          "  --json          print the final state as one JSON object: story, bold,\n"
          "                  selection, links, log, inventory, items, variables, labels,\n"
          "                  errors\n"
+         "  --transcript FILE  write the story as plain UTF-8 text to FILE at the end,\n"
+         "                  the choices on offer marked \"- \", the ones followed \"> \"\n"
          "  --help          show this text\n"
          "\n"
          "Without --json and --choose it plays in the terminal: the story is printed as\n"
@@ -26,7 +33,16 @@ std::string UsageText() {
          "line from standard input: a choice's number, i (inventory), help, or q (quit);\n"
          "the end of the story or of the input quits too.\n"
          "Errors are printed to stderr. Exit status: 0 without errors, 1 when an error\n"
-         "was reported, 2 for a usage error.\n";
+         "was reported, 2 for a usage error.\n"
+         "\n"
+         "Tools for quest authors (none of them needs a terminal):\n"
+         "  check    reports the script's traps as FILE:LINE: error|warning: text\n"
+         "           (--json: a list of records); exit 1 when an error was found\n"
+         "  map      prints the locations and moves as a Graphviz graph; --svg renders\n"
+         "           it with dot\n"
+         "  test     replays walkthrough files (see the README); exit 1 on a failure\n"
+         "  explore  plays random games and reports locations and links never reached,\n"
+         "           errors and endless events with walkthroughs that reproduce them\n";
 }
 
 CliOptions ParseOptions(int argc, char** argv) {
@@ -34,6 +50,7 @@ CliOptions ParseOptions(int argc, char** argv) {
                                  {"answer", required_argument, nullptr, 'a'},
                                  {"json", no_argument, nullptr, 'j'},
                                  {"help", no_argument, nullptr, 'h'},
+                                 {"transcript", required_argument, nullptr, 't'},
                                  {nullptr, 0, nullptr, 0}};
   CliOptions options;
   optind = 1;
@@ -58,6 +75,9 @@ CliOptions ParseOptions(int argc, char** argv) {
         options.answers.push_back(bytes);
         break;
       }
+      case 't':
+        options.transcript = optarg;
+        break;
       case 'j':
         options.json = true;
         break;

@@ -13,6 +13,7 @@ struct CliOptions {
   std::vector<std::string> answers;  // Windows-1251, for the input box in order
   bool json = false;
   bool help = false;
+  std::string transcript;  // where to write the game as text, if anywhere
   std::string quest_file;
 };
 

@@ -6,6 +6,7 @@
 #include "cli/link_choice.h"
 #include "cli/story_printer.h"
 #include "cli/terminal_text.h"
+#include "cli/transcript_file.h"
 #include "host/headless_host.h"
 #include "runtime/engine.h"
 
@@ -61,6 +62,12 @@ class TerminalPlayer {
   }
 
   int Run() {
+    const int status = Play();
+    return WriteTranscriptFile(options_, transcript_, host_, err_) ? status : 1;
+  }
+
+ private:
+  int Play() {
     engine_.PressLoad(options_.quest_file);
     // A quest that cannot be loaded has told why; there is nothing to play.
     if (!ShowEvent() && !host_.Errors().empty() && LiveLinks(host_).empty()) return 1;
@@ -79,7 +86,6 @@ class TerminalPlayer {
     return host_.Errors().empty() ? 0 : 1;
   }
 
- private:
   // Prints the event's new story and errors; true when something is left to
   // choose.
   bool ShowEvent() {
@@ -99,7 +105,7 @@ class TerminalPlayer {
     }
     std::size_t number;
     if (ParseChoiceNumber(command, number) && IsLive(number)) {
-      ChooseLink(engine_, host_, command);
+      ChooseLink(engine_, host_, command, &transcript_);
       ShowEvent();
       return;
     }
@@ -128,6 +134,7 @@ class TerminalPlayer {
   std::ostream& err_;
   TerminalHost host_;
   Engine engine_;
+  Transcript transcript_;
   std::size_t reported_ = 0;
 };
 

@@ -1,34 +1,18 @@
 #include "cli/terminal_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ostream>
 
 #include "host/cp1251.h"
+#include "host/plain_text.h"
 
 namespace beresta {
 namespace {
 
-constexpr std::size_t kEchoLength = 40;
 // Output is gathered in pieces of about this size before it is written.
 constexpr std::size_t kPiece = 1 << 16;
-
-// UTF-8 of each Windows-1251 byte, control bytes already escaped.
-const std::array<std::string, 256>& ByteTable() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t;
-    for (int b = 0; b < 256; ++b) {
-      if (b < 0x20 && b != '\t' && b != '\n')
-        t[b] = {'^', static_cast<char>(b + 0x40)};
-      else if (b == 0x7F)
-        t[b] = "^?";
-      else
-        t[b] = Cp1251ToUtf8(std::string(1, static_cast<char>(b)));
-    }
-    return t;
-  }();
-  return table;
-}
 
 // Length of the UTF-8 sequence a lead byte opens, 0 for a byte that opens none.
 std::size_t SequenceLength(unsigned char lead) {
@@ -84,43 +68,34 @@ bool CodePointToCp1251(char32_t code, char& byte) {
 }  // namespace
 
 void WriteTerminalText(std::ostream& out, std::string_view bytes) {
-  const auto& table = ByteTable();
   std::string piece;
-  piece.reserve(kPiece + 8);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    piece += table[b];
-    if (piece.size() >= kPiece) {
-      out << piece;
-      piece.clear();
-    }
+  while (!bytes.empty()) {
+    std::size_t n = std::min(bytes.size(), kPiece);
+    // A piece does not end between the CR and the LF of a break.
+    if (bytes[n - 1] == '\r' && n < bytes.size()) ++n;
+    piece.clear();
+    AppendPlainText(piece, bytes.substr(0, n));
+    out << piece;
+    bytes.remove_prefix(n);
   }
-  out << piece;
 }
 
 std::string TerminalText(std::string_view bytes) {
-  std::string text;
-  const auto& table = ByteTable();
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    text += table[static_cast<unsigned char>(bytes[i])];
-  }
-  return text;
+  return PlainText(bytes);
 }
 
-std::string EchoText(std::string_view utf8) {
+std::string EchoText(std::string_view utf8, std::size_t max_characters) {
   std::string echo;
   std::size_t characters = 0;
   while (!utf8.empty()) {
-    if (characters == kEchoLength) return echo + "\xE2\x80\xA6";  // "…"
+    if (characters == max_characters) return echo + "\xE2\x80\xA6";  // "…"
     char32_t code;
     std::size_t length;
     if (!DecodeUtf8(utf8, code, length)) {
       echo += "\xEF\xBF\xBD";  // U+FFFD for a broken byte
       length = 1;
     } else if (code < 0x20 || code == 0x7F) {
-      echo += ByteTable()[code];
+      echo += PlainText(std::string(1, static_cast<char>(code)));
     } else if (code >= 0x80 && code < 0xA0) {
       // The C1 controls: some terminals take U+009B as the start of a sequence.
       static const char kHex[] = "0123456789abcdef";

@@ -20,8 +20,8 @@ void WriteTerminalText(std::ostream& out, std::string_view bytes);
 std::string TerminalText(std::string_view bytes);
 
 // A typed UTF-8 text fit to be echoed in a message: escaped like the story
-// and cut to 40 characters ("…" marks the cut).
-std::string EchoText(std::string_view utf8);
+// and cut to `max_characters` characters ("…" marks the cut).
+std::string EchoText(std::string_view utf8, std::size_t max_characters = 40);
 
 // A typed UTF-8 answer in Windows-1251; a character that the code page lacks
 // (or a broken UTF-8 byte) becomes "?". `replaced` tells whether any did.

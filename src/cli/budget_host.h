@@ -1,0 +1,52 @@
+// The headless window with a budget per event, for the tools that play quests
+// unattended: an endless loop is reported, not waited for.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "host/headless_host.h"
+
+namespace beresta {
+
+// Thrown through the engine to end an event that ran out of its budget.
+struct OutOfBudget {
+  std::string what;  // which budget, for the report
+};
+
+struct Budget {
+  std::size_t lines = 200000;  // lines run (log lines) per event
+  std::chrono::milliseconds time{5000};
+};
+
+class BudgetHost : public HeadlessHost {
+ public:
+  explicit BudgetHost(Budget budget = {}) : budget_(budget) {}
+
+  // Starts an event's budget.
+  void StartEvent();
+  // Called with each line the log pane gets.
+  void SetLineWatcher(std::function<void(const std::string&)> watcher) {
+    watcher_ = std::move(watcher);
+  }
+  // Gives the answers of the input box once the queued ones are used up;
+  // without it the box is cancelled.
+  void SetAnswerer(std::function<std::string()> answerer) { answerer_ = std::move(answerer); }
+
+  void LogAppendLine(const std::string& text) override;
+  void ProcessMessages() override;
+  std::string AskText() override;
+
+ private:
+  void Spend();
+
+  Budget budget_;
+  std::size_t lines_ = 0;
+  std::chrono::steady_clock::time_point deadline_;
+  std::function<void(const std::string&)> watcher_;
+  std::function<std::string()> answerer_;
+};
+
+}  // namespace beresta

@@ -1,0 +1,339 @@
+#include "cli/check.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <set>
+
+#include "base/quest_error.h"
+#include "base/text.h"
+#include "cli/terminal_text.h"
+#include "host/cp1251.h"
+
+namespace beresta {
+namespace {
+
+constexpr std::size_t kQuoteLength = 40;
+
+// A piece of quest text in a message: UTF-8, escaped, cut short.
+std::string Quote(const std::string& bytes) {
+  std::string text = TerminalText(bytes);
+  std::size_t characters = 0, i = 0;
+  for (; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == kQuoteLength) break;
+  if (i < text.size()) text = text.substr(0, i) + "…";
+  return "\"" + text + "\"";
+}
+
+bool IsWordByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_' ||
+         b == '?' || b >= 0xC0;
+}
+
+// Words that start a statement or a branch; run into the next word they are
+// another word.
+bool IsKeyword(const std::string& lower) {
+  return IsCommandWord(lower) || lower == "end" || lower == "invkill" || lower == "perkill" ||
+         lower == "then" || lower == "else";
+}
+
+bool IsIntegerText(const std::string& text) {
+  std::size_t i = text.size() > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (i == text.size()) return false;
+  for (std::size_t j = i; j < text.size(); ++j)
+    if (text[j] < '0' || text[j] > '9') return false;
+  errno = 0;
+  const long long n = std::strtoll(text.c_str(), nullptr, 10);
+  return errno != ERANGE && n >= INT_MIN && n <= INT_MAX;
+}
+
+// Whether a text opens a "#" group that no "$" closes.
+bool HasUnclosedGroup(const std::string& text) {
+  tokens toks;
+  TokenizeText(text, toks);
+  int depth = 0;
+  for (const std::string& t : toks) {
+    if (t == "#") ++depth;
+    if (t == "$" && depth > 0) --depth;
+  }
+  return depth > 0;
+}
+
+bool LooksLikeUtf8(const std::string& bytes) {
+  bool multibyte = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) continue;
+    const std::size_t more = b >= 0xC2 && b <= 0xDF   ? 1
+                             : b >= 0xE0 && b <= 0xEF ? 2
+                             : b >= 0xF0 && b <= 0xF4 ? 3
+                                                      : 0;
+    if (more == 0 || i + more >= bytes.size()) return false;
+    for (std::size_t k = 1; k <= more; ++k)
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    i += more;
+    multibyte = true;
+  }
+  return multibyte;
+}
+
+class Checker {
+ public:
+  explicit Checker(const QuestSource& source) : source_(source) {}
+
+  std::vector<Finding> Run() {
+    FileRules();
+    LineRules();
+    ForEachStatement(source_, [this](const StatementSite& site) { StatementRules(site); });
+    LabelRules();
+    std::stable_sort(findings_.begin(), findings_.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return std::move(findings_);
+  }
+
+ private:
+  void Report(std::size_t line_index, bool error, std::string message) {
+    findings_.push_back({line_index + 1, error, std::move(message)});
+  }
+
+  void FileRules() {
+    const std::string& bytes = source_.bytes;
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+      tokens toks;
+      const std::string rest = source_.lines[0].substr(3);
+      if (rest.size() <= kLongestLine) TokenizeText(rest, toks);
+      if (IsLabelLine(toks))
+        Report(0, true,
+               "the file begins with a byte order mark, so the label " + Quote(LabelName(toks)) +
+                   " is not recognised: save the file without it");
+      else
+        Report(0, false, "the file begins with a byte order mark, which is read as text");
+    } else if (LooksLikeUtf8(bytes)) {
+      Report(0, false, "the file looks like UTF-8 text; quests are read as Windows-1251");
+    }
+    if (bytes.find('\0') != std::string::npos)
+      Report(source_.lines.size(), false,
+             "a NUL byte ends the text here: the rest of the file is ignored");
+  }
+
+  void LineRules() {
+    for (std::size_t n = 0; n < source_.lines.size(); ++n) {
+      const std::string& line = source_.lines[n];
+      if (line.size() > kLongestLine) {
+        Report(n, true,
+               "the line is " + std::to_string(line.size()) + " bytes long; a line holds at most " +
+                   std::to_string(kLongestLine) + ", and loading stops here");
+        continue;
+      }
+      tokens toks;
+      TokenizeText(line, toks);
+      RunTogetherWords(n, toks);
+    }
+  }
+
+  // "pln<tab>Hello": the tab leaves no blank token, the tokens are joined into
+  // the statement text and "plnHello" is one word that does nothing.
+  void RunTogetherWords(std::size_t n, const tokens& toks) {
+    // at a statement's start; at the start of one that "&" or the line begins
+    bool at_start = true, at_line_start = true, in_if = false;
+    for (std::size_t i = 0; i + 1 < toks.size(); ++i) {
+      const std::string lower = LowerAscii(Trim(toks[i]));
+      if (at_line_start && toks[i] != " ") in_if = lower == "if";
+      const bool branch_word = in_if && (toks[i] == "then" || toks[i] == "else");
+      if (IsKeyword(lower) && (at_start || branch_word) && !toks[i + 1].empty() &&
+          IsWordByte(toks[i + 1][0]) && IsWordByte(toks[i].back())) {
+        Report(n, true,
+               Quote(toks[i]) + " runs into " + Quote(toks[i + 1]) +
+                   ": a tab or a quote between them leaves no blank, and " +
+                   Quote(toks[i] + toks[i + 1]) + " is no statement");
+      }
+      if (toks[i] != " ") {
+        at_line_start = toks[i] == "&" && !in_if;
+        at_start = at_line_start || branch_word || (in_if && toks[i] == "&");
+      }
+    }
+  }
+
+  void StatementRules(const StatementSite& site) {
+    const Statement& st = *site.statement;
+    const tokens& toks = *site.toks;
+    if (depth0_last_.size() <= site.line) depth0_last_.resize(site.line + 1, Last::kOther);
+    if (site.branch_depth == 0)
+      depth0_last_[site.line] = st.is_end           ? Last::kEnd
+                                : st.word == "goto" ? Last::kGoto
+                                                    : Last::kOther;
+    if (site.after_end && reported_after_end_.insert(site.line).second)
+      Report(site.line, false, "text after \"end\" on the same line never runs");
+    if (st.is_end) {
+      if (std::any_of(toks.begin() + 1, toks.end(), [](const std::string& t) { return t != " "; }))
+        Report(site.line, false, "the words after \"end\" are ignored");
+      return;
+    }
+    const std::string& w = st.word;
+    if (w == "goto" || w == "proc" || w == "btn") Jump(site.line, w, st.args[0]);
+    if (w == "if" && std::find(toks.begin(), toks.end(), "then") == toks.end())
+      Report(site.line, true, "if without \"then\" (in lower case): the statement does nothing");
+    if ((w == "input" || w == "instr") && st.args[0].empty())
+      Report(site.line, true, w + " without a variable name");
+    if (w == "inv")
+      Inventory(site.line, st.args, std::find(toks.begin(), toks.end(), ",") != toks.end());
+    if ((w.starts_with("invkill") && w != "invkill") ||
+        (w.starts_with("perkill") && w != "perkill"))
+      Report(site.line, true,
+             Quote(w) + " is no statement: " + w.substr(0, 7) +
+                 " works only alone, with nothing after it before \"&\" or the line's end");
+    Groups(site.line, st);
+  }
+
+  void Groups(std::size_t line, const Statement& st) {
+    const std::string& w = st.word;
+    std::vector<const std::string*> texts;
+    if (w == "pln" || w == "println" || w == "p" || w == "print" || w == "btn" || w == "goto" ||
+        w == "proc" || w == "input" || w == "instr")
+      for (const std::string& a : st.args) texts.push_back(&a);
+    else if (!IsCommandWord(w) && w.find('=') != std::string::npos)
+      texts.push_back(&w);
+    for (const std::string* t : texts) {
+      if (HasUnclosedGroup(*t)) {
+        Report(line, false, "a \"#\" in " + Quote(*t) + " has no \"$\" to close it");
+        return;
+      }
+    }
+  }
+
+  void Jump(std::size_t line, const std::string& kind, const std::string& target) {
+    if (target.find('#') != std::string::npos) {
+      computed_target_ = true;
+      return;
+    }
+    const std::optional<std::string> key = JumpKey(target);
+    if (!key || key->empty()) {
+      Report(line, true, kind + " without a target");
+      return;
+    }
+    named_.insert(*key);
+    if (!FindLabel(source_, *key)) missing_.push_back({line, kind, target});
+  }
+
+  void Inventory(std::size_t line, const tokens& args, bool has_comma) {
+    const std::string sign = args[0].substr(0, 1);
+    if (sign != "+" && sign != "-") {
+      Report(line, true, "inv needs \"+\" or \"-\" right after it: the statement does nothing");
+      return;
+    }
+    tokens toks;
+    TokenizeText(args[0] + args[1], toks);
+    if (!has_comma) {
+      if (toks.size() < 3)
+        Report(line, true,
+               "inv" + sign + " needs a blank before the item: the statement does nothing");
+      else if (sign == "-" && toks.size() > 4)
+        Report(line, true, "inv- takes an item of one word: the statement does nothing");
+      return;
+    }
+    const std::string count = Trim(args[0].substr(1));
+    if (!IsIntegerText(count))
+      Report(line, true, "the count " + Quote(count) + " of inv" + sign + " is not a number");
+  }
+
+  void LabelRules() {
+    bool computed_label = false;
+    for (const room& r : source_.labels) computed_label |= r.name.find('#') != std::string::npos;
+    if (!computed_label)
+      for (const MissingTarget& m : missing_)
+        Report(m.line, true, m.kind + " " + Quote(m.target) + ": there is no such label");
+
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < source_.labels.size(); ++i) {
+      const room& r = source_.labels[i];
+      const auto line = static_cast<std::size_t>(r.line);
+      const std::optional<std::string> key = JumpKey(r.name);
+      if (!key) continue;
+      if (!seen.insert(*key).second) {
+        Report(line, false,
+               "the label " + Quote(r.name) + " is there already on line " +
+                   std::to_string(source_.labels[*FindLabel(source_, *key)].line + 1) +
+                   ", and jumps go to that first one");
+        continue;
+      }
+      if (i == 0 || *key == "common" || computed_target_ || named_.count(*key) || FallsInto(line))
+        continue;
+      Report(line, false,
+             "the location " + Quote(r.name) + " is never named by a goto, proc or btn");
+    }
+  }
+
+  // Whether the run of the lines before a label goes on into it: the last
+  // line with statements does not end in "end" or a goto.
+  bool FallsInto(std::size_t label_line) const {
+    for (std::size_t n = label_line; n-- > 0;) {
+      if (Trim(source_.lines[n]).empty()) continue;
+      if (n < depth0_last_.size()) return depth0_last_[n] == Last::kOther;
+      return true;
+    }
+    return false;
+  }
+
+  struct MissingTarget {
+    std::size_t line;
+    std::string kind, target;
+  };
+  enum class Last { kOther, kEnd, kGoto };
+
+  const QuestSource& source_;
+  std::vector<Finding> findings_;
+  std::set<std::string> named_;
+  std::vector<MissingTarget> missing_;
+  bool computed_target_ = false;
+  std::vector<Last> depth0_last_;
+  std::set<std::size_t> reported_after_end_;
+};
+
+}  // namespace
+
+std::vector<Finding> CheckQuest(const QuestSource& source) {
+  return Checker(source).Run();
+}
+
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  bool json = false;
+  std::vector<std::string> files;
+  for (const std::string& a : args) {
+    if (a == "--json")
+      json = true;
+    else
+      files.push_back(a);
+  }
+  if (files.empty()) {
+    err << "beresta-cli check: name at least one quest file\n";
+    return 2;
+  }
+  bool any_error = false;
+  nlohmann::json records = nlohmann::json::array();
+  for (const std::string& file : files) {
+    std::vector<Finding> findings;
+    try {
+      findings = CheckQuest(ReadQuestSource(file));
+    } catch (const QuestError& e) {
+      findings.push_back({0, true, TerminalText(e.what())});
+    }
+    for (const Finding& f : findings) {
+      any_error |= f.error;
+      const char* severity = f.error ? "error" : "warning";
+      if (json)
+        records.push_back(
+            {{"file", file}, {"line", f.line}, {"severity", severity}, {"message", f.message}});
+      else
+        out << file << ":" << (f.line ? std::to_string(f.line) + ":" : std::string()) << " "
+            << severity << ": " << f.message << "\n";
+    }
+  }
+  if (json) out << records.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  return any_error ? 1 : 0;
+}
+
+}  // namespace beresta

@@ -1,0 +1,136 @@
+#include "cli/quest_source.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "base/quest_error.h"
+#include "base/text.h"
+#include "host/cp1251.h"
+#include "runtime/quest_file.h"
+
+namespace beresta {
+namespace {
+
+// Deeper if nesting is no quest anyone writes; the walk stops there rather
+// than recurse without bound on a crafted line.
+constexpr int kDeepestBranch = 200;
+
+// The statements of an if branch, cut as the executor cuts them: "&" ends a
+// statement until an "if" or "else" comes.
+tokens BranchStatements(const std::string& branch) {
+  tokens toks;
+  TokenizeText(branch, toks);
+  tokens statements(1);
+  bool nested = false;
+  for (const std::string& token : toks) {
+    if (token == "if" || token == "else") nested = true;
+    if (token == "&" && !nested)
+      statements.emplace_back();
+    else
+      statements.back() += token;
+  }
+  TrimAll(statements);
+  return statements;
+}
+
+// Messages are Windows-1251 like the loader's; a path is UTF-8.
+std::string SystemText(const std::string& text) {
+  std::string bytes;
+  return Utf8ToCp1251(text, bytes) ? bytes : text;
+}
+
+class Walker {
+ public:
+  Walker(const std::function<void(const StatementSite&)>& visit) : visit_(visit) {}
+
+  void Line(std::size_t index, const std::string& text) {
+    tokens line_tokens;
+    TokenizeText(text, line_tokens);
+    if (line_tokens.empty()) return;
+    line_tokens[0] = Trim(line_tokens[0]);
+    bool after_end = false;
+    for (const std::string& statement : CutStatements(line_tokens))
+      after_end = Statement(index, statement, 0, after_end) || after_end;
+  }
+
+ private:
+  // Returns whether the statement was an "end".
+  bool Statement(std::size_t line, const std::string& text, int depth, bool after_end) {
+    tokens toks;
+    TokenizeText(text, toks);
+    if (toks.empty()) return false;
+    const tokens as_cut = toks;
+    tokens building = toks;
+    const beresta::Statement st = BuildStatement(building);
+    visit_({line, depth, &as_cut, &st, after_end});
+    if (st.word == "if" && st.args.size() == 3 && depth < kDeepestBranch) {
+      for (const std::string* branch : {&st.args[1], &st.args[2]}) {
+        bool branch_end = false;
+        for (const std::string& s : BranchStatements(*branch))
+          branch_end = Statement(line, s, depth + 1, branch_end) || branch_end;
+      }
+    }
+    return st.is_end;
+  }
+
+  const std::function<void(const StatementSite&)>& visit_;
+};
+
+}  // namespace
+
+QuestSource QuestSourceFromBytes(std::string path, std::string bytes) {
+  QuestSource source;
+  source.path = std::move(path);
+  source.bytes = std::move(bytes);
+  source.lines = SplitQuestLines(source.bytes);
+  std::optional<std::size_t> location;
+  for (std::size_t n = 0; n < source.lines.size(); ++n) {
+    if (source.lines[n].size() <= kLongestLine) {
+      tokens toks;
+      TokenizeText(source.lines[n], toks);
+      if (IsLabelLine(toks)) {
+        source.labels.push_back({LabelName(toks), static_cast<std::int32_t>(n)});
+        location = source.labels.size() - 1;
+      }
+    }
+    source.location_of_line.push_back(location);
+  }
+  return source;
+}
+
+QuestSource ReadQuestSource(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  // The loader's own reading says what is wrong with a file it cannot open;
+  // a FIFO or a device it would wait on or read without end.
+  if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
+    ReadQuestFile(path);
+  if (!std::filesystem::is_regular_file(status))
+    throw QuestError("\"" + SystemText(path) + "\" is not a regular file");
+  if (std::filesystem::file_size(path, ec) > kLargestQuestFile)
+    throw QuestError("\"" + SystemText(path) + "\" is larger than " +
+                     std::to_string(kLargestQuestFile >> 20) + " MiB");
+  return QuestSourceFromBytes(path, ReadQuestFile(path));
+}
+
+std::optional<std::string> JumpKey(const std::string& name) {
+  std::optional<std::string> key = FixedLabelKey(name);
+  if (key) *key = Trim(*key);
+  return key;
+}
+
+std::optional<std::size_t> FindLabel(const QuestSource& source, const std::string& key) {
+  for (std::size_t i = 0; i < source.labels.size(); ++i)
+    if (JumpKey(source.labels[i].name) == key) return i;
+  return std::nullopt;
+}
+
+void ForEachStatement(const QuestSource& source,
+                      const std::function<void(const StatementSite&)>& visit) {
+  Walker walker(visit);
+  for (std::size_t n = 0; n < source.lines.size(); ++n)
+    if (source.lines[n].size() <= kLongestLine) walker.Line(n, source.lines[n]);
+}
+
+}  // namespace beresta

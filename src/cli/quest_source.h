@@ -1,0 +1,62 @@
+// A quest read for the author tools: its bytes, its lines and labels as the
+// loader finds them, and a walk over every statement, those inside if
+// branches included, without running anything.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/limits.h"
+#include "runtime/engine.h"
+#include "runtime/splitter.h"
+#include "runtime/tokenizer.h"
+
+namespace beresta {
+
+struct QuestSource {
+  std::string path;
+  std::string bytes;               // the whole file
+  std::vector<std::string> lines;  // as the loader cuts them
+  r_rooms labels;                  // as the loader finds them, in file order
+  // For each line, the index in `labels` of the location it belongs to;
+  // nothing for the lines before the first label.
+  std::vector<std::optional<std::size_t>> location_of_line;
+};
+
+// The longest line the tokenizer takes.
+inline constexpr std::size_t kLongestLine = limits::kLineLength - 1;
+
+// A quest larger than this is refused before it is read.
+inline constexpr std::uintmax_t kLargestQuestFile = std::uintmax_t{256} << 20;
+
+// Reads the file; throws QuestError when it cannot be read. Lines too long
+// to tokenize are no label and are left to the caller to report.
+QuestSource ReadQuestSource(const std::string& path);
+// The same for bytes already at hand.
+QuestSource QuestSourceFromBytes(std::string path, std::string bytes);
+
+// The key jumps find a name by: lower-cased, with its tokens joined and
+// trimmed; nothing for a name with a group, whose key is only known when it
+// runs.
+std::optional<std::string> JumpKey(const std::string& name);
+// The index of the label a fixed target jumps to: the first of that key.
+std::optional<std::size_t> FindLabel(const QuestSource& source, const std::string& key);
+
+struct StatementSite {
+  std::size_t line = 0;  // 0-based
+  int branch_depth = 0;  // 0 on the line itself, 1 inside an if branch, ...
+  const tokens* toks;    // the statement's tokens, as the splitter built it from
+  const Statement* statement;
+  bool after_end = false;  // an "end" came before it on the same line
+};
+
+// Calls the visitor for every statement of every line that can be
+// tokenized, in order, and for the statements of if branches after their if.
+void ForEachStatement(const QuestSource& source,
+                      const std::function<void(const StatementSite&)>& visit);
+
+}  // namespace beresta

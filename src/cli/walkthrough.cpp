@@ -1,0 +1,341 @@
+#include "cli/walkthrough.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <regex>
+#include <sstream>
+
+#include "cli/link_choice.h"
+#include "cli/story_printer.h"
+#include "cli/terminal_text.h"
+#include "cli/variable_lookup.h"
+#include "host/cp1251.h"
+#include "runtime/engine.h"
+
+namespace beresta {
+namespace {
+
+constexpr std::size_t kStoryTail = 5;  // story lines shown with a failure
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+std::string TrimLeft(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+// Text from the walkthrough in the quest's code page, "?" for what it lacks.
+std::string ToQuest(const std::string& utf8) {
+  bool replaced;
+  return AnswerToCp1251(utf8, replaced);
+}
+
+// Story text as checks see it: UTF-8 with line feeds.
+std::string Readable(std::string_view bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
+  return Cp1251ToUtf8(text);
+}
+
+bool ParseStep(const std::string& line, WalkStep& step) {
+  struct Prefix {
+    const char* text;
+    WalkStep::Kind kind;
+  };
+  static const Prefix kBraced[] = {{">{input}", WalkStep::kInput},
+                                   {">{load}", WalkStep::kLoad},
+                                   {"{inv}", WalkStep::kInventory},
+                                   {"{var}", WalkStep::kVariable},
+                                   {"{error}", WalkStep::kError}};
+  for (const Prefix& p : kBraced) {
+    if (!line.starts_with(p.text)) continue;
+    step.kind = p.kind;
+    step.arg = line.substr(std::string_view(p.text).size());
+    if (!step.arg.empty() && step.arg[0] == ' ') step.arg.erase(0, 1);
+    if (p.kind != WalkStep::kInput) step.arg = TrimLeft(step.arg);
+    return p.kind != WalkStep::kLoad || step.arg.empty();
+  }
+  if (line.starts_with("{")) return false;
+  switch (line[0]) {
+    case '>':
+      step.kind = WalkStep::kChoose;
+      step.arg = TrimLeft(line.substr(1));
+      return !step.arg.empty();
+    case '/':
+      step.kind = WalkStep::kRegex;
+      step.arg = line.substr(1);
+      return true;
+    case '!':
+      step.kind = WalkStep::kLacks;
+      step.arg = line.substr(1);
+      return true;
+    case '\\':
+      step.kind = WalkStep::kContains;
+      step.arg = line.substr(1);
+      return true;
+    default:
+      step.kind = WalkStep::kContains;
+      step.arg = line;
+      return true;
+  }
+}
+
+// One test on a fresh engine.
+class TestRun {
+ public:
+  TestRun(const Walkthrough& walk, const WalkTest& test, const std::string& path, std::ostream& out,
+          Budget budget)
+      : walk_(walk), test_(test), path_(path), out_(out), host_(budget), engine_(host_) {}
+
+  bool Run() {
+    for (const WalkStep& step : test_.steps) {
+      if (!Step(step)) return false;
+    }
+    if (!loaded_ && !Load()) return false;
+    return Unexpected(test_.steps.empty() ? test_.line : test_.steps.back().line) && ok_;
+  }
+
+ private:
+  bool Step(const WalkStep& step) {
+    if (step.kind == WalkStep::kInput) {
+      host_.QueueAnswer(ToQuest(step.arg));
+      return true;
+    }
+    if (!loaded_ && !Load()) return false;
+    switch (step.kind) {
+      case WalkStep::kChoose:
+      case WalkStep::kLoad:
+        if (!Unexpected(step.line)) return false;
+        return Event(step);
+      default:
+        Check(step);
+        return true;
+    }
+  }
+
+  bool Load() {
+    loaded_ = true;
+    return Event({WalkStep::kLoad, "", test_.line, "* " + test_.name});
+  }
+
+  // A command: the story before it is what its checks no longer see.
+  bool Event(const WalkStep& step) {
+    seen_ = host_.Story().size();
+    errors_seen_ = host_.Errors().size();
+    claimed_.assign(0, false);
+    try {
+      host_.StartEvent();
+      if (step.kind == WalkStep::kLoad) {
+        engine_.PressLoad(walk_.quest);
+      } else {
+        const std::string choice = ChoiceNumber(step.arg);
+        if (choice.empty()) return Fail(step, "there is no such link" + Choices());
+        ChooseLink(engine_, host_, choice);
+      }
+    } catch (const OutOfBudget& e) {
+      return Fail(step, "ran out of its budget: " + e.what);
+    } catch (const UsageError& e) {
+      return Fail(step, e.message + Choices());
+    }
+    claimed_.assign(host_.Errors().size() - errors_seen_, false);
+    return true;
+  }
+
+  // The number of the link meant: its number, or the first live one with that
+  // caption; empty when there is none.
+  std::string ChoiceNumber(const std::string& arg) {
+    std::size_t number;
+    if (ParseChoiceNumber(arg, number)) return arg;
+    const std::string caption = ToQuest(arg);
+    for (std::size_t i : LiveLinks(host_))
+      if (Caption(i) == caption) return std::to_string(i + 1);
+    return {};
+  }
+
+  std::string Caption(std::size_t link) {
+    const TLink& l = host_.LinkList()[link];
+    return host_.Story().substr(static_cast<std::size_t>(l.LinkStart),
+                                static_cast<std::size_t>(l.LinkLength - 1));
+  }
+
+  std::string Choices() {
+    std::string list;
+    for (std::size_t i : LiveLinks(host_))
+      list += (list.empty() ? "; the links are: " : ", ") + std::to_string(i + 1) + " \"" +
+              Readable(Caption(i)) + "\"";
+    return list.empty() ? "; there are no links" : list;
+  }
+
+  void Check(const WalkStep& step) {
+    const std::string fresh = Readable(std::string_view(host_.Story()).substr(seen_));
+    switch (step.kind) {
+      case WalkStep::kContains:
+        if (fresh.find(step.arg) == std::string::npos)
+          Fail(step, "the new text does not contain it");
+        break;
+      case WalkStep::kLacks:
+        if (fresh.find(step.arg) != std::string::npos) Fail(step, "the new text contains it");
+        break;
+      case WalkStep::kRegex:
+        try {
+          if (!std::regex_search(fresh, std::regex(step.arg)))
+            Fail(step, "no match in the new text");
+        } catch (const std::regex_error& e) {
+          Fail(step, std::string("not a regular expression: ") + e.what());
+        }
+        break;
+      case WalkStep::kInventory: {
+        bool held = false;
+        for (const std::string& item : host_.InventoryLines()) held |= Readable(item) == step.arg;
+        if (!held) Fail(step, "the inventory does not list it");
+        break;
+      }
+      case WalkStep::kVariable:
+        CheckVariable(step);
+        break;
+      case WalkStep::kError: {
+        bool found = false;
+        for (std::size_t i = 0; i < claimed_.size(); ++i) {
+          if (Readable(host_.Errors()[errors_seen_ + i]).find(step.arg) == std::string::npos)
+            continue;
+          claimed_[i] = found = true;
+        }
+        if (!found) Fail(step, claimed_.empty() ? "no error came" : "no error with that text came");
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void CheckVariable(const WalkStep& step) {
+    const auto eq = step.arg.find('=');
+    if (eq == std::string::npos) {
+      Fail(step, "write it as name=value");
+      return;
+    }
+    const std::string name = ToQuest(step.arg.substr(0, eq));
+    const variable* v = FindVariable(engine_, name);
+    if (!v) {
+      Fail(step, "there is no such variable");
+      return;
+    }
+    const std::string value = Readable(v->value.Text());
+    if (value != step.arg.substr(eq + 1)) Fail(step, "its value is \"" + value + "\"");
+  }
+
+  // Errors of the last event that no check expected.
+  bool Unexpected(std::size_t line) {
+    bool none = true;
+    for (std::size_t i = 0; i < claimed_.size(); ++i) {
+      if (claimed_[i]) continue;
+      claimed_[i] = true;
+      none = Fail(
+          {WalkStep::kError, "", line, "(after the command before this line)"},
+          "an error no {error} check expects: " + TerminalText(host_.Errors()[errors_seen_ + i]));
+    }
+    return none;
+  }
+
+  bool Fail(const WalkStep& step, const std::string& why) {
+    ok_ = false;
+    out_ << path_ << ":" << step.line << ": " << test_.name << ": " << EchoText(step.text) << ": "
+         << why << "\n";
+    // The last lines of the story, for context.
+    std::string story = TerminalText(host_.Story());
+    std::vector<std::string> lines;
+    std::istringstream in(story);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    const std::size_t from = lines.size() > kStoryTail ? lines.size() - kStoryTail : 0;
+    for (std::size_t i = from; i < lines.size(); ++i) out_ << "    | " << lines[i] << "\n";
+    return false;
+  }
+
+  const Walkthrough& walk_;
+  const WalkTest& test_;
+  const std::string& path_;
+  std::ostream& out_;
+  BudgetHost host_;
+  Engine engine_;
+  bool loaded_ = false;
+  bool ok_ = true;
+  std::size_t seen_ = 0, errors_seen_ = 0;
+  std::vector<bool> claimed_;  // per error of the last event
+};
+
+}  // namespace
+
+Walkthrough ParseWalkthrough(const std::string& text, const std::string& path) {
+  Walkthrough walk;
+  std::filesystem::path quest = std::filesystem::path(path).replace_extension(".qst");
+  std::istringstream in(text);
+  std::size_t number = 0;
+  for (std::string raw; std::getline(in, raw);) {
+    ++number;
+    std::string line = TrimRight(raw);
+    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    if (TrimLeft(line).empty() || line.starts_with("#")) continue;
+    if (line.starts_with("{quest}")) {
+      quest = std::filesystem::path(path).parent_path() / TrimLeft(line.substr(7));
+      continue;
+    }
+    if (line.starts_with("*")) {
+      walk.tests.push_back({TrimLeft(line.substr(1)), number, {}});
+      continue;
+    }
+    WalkStep step{WalkStep::kContains, "", number, line};
+    if (walk.tests.empty())
+      walk.problems.push_back(std::to_string(number) + ": a command before the first \"* name\"");
+    else if (!ParseStep(line, step))
+      walk.problems.push_back(std::to_string(number) + ": cannot read \"" + EchoText(line) + "\"");
+    else
+      walk.tests.back().steps.push_back(step);
+  }
+  walk.quest = quest.string();
+  return walk;
+}
+
+WalkReport RunWalkthrough(const Walkthrough& walk, const std::string& path, std::ostream& out,
+                          Budget budget) {
+  WalkReport report;
+  for (const WalkTest& test : walk.tests) {
+    if (TestRun(walk, test, path, out, budget).Run())
+      ++report.passed;
+    else
+      ++report.failed;
+  }
+  return report;
+}
+
+int RunTests(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << "beresta-cli test: name at least one walkthrough file\n";
+    return 2;
+  }
+  WalkReport total;
+  for (const std::string& path : args) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      out << path << ": cannot read the file\n";
+      ++total.failed;
+      continue;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const Walkthrough walk = ParseWalkthrough(text.str(), path);
+    for (const std::string& problem : walk.problems) out << path << ":" << problem << "\n";
+    total.failed += walk.problems.size();
+    const WalkReport report = RunWalkthrough(walk, path, out);
+    total.passed += report.passed;
+    total.failed += report.failed;
+  }
+  out << total.passed << " passed, " << total.failed << " failed\n";
+  return total.failed ? 1 : 0;
+}
+
+}  // namespace beresta
