@@ -115,9 +115,13 @@ class Checker {
     } else if (LooksLikeUtf8(bytes)) {
       Report(0, false, "the file looks like UTF-8 text; quests are read as Windows-1251");
     }
-    if (bytes.find('\0') != std::string::npos)
-      Report(source_.lines.size(), false,
-             "a NUL byte ends the text here: the rest of the file is ignored");
+    const std::size_t nul = bytes.find('\0');
+    if (nul != std::string::npos) {
+      std::size_t line = 0;  // the line breaks before the NUL
+      for (std::size_t i = 0; i < nul; ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n')) ++line;
+      Report(line, false, "a NUL byte ends the text here: the rest of the file is ignored");
+    }
   }
 
   void LineRules() {
