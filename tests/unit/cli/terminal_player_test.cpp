@@ -8,13 +8,13 @@
 #include <sstream>
 
 #include "cli/terminal_text.h"
-#include "host/cp1251.h"
+#include "support/quest_bytes.h"
 #include "support/quest_fixture.h"
 
 namespace beresta {
 namespace {
 
-using testing_support::Lines;
+using testing_support::QuestBytes;
 using testing_support::QuestTest;
 
 // Bytes a terminal acts on rather than shows.
@@ -34,10 +34,7 @@ class TerminalPlayTest : public QuestTest {
  protected:
   int Play(const std::vector<std::string>& lines, const std::string& input,
            std::vector<std::string> answers = {}) {
-    // The lines are written here in UTF-8; a quest file is Windows-1251.
-    std::string bytes;
-    EXPECT_TRUE(Utf8ToCp1251(Lines(lines), bytes));
-    return PlayFile(WriteQuest(bytes), input, std::move(answers));
+    return PlayFile(WriteQuest(QuestBytes(lines)), input, std::move(answers));
   }
   int PlayFile(const std::string& path, const std::string& input,
                std::vector<std::string> answers = {}) {

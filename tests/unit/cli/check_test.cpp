@@ -1,0 +1,164 @@
+// beresta-cli check: each rule with a small quest and the lines it must
+// report, and quests that report nothing.
+#include "cli/check.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/quest_bytes.h"
+
+namespace beresta {
+namespace {
+
+using testing_support::QuestBytes;
+
+// Findings as "LINE error|warning: message".
+std::vector<std::string> Report(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (const Finding& f : CheckQuest(QuestSourceFromBytes("q.qst", bytes)))
+    lines.push_back(std::to_string(f.line) + (f.error ? " error: " : " warning: ") + f.message);
+  return lines;
+}
+
+struct RuleCase {
+  const char* rule;
+  std::string bytes;
+  // Each expected finding: its line, severity and a part of its message.
+  std::vector<std::string> expected;
+};
+
+void ExpectFindings(const RuleCase& c) {
+  const std::vector<std::string> got = Report(c.bytes);
+  std::string all;
+  for (const std::string& g : got) all += "\n  " + g;
+  ASSERT_EQ(got.size(), c.expected.size()) << c.rule << all;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const std::string& e = c.expected[i];
+    const std::size_t colon = e.find(':');
+    EXPECT_TRUE(got[i].starts_with(e.substr(0, colon + 1))) << c.rule << all;
+    EXPECT_NE(got[i].find(e.substr(colon + 2)), std::string::npos) << c.rule << all;
+  }
+}
+
+TEST(Check, EachRuleReportsItsLines) {
+  const std::vector<RuleCase> cases = {
+      {"missing targets",
+       QuestBytes(
+           {":start", "goto hall", "proc Hall", "btn nowhere, Go", "btn START, Again", "end"}),
+       {"2 error: goto \"hall\": there is no such label",
+        "3 error: proc \"Hall\": there is no such label",
+        "4 error: btn \"nowhere\": there is no such label"}},
+      {"an empty target",
+       QuestBytes({":start", "btn , Go", "end"}),
+       {"2 error: btn without a target"}},
+      {"a target with a group is not judged",
+       QuestBytes({":start", "goto room#n$", "btn x#n$, Go", "end"}),
+       {}},
+      {"a label with a group may be any target",
+       QuestBytes({":start", "goto hall", "end", ":h#n$", "end"}),
+       {}},
+      {"duplicate labels",
+       QuestBytes({":start", "goto a", ":a", "end", ": A ", "end"}),
+       {"5 warning: the label \"A\" is there already on line 3, and jumps go to that first one"}},
+      {"a location nothing names",
+       QuestBytes({":start", "end", ":lonely", "end", ":common", "end"}),
+       {"3 warning: the location \"lonely\" is never named by a goto, proc or btn"}},
+      {"a location the one before runs into is reached",
+       QuestBytes({":start", "pln a", ":next", "if a=1 then end", ":after", "end"}),
+       {}},
+      {"no location is judged unnamed when a target is computed",
+       QuestBytes({":start", "goto #%where$", ":lonely", "end"}),
+       {}},
+      {"a tab or a quote runs a statement word into the next",
+       QuestBytes({"pln\tHello", "goto\"hall\"", "x=1 & END\tnow", ":hall",
+                   "if a=1 then goto\thall else pln\tno", "pln then\tthat is text"}),
+       {"1 error: \"pln\" runs into \"Hello\"", "2 error: \"goto\" runs into \"hall\"",
+        "3 error: \"END\" runs into \"now\"", "5 error: \"goto\" runs into \"hall\"",
+        "5 error: \"pln\" runs into \"no\""}},
+      {"invkill and perkill with more after them",
+       QuestBytes({"invkill & perkill", "invkill&perkill", "perkill now"}),
+       {"1 error: \"invkill \" is no statement", "3 error: \"perkill now\" is no statement"}},
+      {"inventory counts and forms",
+       QuestBytes({"inv+ 3, меч", "inv+ two, меч", "inv- меч, 2", "inv+ 99999999999, x", "inv+меч",
+                   "inv- старый меч", "inv+ старый меч", "inv 2, меч"}),
+       {"2 error: the count \"two\" of inv+ is not a number",
+        "3 error: the count \"меч\" of inv- is not a number",
+        "4 error: the count \"99999999999\" of inv+ is not a number",
+        "5 error: inv+ needs a blank before the item", "6 error: inv- takes an item of one word",
+        "8 error: inv needs \"+\" or \"-\""}},
+      {"an unclosed group",
+       QuestBytes({"pln #coins$ монет", "pln #coins монет", "btn #a$, #x", "x=#y+1", "goto #a"}),
+       {"2 warning: a \"#\" in \"#coins монет\" has no \"$\"", "3 warning: a \"#\" in \"#x\"",
+        "4 warning: a \"#\" in \"x=#y+1\"", "5 warning: a \"#\" in \"#a\""}},
+      {"if without then",
+       QuestBytes(
+           {"if a=1 pln x", "IF a=1 THEN pln x", "if a=1 then pln x", "pln a & if b then x=1"}),
+       {"1 error: if without \"then\"", "2 error: if without \"then\""}},
+      {"text after end",
+       QuestBytes({"end & pln x", "end of story", "pln a & end", "if a=1 then end & pln b"}),
+       {"1 warning: text after \"end\" on the same line never runs",
+        "2 warning: the words after \"end\" are ignored",
+        "4 warning: text after \"end\" on the same line never runs"}},
+      {"input and instr without a name",
+       QuestBytes({"input", "instr = 5", "input x", "instr x = 5", "instr y"}),
+       {"1 error: input without a variable name", "2 error: instr without a variable name"}},
+      {"a line too long",
+       QuestBytes({"pln " + std::string(4091, 'x'), "pln " + std::string(4092, 'x')}),
+       {"2 error: the line is 4096 bytes long; a line holds at most 4095"}},
+      {"a byte order mark before a label",
+       "\xEF\xBB\xBF:start\r\nend\r\n",
+       {"1 error: the file begins with a byte order mark, so the label"}},
+      {"a byte order mark before text",
+       "\xEF\xBB\xBFpln x\r\n",
+       {"1 warning: the file begins with a byte order mark"}},
+      {"a file in UTF-8", ":start\r\npln \xD0\xAF\r\n", {"1 warning: the file looks like UTF-8"}},
+      {"a NUL byte",
+       std::string("pln a\r\npln b\0pln c\r\n", 20),
+       {"2 warning: a NUL byte ends the text here"}},
+  };
+  for (const RuleCase& c : cases) ExpectFindings(c);
+}
+
+TEST(Check, CleanQuestsReportNothing) {
+  EXPECT_EQ(Report(QuestBytes({"coins=3", ":start", "pln Привет, #%name$!",
+                               "if coins>0 then btn shop, В лавку (#coins$) else pln Пусто",
+                               "btn start, Снова", "end", ":common", "turns=turns+1", "end",
+                               ":shop", "inv+ 2, яблоко", "inv- яблоко", "invkill", "proc sub",
+                               "goto start", ":sub", "input name", "instr greeting = Hi", "end"})),
+            std::vector<std::string>{});
+  const QuestSource demo = ReadQuestSource(BERESTA_SOURCE_DIR "/examples/demo.qst");
+  EXPECT_TRUE(CheckQuest(demo).empty());
+}
+
+TEST(Check, CommandReportsAsEditorsReadAndExitsOneOnAnError) {
+  const std::string dir = testing::TempDir() + "/check-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  const std::string bad = dir + "/check_bad.qst", warn = dir + "/check_warn.qst";
+  std::ofstream(bad, std::ios::binary) << QuestBytes({":start", "goto hall"});
+  std::ofstream(warn, std::ios::binary) << QuestBytes({":start", "end & pln x"});
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCheck({warn}, out, err), 0);
+  EXPECT_EQ(out.str(), warn + ":2: warning: text after \"end\" on the same line never runs\n");
+  out.str("");
+  EXPECT_EQ(RunCheck({warn, bad, dir + "/missing.qst"}, out, err), 1);
+  EXPECT_NE(out.str().find(bad + ":2: error: goto \"hall\": there is no such label\n"),
+            std::string::npos);
+  EXPECT_NE(out.str().find(dir + "/missing.qst: error: Cannot open file"), std::string::npos);
+  out.str("");
+  EXPECT_EQ(RunCheck({"--json", bad}, out, err), 1);
+  const auto records = nlohmann::json::parse(out.str());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["file"], bad);
+  EXPECT_EQ(records[0]["line"], 2);
+  EXPECT_EQ(records[0]["severity"], "error");
+  EXPECT_EQ(RunCheck({}, out, err), 2);
+}
+
+}  // namespace
+}  // namespace beresta
