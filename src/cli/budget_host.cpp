@@ -4,15 +4,23 @@ namespace beresta {
 
 void BudgetHost::StartEvent() {
   lines_ = 0;
+  exhausted_.reset();
   deadline_ = std::chrono::steady_clock::now() + budget_.time;
 }
 
+void BudgetHost::Exhaust(std::string what) {
+  exhausted_ = what;
+  throw OutOfBudget{std::move(what)};
+}
+
 void BudgetHost::Spend() {
+  // Once spent, every later call ends the event again.
+  if (exhausted_) throw OutOfBudget{*exhausted_};
   if (lines_ > budget_.lines)
-    throw OutOfBudget{"more than " + std::to_string(budget_.lines) + " lines run in one event"};
+    Exhaust("more than " + std::to_string(budget_.lines) + " lines run in one event");
   // The clock is read now and then: it costs more than a line.
   if (lines_ % 256 == 0 && std::chrono::steady_clock::now() > deadline_)
-    throw OutOfBudget{"the event ran longer than " + std::to_string(budget_.time.count()) + " ms"};
+    Exhaust("the event ran longer than " + std::to_string(budget_.time.count()) + " ms");
 }
 
 void BudgetHost::LogAppendLine(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "host/headless_host.h"
@@ -27,6 +28,9 @@ class BudgetHost : public HeadlessHost {
 
   // Starts an event's budget.
   void StartEvent();
+  // Why the event ran out of its budget, if it did: set even when a handler
+  // on the way caught the exception.
+  const std::optional<std::string>& exhausted() const { return exhausted_; }
   // Called with each line the log pane gets.
   void SetLineWatcher(std::function<void(const std::string&)> watcher) {
     watcher_ = std::move(watcher);
@@ -43,7 +47,10 @@ class BudgetHost : public HeadlessHost {
   void Spend();
 
   Budget budget_;
+  [[noreturn]] void Exhaust(std::string what);
+
   std::size_t lines_ = 0;
+  std::optional<std::string> exhausted_;
   std::chrono::steady_clock::time_point deadline_;
   std::function<void(const std::string&)> watcher_;
   std::function<std::string()> answerer_;

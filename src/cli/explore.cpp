@@ -137,16 +137,19 @@ class Explorer {
       }
       path.push_back({{}, choice});
       ++events_;
+      host.StartEvent();
       try {
-        host.StartEvent();
         if (choice == 0)
           engine.PressLoad(options_.quest);
         else
           ChooseLink(engine, host, std::to_string(choice));
-      } catch (const OutOfBudget& e) {
+      } catch (const OutOfBudget&) {
+        // Told by the host below.
+      }
+      if (host.exhausted()) {
         const variable* loc = FindVariable(engine, "current_loc");
         const std::string where = loc ? loc->value.Text() : std::string();
-        Keep(budgets_, e.what + " (in \"" + Cp1251ToUtf8(where) + "\")", path,
+        Keep(budgets_, *host.exhausted() + " (in \"" + Cp1251ToUtf8(where) + "\")", path,
              "# The last choice runs out of its budget.");
         return;
       }

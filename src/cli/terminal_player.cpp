@@ -23,6 +23,25 @@ const char* HelpText() {
   return "Команды: номер — выбрать ссылку, i — инвентарь, help — команды, q — выход.\n";
 }
 
+// A command is short: of a longer line only the start is kept, so that a
+// line of any length costs no memory.
+constexpr std::size_t kLongestCommand = 256;
+
+// Reads one line, keeping at most `keep` bytes of it; false at the end of
+// the input.
+bool ReadLine(std::istream& in, std::string& line, std::size_t keep) {
+  line.clear();
+  std::istream::sentry ok(in, true);
+  if (!ok) return false;
+  std::streambuf& buffer = *in.rdbuf();
+  for (int c; (c = buffer.sbumpc()) != std::char_traits<char>::eof();) {
+    if (c == '\n') return true;
+    if (line.size() < keep) line += static_cast<char>(c);
+  }
+  in.setstate(std::ios::eofbit);
+  return !line.empty();
+}
+
 std::string TrimBlanks(const std::string& line) {
   const auto first = line.find_first_not_of(" \t\r");
   if (first == std::string::npos) return {};
@@ -74,7 +93,7 @@ class TerminalPlayer {
     while (!LiveLinks(host_).empty()) {
       out_ << kPrompt << std::flush;
       std::string line;
-      if (!std::getline(in_, line)) {
+      if (!ReadLine(in_, line, kLongestCommand)) {
         out_ << "\n";
         break;
       }

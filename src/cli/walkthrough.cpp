@@ -142,6 +142,7 @@ class TestRun {
     } catch (const UsageError& e) {
       return Fail(step, e.message + Choices());
     }
+    if (host_.exhausted()) return Fail(step, "ran out of its budget: " + *host_.exhausted());
     claimed_.assign(host_.Errors().size() - errors_seen_, false);
     return true;
   }
