@@ -134,6 +134,10 @@ TEST(Check, CleanQuestsReportNothing) {
             std::vector<std::string>{});
   const QuestSource demo = ReadQuestSource(BERESTA_SOURCE_DIR "/examples/demo.qst");
   EXPECT_TRUE(CheckQuest(demo).empty());
+  // Nothing runs: a quest that would loop for ever, or wait for an answer, is
+  // read and done with.
+  EXPECT_EQ(Report(QuestBytes({":a", "input x", "pause 1e12", "goto a"})),
+            std::vector<std::string>{});
 }
 
 TEST(Check, CommandReportsAsEditorsReadAndExitsOneOnAnError) {
@@ -158,6 +162,7 @@ TEST(Check, CommandReportsAsEditorsReadAndExitsOneOnAnError) {
   EXPECT_EQ(records[0]["line"], 2);
   EXPECT_EQ(records[0]["severity"], "error");
   EXPECT_EQ(RunCheck({}, out, err), 2);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
