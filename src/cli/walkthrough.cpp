@@ -16,7 +16,8 @@
 namespace beresta {
 namespace {
 
-constexpr std::size_t kStoryTail = 5;  // story lines shown with a failure
+constexpr std::size_t kStoryTail = 5;      // story lines shown with a failure
+constexpr std::size_t kLongestEcho = 200;  // characters of a check line shown
 
 std::string TrimRight(std::string s) {
   while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
@@ -168,7 +169,7 @@ class TestRun {
     std::string list;
     for (std::size_t i : LiveLinks(host_))
       list += (list.empty() ? "; the links are: " : ", ") + std::to_string(i + 1) + " \"" +
-              Readable(Caption(i)) + "\"";
+              TerminalText(Caption(i)) + "\"";
     return list.empty() ? "; there are no links" : list;
   }
 
@@ -227,7 +228,8 @@ class TestRun {
       return;
     }
     const std::string value = Readable(v->value.Text());
-    if (value != step.arg.substr(eq + 1)) Fail(step, "its value is \"" + value + "\"");
+    if (value != step.arg.substr(eq + 1))
+      Fail(step, "its value is \"" + TerminalText(v->value.Text()) + "\"");
   }
 
   // Errors of the last event that no check expected.
@@ -245,8 +247,8 @@ class TestRun {
 
   bool Fail(const WalkStep& step, const std::string& why) {
     ok_ = false;
-    out_ << path_ << ":" << step.line << ": " << test_.name << ": " << EchoText(step.text) << ": "
-         << why << "\n";
+    out_ << path_ << ":" << step.line << ": " << test_.name << ": "
+         << EchoText(step.text, kLongestEcho) << ": " << why << "\n";
     // The last lines of the story, for context.
     std::string story = TerminalText(host_.Story());
     std::vector<std::string> lines;
