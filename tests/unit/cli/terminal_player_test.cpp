@@ -155,6 +155,15 @@ TEST(TerminalText, ControlsBecomeVisible) {
   }
 }
 
+TEST(TerminalText, ALargeTextIsWrittenInPiecesThatKeepEachBreakWhole) {
+  for (std::size_t before : {65534u, 65535u, 65536u, 131071u}) {
+    const std::string text = std::string(before, 'a') + "\r\nb";
+    std::ostringstream out;
+    WriteTerminalText(out, text);
+    EXPECT_EQ(out.str(), std::string(before, 'a') + "\nb") << before;
+  }
+}
+
 TEST(TerminalText, EchoesAreEscapedAndShort) {
   struct Case {
     std::string typed, echo;
