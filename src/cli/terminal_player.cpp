@@ -87,9 +87,15 @@ class TerminalPlayer {
 
  private:
   int Play() {
+    const std::size_t empty_pane = host_.Story().size();
     engine_.PressLoad(options_.quest_file);
-    // A quest that cannot be loaded has told why; there is nothing to play.
-    if (!ShowEvent() && !host_.Errors().empty() && LiveLinks(host_).empty()) return 1;
+    // A quest that cannot be loaded has told why, and there is nothing to
+    // show or to play: not even the pane's empty text.
+    if (!host_.Errors().empty() && LiveLinks(host_).empty() && host_.Story().size() == empty_pane) {
+      ReportNewErrors(host_, reported_, err_, kErrorPrefix);
+      return 1;
+    }
+    if (!ShowEvent() && !host_.Errors().empty()) return 1;
     while (!LiveLinks(host_).empty()) {
       out_ << kPrompt << std::flush;
       std::string line;

@@ -70,8 +70,8 @@ TEST_F(TerminalPlayTest, TheStoryEndsWhenAChoiceLeadsNowhere) {
 TEST_F(TerminalPlayTest, AMissingQuestPrintsTheErrorAndExits) {
   EXPECT_EQ(PlayFile("/nonexistent/q.qst", "1\n"), 1);
   EXPECT_NE(err.str().find("Ошибка: Cannot open file"), std::string::npos) << err.str();
-  EXPECT_EQ(out.str().find("> "), std::string::npos) << out.str();
-  EXPECT_EQ(out.str().find("Конец"), std::string::npos);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(in.tellg(), 0) << "nothing is read";
 }
 
 TEST_F(TerminalPlayTest, Commands) {
