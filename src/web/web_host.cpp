@@ -1,0 +1,186 @@
+#include "web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "host/cp1251.h"
+#include "web/text_encoding.h"
+
+// The page's side of the host: Module.webUi, which the page's script hands
+// the module when it creates it (web/js/player.js).
+
+// clang-format off
+EM_JS(void, page_story, (int from, const char* tail), {
+  Module.webUi.story(from, UTF8ToString(tail));
+});
+EM_JS(void, page_bold, (int reset, const int* pairs, int count), {
+  Module.webUi.bold(reset !== 0, Array.from(HEAP32.subarray(pairs >> 2, (pairs >> 2) + count)));
+});
+EM_JS(void, page_links_begin, (unsigned epoch), {
+  Module.webUi.linksBegin(epoch >>> 0);
+});
+EM_JS(void, page_link, (int start, int length, const char* target), {
+  Module.webUi.link(start, length, UTF8ToString(target));
+});
+EM_JS(void, page_log, (const char* tail), {
+  Module.webUi.log(UTF8ToString(tail));
+});
+EM_JS(void, page_inventory_begin, (), {
+  Module.webUi.inventoryBegin();
+});
+EM_JS(void, page_inventory_line, (const char* line), {
+  Module.webUi.inventoryLine(UTF8ToString(line));
+});
+EM_JS(void, page_flushed, (int start, int length), {
+  Module.webUi.flushed(start, length);
+});
+EM_ASYNC_JS(void, page_yield, (), {
+  await Module.webUi.yieldToBrowser();
+});
+EM_ASYNC_JS(char*, page_ask, (), {
+  const text = await Module.webUi.ask();
+  if (text === null || text === undefined) return 0;
+  const size = lengthBytesUTF8(String(text)) + 1;
+  const copy = _malloc(size);
+  stringToUTF8(String(text), copy, size);
+  return copy;
+});
+EM_ASYNC_JS(void, page_error, (const char* message), {
+  await Module.webUi.error(UTF8ToString(message));
+});
+// 0: nothing waits; 1: stop the run; 2: a click on link out[0] as shown at
+// link epoch out[1].
+EM_JS(int, page_take_event, (int* out), {
+  const event = Module.webUi.takeEvent();
+  if (!event) return 0;
+  if (event.stop) return 1;
+  HEAP32[out >> 2] = event.index;
+  HEAP32[(out >> 2) + 1] = event.epoch;
+  return 2;
+});
+// clang-format on
+
+namespace beresta::web {
+
+std::string MessageUtf8(const std::string& bytes) {
+  return IsValidUtf8(bytes) ? bytes : Cp1251ToUtf8(bytes);
+}
+
+void WebHost::StorySetText(const std::string& text) {
+  const std::string old = StoryText();
+  HeadlessHost::StorySetText(text);
+  // The page keeps what did not change in front.
+  const auto common = static_cast<std::size_t>(
+      std::mismatch(old.begin(), old.end(), text.begin(), text.end()).first - old.begin());
+  story_sent_ = std::min(story_sent_, common);
+  bold_reset_ = true;
+  bold_new_.clear();
+}
+
+void WebHost::StoryBoldSelection() {
+  HeadlessHost::StoryBoldSelection();
+  const Range selection = Selection();
+  if (selection.length <= 0) return;
+  bold_new_.push_back(selection.start);
+  bold_new_.push_back(selection.length);
+}
+
+void WebHost::InventoryAddLine(const std::string& text) {
+  HeadlessHost::InventoryAddLine(text);
+  inventory_changed_ = true;
+}
+
+void WebHost::InventoryDeleteLine(int index) {
+  HeadlessHost::InventoryDeleteLine(index);
+  inventory_changed_ = true;
+}
+
+void WebHost::InventoryClear() {
+  HeadlessHost::InventoryClear();
+  inventory_changed_ = true;
+}
+
+void WebHost::Flush() {
+  const std::string story = StoryText();
+  if (first_flush_ || story_sent_ != story.size()) {
+    page_story(static_cast<int>(story_sent_), Cp1251ToUtf8(story.substr(story_sent_)).c_str());
+    story_sent_ = story.size();
+  }
+  if (first_flush_ || bold_reset_ || !bold_new_.empty()) {
+    page_bold(bold_reset_ || first_flush_, bold_new_.data(), static_cast<int>(bold_new_.size()));
+    bold_reset_ = false;
+    bold_new_.clear();
+  }
+  const std::vector<TLink>& links = LinkList();
+  const bool links_same =
+      LinkEpoch() == epoch_sent_ &&
+      std::equal(links.begin(), links.end(), links_sent_.begin(), links_sent_.end(),
+                 [](const TLink& a, const TLink& b) {
+                   return a.LinkStart == b.LinkStart && a.LinkLength == b.LinkLength &&
+                          a.LinkTarget == b.LinkTarget;
+                 });
+  if (first_flush_ || !links_same) {
+    page_links_begin(static_cast<unsigned>(LinkEpoch()));
+    for (const TLink& link : links)
+      page_link(link.LinkStart, link.LinkLength, Cp1251ToUtf8(link.LinkTarget).c_str());
+    links_sent_ = links;
+    epoch_sent_ = LinkEpoch();
+  }
+  if (first_flush_ || log_sent_ != Log().size()) {
+    page_log(Cp1251ToUtf8(std::string_view(Log()).substr(log_sent_)).c_str());
+    log_sent_ = Log().size();
+  }
+  if (first_flush_ || inventory_changed_) {
+    page_inventory_begin();
+    for (const std::string& line : InventoryLines()) page_inventory_line(Cp1251ToUtf8(line).c_str());
+    inventory_changed_ = false;
+  }
+  first_flush_ = false;
+  page_flushed(Selection().start, Selection().length);
+}
+
+std::string WebHost::AskText() {
+  Flush();
+  char* answer = page_ask();
+  if (!answer) return {};
+  std::string bytes = Utf8ToCp1251Lossy(answer);
+  std::free(answer);
+  return bytes;
+}
+
+void WebHost::ProcessMessages() {
+  const double start = emscripten_get_now();
+  if (last_round_ms_ >= 0 && start - last_round_ms_ < message_interval_ms_) return;
+  Flush();
+  page_yield();
+  HandleWaitingEvents();
+  // As in the window: rounds spaced by twice their cost keep the run at two
+  // thirds of the time at least, and a click is still handled soon.
+  const double now = emscripten_get_now();
+  message_interval_ms_ = std::clamp(2 * (now - start), kMinMessageIntervalMs, kMaxMessageIntervalMs);
+  last_round_ms_ = now;
+}
+
+void WebHost::HandleWaitingEvents() {
+  int event[2];
+  for (;;) {
+    switch (page_take_event(event)) {
+      case 0:
+        return;
+      case 1:
+        throw RunStopped{};
+      default:
+        on_click_(event[0], static_cast<std::uint32_t>(event[1]));
+    }
+  }
+}
+
+void WebHost::ReportError(const std::string& message) {
+  HeadlessHost::ReportError(message);
+  Flush();
+  page_error(MessageUtf8(ErrorBoxText(message)).c_str());
+}
+
+}  // namespace beresta::web

@@ -1,0 +1,69 @@
+// The Host of the web page. The panes are kept exactly as the headless model
+// keeps them (it is one); what changed is handed to the page's script in a
+// batch at every message processing and at the end of each event, so that
+// a long run costs the page one update per round, not one per line.
+// Message processing yields to the browser, and the input box and the error
+// box are the page's modal dialogs, which the run awaits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/headless_host.h"
+
+namespace beresta::web {
+
+// Thrown out of message processing when the player stopped the run (or
+// opened another quest): it ends every run on the stack, up to the event
+// that the page started. Not a QuestError, which would reach the error box.
+struct RunStopped {};
+
+class WebHost : public HeadlessHost {
+ public:
+  // Runs one of the page's link clicks from within message processing.
+  using ClickHandler = void (*)(int index, std::uint32_t epoch);
+
+  explicit WebHost(ClickHandler on_click) : on_click_(on_click) {}
+
+  void StorySetText(const std::string& text) override;
+  void StoryBoldSelection() override;
+  void InventoryAddLine(const std::string& text) override;
+  void InventoryDeleteLine(int index) override;
+  void InventoryClear() override;
+
+  std::string AskText() override;
+  // Yields to the browser only when some milliseconds have passed since the
+  // last round, as the window does.
+  void ProcessMessages() override;
+  void ReportError(const std::string& message) override;
+
+  // Hands the page what changed since the last batch.
+  void Flush();
+
+  static constexpr double kMinMessageIntervalMs = 5;
+  static constexpr double kMaxMessageIntervalMs = 50;
+
+ private:
+  void HandleWaitingEvents();
+
+  ClickHandler on_click_;
+  // What the page already has: a prefix of the story and of the log, the
+  // bold ranges up to a count, the link list as it was.
+  std::size_t story_sent_ = 0;
+  std::size_t log_sent_ = 0;
+  bool bold_reset_ = false;
+  std::vector<std::int32_t> bold_new_;  // start, length pairs
+  std::vector<TLink> links_sent_;
+  std::uint64_t epoch_sent_ = 0;
+  bool inventory_changed_ = false;
+  bool first_flush_ = true;
+  double last_round_ms_ = -1;
+  double message_interval_ms_ = kMinMessageIntervalMs;
+};
+
+// Messages for the page: UTF-8 when they are valid UTF-8 (a path from the
+// system), otherwise Windows-1251 (a quest's own text).
+std::string MessageUtf8(const std::string& bytes);
+
+}  // namespace beresta::web

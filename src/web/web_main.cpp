@@ -1,0 +1,152 @@
+// The module's entry points, called by the page's script (web/js/player.js).
+// The page starts one event at a time and waits for it; clicks that arrive
+// during a run are taken at the run's message processing instead.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+#include "host/hot_link.h"
+#include "runtime/engine.h"
+#include "web/text_encoding.h"
+#include "web/web_host.h"
+
+namespace beresta::web {
+namespace {
+
+void ClickFromMessages(int index, std::uint32_t epoch);
+
+// One game: the panes and the engine on them. "Start afresh" and opening a
+// quest make a new one.
+struct Game {
+  WebHost host{&ClickFromMessages};
+  Engine engine{host};
+  std::string quest_path;
+};
+
+// The page's one game, as the window owns its one form. Replaced only
+// between events (the page never starts one while another runs).
+std::unique_ptr<Game> game;
+int running = 0;
+
+// A click on the link with the index as the page showed it at that epoch:
+// the mouse moves onto the caption's second character and the button goes
+// down. A link that was emptied away since is no longer there to click.
+void ClickLink(int index, std::uint32_t epoch) {
+  Host& host = game->host;
+  if (static_cast<std::uint32_t>(host.LinkEpoch()) != epoch) return;
+  if (index < 0 || static_cast<std::size_t>(index) >= host.LinkList().size()) return;
+  UpdateHotLink(host, host.LinkList()[static_cast<std::size_t>(index)].LinkStart + 1);
+  const int hot = FirstHotLink(host.LinkList());
+  if (hot < 0) return;
+  // A copy: following the link empties the list that holds it.
+  const std::string target = host.LinkList()[static_cast<std::size_t>(hot)].LinkTarget;
+  game->engine.ClickLink(target);
+}
+
+// Runs an event's work; anything but a stop that escapes the engine's own
+// error reporting still reaches the error box, after the handler is left.
+template <class Work>
+void RunHandler(Work&& work) {
+  std::string failure;
+  ++running;
+  try {
+    work();
+  } catch (const std::exception& error) {
+    failure = error.what();
+    if (failure.empty()) failure = "Internal error";
+  }
+  --running;
+  if (!failure.empty()) game->host.ReportError(failure);
+}
+
+void ClickFromMessages(int index, std::uint32_t epoch) {
+  RunHandler([&] { ClickLink(index, epoch); });
+}
+
+// An event that the page started: a stop ends it here, and the page gets
+// what changed.
+template <class Work>
+void RunPageEvent(Work&& work) {
+  if (!game || running > 0) return;
+  try {
+    RunHandler(work);
+  } catch (const RunStopped&) {
+    running = 0;
+  }
+  game->host.Flush();
+}
+
+// The quest's bytes go to the in-memory file system, where the load button's
+// loader reads them.
+std::string QuestPath(std::string name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20) c = '_';
+  if (name.empty() || name == "." || name == "..") name = "quest.qst";
+  return "/quests/" + name;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  mkdir("/quests", 0755);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace
+}  // namespace beresta::web
+
+using namespace beresta::web;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_new_game() {
+  if (running > 0) return;
+  game.reset();
+  game = std::make_unique<Game>();
+  game->host.Flush();
+}
+
+// Takes the quest file's bytes (allocated with malloc by the page) and loads
+// them as the load button loads its file.
+EMSCRIPTEN_KEEPALIVE void web_load(char* bytes, int length, const char* name) {
+  const QuestBytes quest = ReadQuestBytes(std::string_view(bytes, static_cast<std::size_t>(length)));
+  std::free(bytes);
+  if (!game || running > 0) return;
+  game->quest_path = QuestPath(name);
+  if (!WriteFile(game->quest_path, quest.bytes)) {
+    game->host.ReportError("Cannot open file \"" + game->quest_path + "\"");
+    game->host.Flush();
+    return;
+  }
+  RunPageEvent([&] {
+    const std::string note = ReplacedCharactersNote(quest);
+    if (!note.empty()) game->host.LogAppendLine(note);
+    game->engine.PressLoad(game->quest_path);
+  });
+}
+
+// The load button pressed again: the same quest loads into the same panes.
+EMSCRIPTEN_KEEPALIVE void web_press_load() {
+  if (!game || game->quest_path.empty()) return;
+  RunPageEvent([] { game->engine.PressLoad(game->quest_path); });
+}
+
+EMSCRIPTEN_KEEPALIVE void web_click(int index, unsigned epoch) {
+  RunPageEvent([&] { ClickLink(index, epoch); });
+}
+
+// For the page's own errors, worded as the error box words the engine's.
+EMSCRIPTEN_KEEPALIVE void web_report_error(const char* message) {
+  if (!game || running > 0) return;
+  game->host.ReportError(message);
+}
+
+}  // extern "C"
