@@ -23,8 +23,9 @@ void ClickFromMessages(int index, std::uint32_t epoch);
 // One game: the panes and the engine on them. "Start afresh" and opening a
 // quest make a new one.
 struct Game {
+  explicit Game(int max_depth) : engine(host, max_depth) {}
   WebHost host{&ClickFromMessages};
-  Engine engine{host};
+  Engine engine;
   std::string quest_path;
 };
 
@@ -32,6 +33,12 @@ struct Game {
 // between events (the page never starts one while another runs).
 std::unique_ptr<Game> game;
 int running = 0;
+
+// How deeply locations may nest. Each nested run takes some kilobytes of the
+// browser's own stack, which a page cannot enlarge (about 1 MB in Chromium
+// and node); past this depth the engine reports its nesting error instead of
+// the browser ending the module.
+constexpr int kMaxDepth = 1000;
 
 // A click on the link with the index as the page showed it at that epoch:
 // the mouse moves onto the caption's second character and the button goes
@@ -107,10 +114,10 @@ using namespace beresta::web;
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void web_new_game() {
+EMSCRIPTEN_KEEPALIVE void web_new_game(int max_depth) {
   if (running > 0) return;
   game.reset();
-  game = std::make_unique<Game>();
+  game = std::make_unique<Game>(max_depth > 0 ? max_depth : kMaxDepth);
   game->host.Flush();
 }
 

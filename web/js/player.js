@@ -28,7 +28,7 @@ export class Player {
 
   async start() {
     await this.newModule();
-    this.module._web_new_game();
+    this.module._web_new_game(this.maxDepth || 0);
   }
 
   async newModule() {
@@ -157,7 +157,7 @@ export class Player {
       this.log = '';
       this.logGeneration = (this.logGeneration || 0) + 1;
       this.inventory = [];
-      this.module._web_new_game();
+      this.module._web_new_game(this.maxDepth || 0);
       const m = this.module;
       const copy = m._malloc(Math.max(1, action.bytes.length));
       m.HEAPU8.set(action.bytes, copy);

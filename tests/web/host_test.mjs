@@ -1,0 +1,145 @@
+// The page's host against the headless model: every quest fixture, played
+// with the same actions, shows what beresta-cli --json reports.
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { cliState, makePlayer, pageState, playActions, root } from './support.mjs';
+
+const questDir = path.join(root, 'tests/quests');
+const fixtures = readdirSync(questDir).filter((f) => f.endsWith('.json')).sort();
+const shownKeys = ['story', 'bold', 'selection', 'links', 'log', 'inventory', 'errors'];
+
+for (const fixture of fixtures) {
+  const name = fixture.replace(/\.json$/, '');
+  test(`quest ${name} plays as in the headless model`, async () => {
+    const { args = [] } = JSON.parse(readFileSync(path.join(questDir, fixture), 'utf8'));
+    const questFile = path.join(questDir, `${name}.qst`);
+    const expected = cliState(questFile, args);
+    const { player, seen } = await playActions(readFileSync(questFile), `${name}.qst`, args);
+    const actual = pageState(player, seen);
+    for (const key of shownKeys) assert.deepEqual(actual[key], expected[key], `key "${key}"`);
+  });
+}
+
+// Walks of the demo and of a quest that computes, compared whole.
+const walks = [
+  { quest: 'examples/demo.qst', args: ['--answer', 'Вася', '--choose', '1', '--choose', '1',
+    '--choose', '2', '--choose', '1', '--choose', '2', '--choose', '3', '--choose', '1'] },
+  { quest: 'examples/demo.qst', args: ['--choose', '1', '--choose', '1'] },
+  { quest: 'tests/web/quests/numbers.qst', args: [] },
+];
+for (const { quest, args } of walks) {
+  test(`${quest} ${args.join(' ')} shows what beresta-cli shows`, async () => {
+    const file = path.join(root, quest);
+    const expected = cliState(file, args);
+    const { player, seen } = await playActions(readFileSync(file), path.basename(file), args);
+    const actual = pageState(player, seen);
+    for (const key of shownKeys) assert.deepEqual(actual[key], expected[key], `key "${key}"`);
+  });
+}
+
+const cp1251 = (text) => Buffer.from([...text].map((c) => {
+  const code = c.codePointAt(0);
+  if (code < 0x80) return code;
+  if (code >= 0x410 && code <= 0x44f) return code - 0x410 + 0xc0;
+  if (code === 0x401) return 0xa8;
+  if (code === 0x451) return 0xb8;
+  throw new Error(`no byte for ${c}`);
+}));
+
+test('quest bytes are read as Windows-1251, or as UTF-8 by its marks', async (t) => {
+  const quest = ':start\npln Привет, ёж\nend\n';
+  const cases = [
+    { name: 'Windows-1251', bytes: cp1251(quest), line: 'Привет, ёж', note: null },
+    { name: 'UTF-8 with a byte order mark',
+      bytes: Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(quest)]),
+      line: 'Привет, ёж', note: null },
+    { name: 'UTF-8 without a mark', bytes: Buffer.from(quest), line: 'Привет, ёж', note: null },
+    { name: 'plain ASCII', bytes: Buffer.from(':start\npln hello\nend\n'), line: 'hello', note: null },
+    { name: 'UTF-8 with characters Windows-1251 lacks',
+      bytes: Buffer.from(':start\npln Ω и 😀 и Ω\nend\n'), line: '? и ? и ?',
+      note: 'UTF-8 quest: 3 characters that Windows-1251 lacks became "?"' },
+    { name: 'a mark, then bytes that are not UTF-8',
+      bytes: Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), cp1251(':start\npln Да\nend\n')]),
+      line: '??', note: 'UTF-8 quest: 2 characters that Windows-1251 lacks became "?"' },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const { player, seen } = await makePlayer();
+      player.open(c.bytes, 'q.qst');
+      await player.idle();
+      assert.deepEqual(seen.errors, []);
+      assert.equal(player.story.text, `Memo2\r\n${c.line}`);
+      const noteShown = player.log.split('\r\n').includes(c.note);
+      assert.equal(noteShown, c.note !== null, player.log);
+      if (c.note) assert.ok(player.log.startsWith(`Memo1\r\n${c.note}\r\n`), player.log);
+    });
+  }
+});
+
+test('an answer with characters Windows-1251 lacks keeps the others', async () => {
+  const { player } = await makePlayer({ answers: ['Ωмега 😀!'] });
+  player.open(Buffer.from(':start\ninput a\npln [#%a$]\nend\n'), 'q.qst');
+  await player.idle();
+  assert.equal(player.story.text, 'Memo2\r\n[?мега ?!]');
+});
+
+// An endless run: the click on "A" arrives at a message processing in
+// mid-run and is followed there; the stop ends the run at a later one.
+const endless = ':start\nbtn a, A\n:spin\ngoto spin\n:a\npln clicked\nend\n';
+
+test('a click arrives in the middle of a run and a stop ends the run', async () => {
+  const { player, seen } = await makePlayer({
+    onYield: (p, s) => {
+      if (s.yields === 2) p.click(0);
+      if (s.yields === 6) p.stop();
+    },
+  });
+  player.open(Buffer.from(endless), 'endless.qst');
+  await player.idle();
+  assert.equal(player.story.text, 'Memo2\r\nA\r\nclicked');
+  assert.deepEqual(player.story.links, []);
+  assert.ok(player.log.includes('proc common&goto a\r\n'));
+  assert.deepEqual(seen.errors, []);
+  assert.ok(seen.yields >= 6);
+});
+
+test('opening a quest during a run stops the run and starts a new game', async () => {
+  const { player, seen } = await makePlayer({
+    onYield: (p, s) => {
+      if (s.yields === 3) p.open(Buffer.from(':start\npln second\nend\n'), 'second.qst');
+    },
+  });
+  player.open(Buffer.from(endless), 'endless.qst');
+  await player.idle();
+  assert.equal(player.story.text, 'Memo2\r\nsecond');
+  assert.ok(player.log.startsWith('Memo1\r\n'));
+  assert.ok(!player.log.includes('goto spin'));
+  assert.deepEqual(seen.errors, []);
+});
+
+test('a click on a link that a later click emptied away does nothing', async () => {
+  const { player } = await makePlayer();
+  player.open(Buffer.from(':start\nbtn a, A\nbtn b, B\nend\n:a\npln took A\nbtn b, B2\nend\n:b\npln took B\nend\n'), 'q.qst');
+  await player.idle();
+  // Both clicks are made on the links as shown before either ran.
+  player.click(0);
+  player.click(1);
+  await player.idle();
+  assert.equal(player.story.text, 'Memo2\r\nA\r\nB\r\ntook A\r\nB2');
+});
+
+test('start afresh plays the quest again from fresh panes', async () => {
+  const { player } = await makePlayer();
+  player.open(Buffer.from(':start\npln hello\nbtn start, again\nend\n'), 'q.qst');
+  await player.idle();
+  player.choose(1);
+  await player.idle();
+  assert.equal(player.story.text, 'Memo2\r\nhello\r\nagain\r\nhello\r\nagain');
+  player.startAfresh();
+  await player.idle();
+  assert.equal(player.story.text, 'Memo2\r\nhello\r\nagain');
+  assert.equal(player.log.split('proc common').length, 1);
+});

@@ -1,0 +1,93 @@
+// Shared by the node tests: the web module built for node, a player on it
+// with scripted answers, and beresta-cli --json on the same actions.
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { Player } from '../../web/js/player.js';
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const require = createRequire(import.meta.url);
+
+export function moduleFactory() {
+  const file = path.join(root, 'build-web/beresta-node.js');
+  if (!existsSync(file)) throw new Error(`${file} is missing: build it with tools/web.sh`);
+  return require(file);
+}
+
+export function cliPath() {
+  const file = process.env.BERESTA_CLI || path.join(root, 'build/beresta-cli');
+  if (!existsSync(file)) throw new Error(`${file} is missing: build it with tools/build.sh`);
+  return file;
+}
+
+// A player whose input box takes the answers in order (then is cancelled),
+// whose error box records its texts, and whose yields run onYield first.
+export async function makePlayer({ answers = [], onYield = null } = {}) {
+  const seen = { errors: [], asked: 0, yields: 0 };
+  const queue = [...answers];
+  const player = new Player(moduleFactory(), {
+    ask: async () => {
+      seen.asked++;
+      return queue.length ? queue.shift() : null;
+    },
+    error: async (text) => {
+      seen.errors.push(text);
+    },
+    yieldToBrowser: async () => {
+      seen.yields++;
+      if (onYield) onYield(player, seen);
+      await new Promise((resolve) => setImmediate(resolve));
+    },
+    changed() {},
+  });
+  await player.start();
+  return { player, seen };
+}
+
+// Runs beresta-cli's actions (--choose N, --choose load, --answer TEXT) on
+// the page's player.
+export async function playActions(bytes, name, args) {
+  const answers = [];
+  const actions = [];
+  for (let i = 0; i < args.length; i += 2) {
+    if (args[i] === '--answer') answers.push(args[i + 1]);
+    else if (args[i] === '--choose') actions.push(args[i + 1]);
+    else throw new Error(`unknown option ${args[i]}`);
+  }
+  const { player, seen } = await makePlayer({ answers });
+  player.open(bytes, name);
+  await player.idle();
+  for (const action of actions) {
+    if (action === 'load') player.pressLoad();
+    else if (!player.choose(Number(action))) throw new Error(`link ${action} cannot be followed`);
+    await player.idle();
+  }
+  return { player, seen };
+}
+
+export function cliState(questFile, args) {
+  let out;
+  try {
+    out = execFileSync(cliPath(), ['--json', ...args, questFile], { stdio: ['ignore', 'pipe', 'ignore'] });
+  } catch (failure) {
+    if (failure.status !== 1) throw failure; // 1: errors were reported
+    out = failure.stdout;
+  }
+  return JSON.parse(out.toString('utf8'));
+}
+
+// What the page shows, in the shape of beresta-cli --json.
+export function pageState(player, seen) {
+  return {
+    story: player.story.text,
+    bold: player.story.boldRanges(),
+    selection: player.story.selection,
+    links: player.story.links.map(({ target, start, length }) => ({ target, start, length })),
+    log: player.log,
+    inventory: player.inventory,
+    errors: seen.errors,
+  };
+}
