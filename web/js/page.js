@@ -1,0 +1,198 @@
+// The page: wires the player to the document (toolbar, file picker and
+// drop, keys, the panes and the two modal boxes).
+
+import { Player } from './player.js';
+import { createSaves } from './saves.js';
+import { StoryView } from './story_view.js';
+
+const $ = (id) => document.getElementById(id);
+
+const storyEl = $('story');
+const storyPane = storyEl.parentElement;
+const logEl = $('log');
+const inventoryEl = $('inventory');
+const status = $('status');
+
+// The input box: resolves with the text after OK, null after Cancel or
+// closing.
+function ask() {
+  const dialog = $('input-dialog');
+  const field = $('input-field');
+  field.value = '';
+  return new Promise((resolve) => {
+    dialog.addEventListener('close', () => {
+      resolve(dialog.returnValue === 'ok' ? field.value : null);
+    }, { once: true });
+    dialog.returnValue = '';
+    dialog.showModal();
+    field.focus();
+  });
+}
+
+// The error box, worded as the window's: resolves once it is closed.
+function showError(text) {
+  const dialog = $('error-dialog');
+  $('error-text').textContent = text;
+  return new Promise((resolve) => {
+    dialog.addEventListener('close', () => resolve(), { once: true });
+    dialog.showModal();
+    $('error-ok').focus();
+  });
+}
+
+function modalOpen() {
+  return $('input-dialog').open || $('error-dialog').open;
+}
+
+// Yields to the browser for a round of its work (input, painting) without
+// the throttling that timers get in a background tab.
+const channel = new MessageChannel();
+const waiting = [];
+channel.port1.onmessage = () => waiting.shift()?.();
+function yieldToBrowser() {
+  return new Promise((resolve) => {
+    waiting.push(resolve);
+    channel.port2.postMessage(0);
+  });
+}
+
+const view = new StoryView(storyEl, (index) => player.click(index));
+let logGeneration = -1;
+let logShown = 0;
+let inventoryShown = null;
+
+function atBottom(el) {
+  return el.scrollHeight - el.scrollTop - el.clientHeight < 8;
+}
+
+// The story follows its end while the reader is there, but never scrolls the
+// start of the new text out of sight.
+function updateStory() {
+  const following = atBottom(storyPane);
+  const first = view.update(player.story);
+  if (!first || !following) return;
+  const newTop = first.offsetTop - storyPane.offsetTop - 8;
+  storyPane.scrollTop = Math.min(storyPane.scrollHeight - storyPane.clientHeight,
+    Math.max(storyPane.scrollTop, newTop));
+}
+
+function updateLog() {
+  if (player.logGeneration !== logGeneration) {
+    logGeneration = player.logGeneration;
+    logEl.textContent = '';
+    logShown = 0;
+  }
+  if (player.log.length === logShown) return;
+  const following = atBottom(logEl);
+  logEl.append(player.log.slice(logShown).replace(/\r\n/g, '\n'));
+  logShown = player.log.length;
+  if (following) logEl.scrollTop = logEl.scrollHeight;
+}
+
+function updateInventory() {
+  if (inventoryShown === player.inventory) return;
+  inventoryShown = player.inventory;
+  inventoryEl.replaceChildren(...player.inventory.map((line) =>
+    Object.assign(document.createElement('li'), { textContent: line })));
+}
+
+function updateControls() {
+  $('stop-button').disabled = !player.running;
+  $('afresh-button').disabled = !player.quest;
+  status.textContent = player.running ? 'Running…' : '';
+  document.body.classList.toggle('running', player.running);
+}
+
+const player = new Player(globalThis.createBeresta, {
+  ask,
+  error: showError,
+  yieldToBrowser,
+  changed() {
+    updateStory();
+    // A followed choice is drawn away; the focus goes on to the new ones.
+    const focus = document.activeElement;
+    const lost = !focus || focus === document.body || focus === storyEl || !focus.isConnected;
+    if (!player.busy && !modalOpen() && lost) {
+      view.focusFirstChoice();
+    }
+    updateLog();
+    updateInventory();
+    updateControls();
+    if (!player.busy) saves.actionEnded();
+  },
+});
+const saves = createSaves(player, $('save-controls'));
+$('save-controls').hidden = !saves.available;
+// For the browser tests and for the curious.
+globalThis.beresta = { player, view };
+
+function openQuest(bytes, name) {
+  $('quest-name').textContent = name;
+  document.title = `${name} · Beresta`;
+  player.open(bytes, name);
+  saves.questOpened(name, bytes);
+}
+
+async function openFile(file) {
+  if (!file) return;
+  try {
+    openQuest(new Uint8Array(await file.arrayBuffer()), file.name);
+  } catch (failure) {
+    player.reportError(`Cannot open file "${file.name}". ${failure.message || failure}`);
+  }
+}
+
+// A quest by its address, relative to the page.
+async function openUrl(address) {
+  let url;
+  try {
+    url = new URL(address, location.href);
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
+    const name = decodeURIComponent(url.pathname.split('/').pop() || 'quest.qst');
+    openQuest(new Uint8Array(await response.arrayBuffer()), name);
+  } catch (failure) {
+    player.reportError(`Cannot open file "${url ? url.href : address}". ${failure.message || failure}`);
+  }
+}
+
+$('file-input').addEventListener('change', (event) => {
+  openFile(event.target.files[0]);
+  event.target.value = '';
+});
+$('demo-button').addEventListener('click', () => openUrl('demo.qst'));
+$('afresh-button').addEventListener('click', () => player.startAfresh());
+$('stop-button').addEventListener('click', () => player.stop());
+
+// Dropping a file anywhere on the page opens it.
+let dragDepth = 0;
+const dropHint = $('drop-hint');
+document.addEventListener('dragenter', (event) => {
+  if (!event.dataTransfer?.types.includes('Files') || modalOpen()) return;
+  dragDepth++;
+  dropHint.hidden = false;
+});
+document.addEventListener('dragleave', () => {
+  if (dragDepth > 0 && --dragDepth === 0) dropHint.hidden = true;
+});
+document.addEventListener('dragover', (event) => event.preventDefault());
+document.addEventListener('drop', (event) => {
+  event.preventDefault();
+  dragDepth = 0;
+  dropHint.hidden = true;
+  if (modalOpen()) return;
+  openFile(event.dataTransfer?.files[0]);
+});
+
+// Digits 1-9 choose the link with that number.
+document.addEventListener('keydown', (event) => {
+  if (event.ctrlKey || event.altKey || event.metaKey || modalOpen()) return;
+  if (event.target instanceof HTMLInputElement) return;
+  if (event.key >= '1' && event.key <= '9' && player.choose(Number(event.key))) {
+    event.preventDefault();
+  }
+});
+
+await player.start();
+const quest = new URLSearchParams(location.search).get('quest');
+if (quest) openUrl(quest);
