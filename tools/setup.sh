@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the player and its tests need; quick when they
 # are already there. Runs as root or through sudo.
+#   tools/setup.sh [--web] [PACKAGE]...
+# --web adds what the web player needs: Emscripten, Chromium for its browser
+# tests, and Node.js with npm unless a node and an npm are already there.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev nlohmann-json3-dev qt6-base-dev fonts-dejavu-core graphviz)
-packages+=("$@")
+for arg in "$@"; do
+  if [ "$arg" = --web ]; then
+    packages+=(emscripten chromium)
+    # A node installed from elsewhere brings its own npm, which Debian's
+    # npm package would conflict with.
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+  else
+    packages+=("$arg")
+  fi
+done
 
 missing=()
 for p in "${packages[@]}"; do

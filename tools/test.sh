@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the player in build/, and the test build
+# Sets up, builds and runs every test: the player in build/, the test build
 # with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, where
-# any sanitizer report fails the run.
+# any sanitizer report fails the run, and the web player in build-web/ with
+# its node and browser tests (headless Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh locales
+bash tools/setup.sh --web locales
 # A locale whose decimal mark is a comma, so that the number tests run in one.
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
   sudo=""
@@ -17,3 +18,4 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+bash tools/web.sh test

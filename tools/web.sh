@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the web player into build-web/ (the module, the page and the demo),
-# or serves build-web/ on 127.0.0.1:
-#   tools/web.sh            build
-#   tools/web.sh serve [PORT]   build, then serve on PORT (8000 by default)
+# The web player in build-web/: the module, the page and the demo quest.
+#   tools/web.sh                build
+#   tools/web.sh serve [PORT]   build, then serve build-web/ on 127.0.0.1:PORT
+#                               (8000 by default)
+#   tools/web.sh test           build, then run the node and browser tests
+#                               (they compare with build/beresta-cli, which
+#                               tools/build.sh builds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v emcmake >/dev/null || bash tools/setup.sh --web
@@ -11,8 +14,23 @@ command -v emcmake >/dev/null || bash tools/setup.sh --web
 [ -d /usr/share/nodejs ] && export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S src/web -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j"$(nproc)"
-if [ "${1:-}" = serve ]; then
-  port=${2:-8000}
-  echo "Serving build-web/ at http://127.0.0.1:$port/"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
-fi
+case "${1:-}" in
+  serve)
+    port=${2:-8000}
+    echo "Serving build-web/ at http://127.0.0.1:$port/"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
+    ;;
+  test)
+    cd tests/web
+    # playwright-core only: it drives the system's Chromium and downloads no
+    # browser of its own.
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+    export BERESTA_CLI=${BERESTA_CLI:-$PWD/../../build/beresta-cli}
+    exec node --test host_test.mjs browser_test.mjs
+    ;;
+  "") ;;
+  *)
+    echo "usage: tools/web.sh [serve [PORT] | test]" >&2
+    exit 2
+    ;;
+esac

@@ -34,11 +34,13 @@ struct Game {
 std::unique_ptr<Game> game;
 int running = 0;
 
-// How deeply locations may nest. Each nested run takes some kilobytes of the
-// browser's own stack, which a page cannot enlarge (about 1 MB in Chromium
-// and node); past this depth the engine reports its nesting error instead of
-// the browser ending the module.
-constexpr int kMaxDepth = 1000;
+// How deeply locations may nest in the browser. Each nested run takes some
+// kilobytes of the browser's own stack, which a page cannot enlarge (about
+// 1 MB in Chromium and node); measured there, 200 plain proc levels fit and
+// 150 through nested if branches did not, so the limit keeps a wide margin.
+// Past it the engine reports its nesting error instead of the browser ending
+// the module, or the tab.
+constexpr int kMaxDepth = 64;
 
 // A click on the link with the index as the page showed it at that epoch:
 // the mouse moves onto the caption's second character and the button goes
@@ -148,6 +150,11 @@ EMSCRIPTEN_KEEPALIVE void web_press_load() {
 
 EMSCRIPTEN_KEEPALIVE void web_click(int index, unsigned epoch) {
   RunPageEvent([&] { ClickLink(index, epoch); });
+}
+
+// The nesting limit of a new game.
+EMSCRIPTEN_KEEPALIVE int web_max_depth() {
+  return kMaxDepth;
 }
 
 // For the page's own errors, worded as the error box words the engine's.

@@ -19,7 +19,16 @@ for (const fixture of fixtures) {
     const expected = cliState(questFile, args);
     const { player, seen } = await playActions(readFileSync(questFile), `${name}.qst`, args);
     const actual = pageState(player, seen);
-    for (const key of shownKeys) assert.deepEqual(actual[key], expected[key], `key "${key}"`);
+    // The browser's stack holds fewer nested runs than the desktop's: the
+    // nesting error names the other limit, and the log holds fewer lines.
+    const depth = player.module._web_max_depth();
+    const nesting = /more than \d+ runs/;
+    const deep = expected.errors.some((e) => nesting.test(e));
+    expected.errors = expected.errors.map((e) => e.replace(nesting, `more than ${depth} runs`));
+    for (const key of shownKeys) {
+      if (key === 'log' && deep) continue;
+      assert.deepEqual(actual[key], expected[key], `key "${key}"`);
+    }
   });
 }
 
@@ -129,6 +138,18 @@ test('a click on a link that a later click emptied away does nothing', async () 
   player.click(1);
   await player.idle();
   assert.equal(player.story.text, 'Memo2\r\nA\r\nB\r\ntook A\r\nB2');
+});
+
+// Nesting to the limit through the heaviest common path (if branches with
+// groups) ends in the nesting error, not in the end of the module.
+test('nesting to the limit gives the nesting error', async () => {
+  const { player, seen } = await makePlayer();
+  player.open(Buffer.from(':start\nproc loop\nend\n:loop\nx=#y$+1\n' +
+    'if 1=1 then if 2=2 then proc loop else pln no\nend\n'), 'deep.qst');
+  await player.idle();
+  const depth = player.module._web_max_depth();
+  assert.deepEqual(seen.errors,
+    [`Locations nest too deeply: more than ${depth} runs inside one another.`]);
 });
 
 test('start afresh plays the quest again from fresh panes', async () => {
