@@ -1,8 +1,10 @@
 // Floating-point std::to_chars and std::from_chars for the web build, whose
 // C++ library (that of Emscripten 3.1.6) has only the integer ones. Built on
-// the C library's printf and strtod, which round correctly and always use
-// "." as the decimal mark there; forced into every web translation unit by
-// the web CMakeLists. Only the forms the core uses are given.
+// the C library's printf and strtod, which always use "." as the decimal
+// mark there; forced into every web translation unit by the web CMakeLists.
+// Only the forms the core uses are given. Reading is exact; that printf
+// writes a long double through double, which gives the same 15 significant
+// digits unless the value lies within a double's rounding of a tie.
 #pragma once
 
 #include <cerrno>
