@@ -114,13 +114,13 @@ void WebHost::Flush() {
     bold_new_.clear();
   }
   const std::vector<TLink>& links = LinkList();
-  const bool links_same =
-      LinkEpoch() == epoch_sent_ &&
-      std::equal(links.begin(), links.end(), links_sent_.begin(), links_sent_.end(),
-                 [](const TLink& a, const TLink& b) {
-                   return a.LinkStart == b.LinkStart && a.LinkLength == b.LinkLength &&
-                          a.LinkTarget == b.LinkTarget;
-                 });
+  const bool links_same = LinkEpoch() == epoch_sent_ &&
+                          std::equal(links.begin(), links.end(), links_sent_.begin(),
+                                     links_sent_.end(), [](const TLink& a, const TLink& b) {
+                                       return a.LinkStart == b.LinkStart &&
+                                              a.LinkLength == b.LinkLength &&
+                                              a.LinkTarget == b.LinkTarget;
+                                     });
   if (first_flush_ || !links_same) {
     page_links_begin(static_cast<unsigned>(LinkEpoch()));
     for (const TLink& link : links)
@@ -134,7 +134,8 @@ void WebHost::Flush() {
   }
   if (first_flush_ || inventory_changed_) {
     page_inventory_begin();
-    for (const std::string& line : InventoryLines()) page_inventory_line(Cp1251ToUtf8(line).c_str());
+    for (const std::string& line : InventoryLines())
+      page_inventory_line(Cp1251ToUtf8(line).c_str());
     inventory_changed_ = false;
   }
   first_flush_ = false;
@@ -159,7 +160,8 @@ void WebHost::ProcessMessages() {
   // As in the window: rounds spaced by twice their cost keep the run at two
   // thirds of the time at least, and a click is still handled soon.
   const double now = emscripten_get_now();
-  message_interval_ms_ = std::clamp(2 * (now - start), kMinMessageIntervalMs, kMaxMessageIntervalMs);
+  message_interval_ms_ =
+      std::clamp(2 * (now - start), kMinMessageIntervalMs, kMaxMessageIntervalMs);
   last_round_ms_ = now;
 }
 

@@ -3,12 +3,12 @@
 // during a run are taken at the run's message processing instead.
 #include <emscripten.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 #include "host/hot_link.h"
 #include "runtime/engine.h"
@@ -126,7 +126,8 @@ EMSCRIPTEN_KEEPALIVE void web_new_game(int max_depth) {
 // Takes the quest file's bytes (allocated with malloc by the page) and loads
 // them as the load button loads its file.
 EMSCRIPTEN_KEEPALIVE void web_load(char* bytes, int length, const char* name) {
-  const QuestBytes quest = ReadQuestBytes(std::string_view(bytes, static_cast<std::size_t>(length)));
+  const QuestBytes quest =
+      ReadQuestBytes(std::string_view(bytes, static_cast<std::size_t>(length)));
   std::free(bytes);
   if (!game || running > 0) return;
   game->quest_path = QuestPath(name);

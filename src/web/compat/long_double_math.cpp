@@ -93,10 +93,14 @@ long double sinl(long double x) {
   std::int64_t k;
   if (!ReduceQuarter(x, r, k)) return std::sin(static_cast<double>(x));
   switch (k & 3) {
-    case 0: return SinSmall(r);
-    case 1: return CosSmall(r);
-    case 2: return -SinSmall(r);
-    default: return -CosSmall(r);
+    case 0:
+      return SinSmall(r);
+    case 1:
+      return CosSmall(r);
+    case 2:
+      return -SinSmall(r);
+    default:
+      return -CosSmall(r);
   }
 }
 
@@ -105,10 +109,14 @@ long double cosl(long double x) {
   std::int64_t k;
   if (!ReduceQuarter(x, r, k)) return std::cos(static_cast<double>(x));
   switch (k & 3) {
-    case 0: return CosSmall(r);
-    case 1: return -SinSmall(r);
-    case 2: return -CosSmall(r);
-    default: return SinSmall(r);
+    case 0:
+      return CosSmall(r);
+    case 1:
+      return -SinSmall(r);
+    case 2:
+      return -CosSmall(r);
+    default:
+      return SinSmall(r);
   }
 }
 
