@@ -26,7 +26,7 @@ case "${1:-}" in
     # browser of its own.
     PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
     export BERESTA_CLI=${BERESTA_CLI:-$PWD/../../build/beresta-cli}
-    exec node --test host_test.mjs browser_test.mjs
+    exec node --test story_model_test.mjs host_test.mjs browser_test.mjs
     ;;
   "") ;;
   *)
