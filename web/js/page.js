@@ -58,7 +58,6 @@ function yieldToBrowser() {
 
 const view = new StoryView(storyEl, (index) => player.click(index));
 let logGeneration = -1;
-let logShown = 0;
 let inventoryShown = null;
 
 function atBottom(el) {
@@ -80,12 +79,13 @@ function updateLog() {
   if (player.logGeneration !== logGeneration) {
     logGeneration = player.logGeneration;
     logEl.textContent = '';
-    logShown = 0;
   }
-  if (player.log.length === logShown) return;
-  const following = atBottom(logEl);
-  logEl.append(player.log.slice(logShown).replace(/\r\n/g, '\n'));
-  logShown = player.log.length;
+  const added = player.takeLogAdded();
+  if (!added) return;
+  // Folded away, the pane needs no layout, and gets none.
+  const open = $('log-pane').open;
+  const following = open && atBottom(logEl);
+  logEl.append(added.replace(/\r\n/g, '\n'));
   if (following) logEl.scrollTop = logEl.scrollHeight;
 }
 
@@ -103,22 +103,39 @@ function updateControls() {
   document.body.classList.toggle('running', player.running);
 }
 
+let frameRequested = 0;
+
+function draw() {
+  if (frameRequested) cancelAnimationFrame(frameRequested);
+  frameRequested = 0;
+  updateStory();
+  // A followed choice is drawn away; the focus goes on to the new ones.
+  const focus = document.activeElement;
+  const lost = !focus || focus === document.body || focus === storyEl || !focus.isConnected;
+  if (!player.busy && !modalOpen() && lost) view.focusFirstChoice();
+  updateLog();
+  updateInventory();
+  updateControls();
+}
+
+// An opened log pane shows its newest lines.
+$('log-pane').addEventListener('toggle', () => {
+  if ($('log-pane').open) logEl.scrollTop = logEl.scrollHeight;
+});
+
 const player = new Player(globalThis.createBeresta, {
   ask,
   error: showError,
   yieldToBrowser,
   changed() {
-    updateStory();
-    // A followed choice is drawn away; the focus goes on to the new ones.
-    const focus = document.activeElement;
-    const lost = !focus || focus === document.body || focus === storyEl || !focus.isConnected;
-    if (!player.busy && !modalOpen() && lost) {
-      view.focusFirstChoice();
+    // During a run the page is drawn once per frame at most; at the end of
+    // an action at once, so that what it shows is final.
+    if (player.busy) {
+      if (!frameRequested) frameRequested = requestAnimationFrame(draw);
+      return;
     }
-    updateLog();
-    updateInventory();
-    updateControls();
-    if (!player.busy) saves.actionEnded();
+    draw();
+    saves.actionEnded();
   },
 });
 const saves = createSaves(player, $('save-controls'));

@@ -15,7 +15,11 @@ export class Player {
     this.createModule = createModule;
     this.ui = ui;
     this.story = new StoryModel();
-    this.log = '';
+    // The log pane's text in the pieces it came in: it grows by every line
+    // run, and joining it at every batch would cost its whole length.
+    this.logParts = [];
+    this.logUnseen = [];
+    this.logGeneration = 0;
     this.inventory = [];
     this.queue = [];
     this.busy = false;
@@ -24,6 +28,19 @@ export class Player {
     this.quest = null; // { bytes, name } of the quest loaded last
     this.module = null;
     this.idleWaiters = [];
+  }
+
+  // The log pane's whole text.
+  get log() {
+    if (this.logParts.length > 1) this.logParts = [this.logParts.join('')];
+    return this.logParts[0] || '';
+  }
+
+  // The log text added since the last call.
+  takeLogAdded() {
+    const added = this.logUnseen.join('');
+    this.logUnseen = [];
+    return added;
   }
 
   async start() {
@@ -47,7 +64,8 @@ export class Player {
       linksBegin: (epoch) => this.story.linksBegin(epoch),
       link: (start, length, target) => this.story.link(start, length, target),
       log: (tail) => {
-        this.log += tail;
+        this.logParts.push(tail);
+        this.logUnseen.push(tail);
       },
       inventoryBegin: () => {
         this.inventory = [];
@@ -154,8 +172,9 @@ export class Player {
       if (!this.module) await this.newModule();
       this.quest = { bytes: action.bytes, name: action.name };
       this.story.reset();
-      this.log = '';
-      this.logGeneration = (this.logGeneration || 0) + 1;
+      this.logParts = [];
+      this.logUnseen = [];
+      this.logGeneration++;
       this.inventory = [];
       this.module._web_new_game(this.maxDepth || 0);
       const m = this.module;
