@@ -12,6 +12,7 @@ declare -A below=(
   [runtime]="base arith host state expressions"
   [cli]="base arith host state expressions runtime"
   [window]="base arith host state expressions runtime"
+  [web]="base arith host state expressions runtime"
 )
 status=0
 for dir in */; do

@@ -15,6 +15,11 @@ inline constexpr std::size_t kLineLength = 4096;
 // past this depth the run stops with "Locations nest too deeply: more than
 // 1000 runs inside one another" instead of exhausting the stack.
 inline constexpr int kNestingDepth = 1000;
+// The same in the web player. Each nested run there takes some kilobytes of
+// the browser's own stack, which a page cannot enlarge (about 1 MB in
+// Chromium and node): 200 plain proc levels fit, 150 through nested if
+// branches did not, so the limit keeps a wide margin below both.
+inline constexpr int kBrowserNestingDepth = 64;
 
 // A text that keeps changing under substitution is expanded at most this many
 // times; a cycle longer than the seen-text check catches ends here quietly.

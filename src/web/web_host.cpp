@@ -68,17 +68,6 @@ std::string MessageUtf8(const std::string& bytes) {
   return IsValidUtf8(bytes) ? bytes : Cp1251ToUtf8(bytes);
 }
 
-void WebHost::StorySetText(const std::string& text) {
-  const std::string old = StoryText();
-  HeadlessHost::StorySetText(text);
-  // The page keeps what did not change in front.
-  const auto common = static_cast<std::size_t>(
-      std::mismatch(old.begin(), old.end(), text.begin(), text.end()).first - old.begin());
-  story_sent_ = std::min(story_sent_, common);
-  bold_reset_ = true;
-  bold_new_.clear();
-}
-
 void WebHost::StoryBoldSelection() {
   HeadlessHost::StoryBoldSelection();
   const Range selection = Selection();
@@ -108,9 +97,8 @@ void WebHost::Flush() {
     page_story(static_cast<int>(story_sent_), Cp1251ToUtf8(story.substr(story_sent_)).c_str());
     story_sent_ = story.size();
   }
-  if (first_flush_ || bold_reset_ || !bold_new_.empty()) {
-    page_bold(bold_reset_ || first_flush_, bold_new_.data(), static_cast<int>(bold_new_.size()));
-    bold_reset_ = false;
+  if (first_flush_ || !bold_new_.empty()) {
+    page_bold(first_flush_, bold_new_.data(), static_cast<int>(bold_new_.size()));
     bold_new_.clear();
   }
   const std::vector<TLink>& links = LinkList();

@@ -26,7 +26,6 @@ class WebHost : public HeadlessHost {
 
   explicit WebHost(ClickHandler on_click) : on_click_(on_click) {}
 
-  void StorySetText(const std::string& text) override;
   void StoryBoldSelection() override;
   void InventoryAddLine(const std::string& text) override;
   void InventoryDeleteLine(int index) override;
@@ -48,11 +47,10 @@ class WebHost : public HeadlessHost {
   void HandleWaitingEvents();
 
   ClickHandler on_click_;
-  // What the page already has: a prefix of the story and of the log, the
-  // bold ranges up to a count, the link list as it was.
+  // What the page already has: the story and the log up to a length (both
+  // only grow), the bold ranges but the new ones, the link list as it was.
   std::size_t story_sent_ = 0;
   std::size_t log_sent_ = 0;
-  bool bold_reset_ = false;
   std::vector<std::int32_t> bold_new_;  // start, length pairs
   std::vector<TLink> links_sent_;
   std::uint64_t epoch_sent_ = 0;

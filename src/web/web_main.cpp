@@ -3,13 +3,12 @@
 // during a run are taken at the run's message processing instead.
 #include <emscripten.h>
 
-#include <sys/stat.h>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
 
+#include "base/limits.h"
 #include "host/hot_link.h"
 #include "runtime/engine.h"
 #include "web/text_encoding.h"
@@ -26,7 +25,9 @@ struct Game {
   explicit Game(int max_depth) : engine(host, max_depth) {}
   WebHost host{&ClickFromMessages};
   Engine engine;
-  std::string quest_path;
+  // The quest's bytes as the loader reads them, and its name.
+  std::string quest_bytes;
+  std::string quest_name;
 };
 
 // The page's one game, as the window owns its one form. Replaced only
@@ -34,13 +35,7 @@ struct Game {
 std::unique_ptr<Game> game;
 int running = 0;
 
-// How deeply locations may nest in the browser. Each nested run takes some
-// kilobytes of the browser's own stack, which a page cannot enlarge (about
-// 1 MB in Chromium and node); measured there, 200 plain proc levels fit and
-// 150 through nested if branches did not, so the limit keeps a wide margin.
-// Past it the engine reports its nesting error instead of the browser ending
-// the module, or the tab.
-constexpr int kMaxDepth = 64;
+constexpr int kMaxDepth = limits::kBrowserNestingDepth;
 
 // A click on the link with the index as the page showed it at that epoch:
 // the mouse moves onto the caption's second character and the button goes
@@ -90,25 +85,6 @@ void RunPageEvent(Work&& work) {
   game->host.Flush();
 }
 
-// The quest's bytes go to the in-memory file system, where the load button's
-// loader reads them.
-std::string QuestPath(std::string name) {
-  const std::size_t slash = name.find_last_of("/\\");
-  if (slash != std::string::npos) name.erase(0, slash + 1);
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < 0x20) c = '_';
-  if (name.empty() || name == "." || name == "..") name = "quest.qst";
-  return "/quests/" + name;
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  mkdir("/quests", 0755);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && ok;
-}
-
 }  // namespace
 }  // namespace beresta::web
 
@@ -126,27 +102,22 @@ EMSCRIPTEN_KEEPALIVE void web_new_game(int max_depth) {
 // Takes the quest file's bytes (allocated with malloc by the page) and loads
 // them as the load button loads its file.
 EMSCRIPTEN_KEEPALIVE void web_load(char* bytes, int length, const char* name) {
-  const QuestBytes quest =
-      ReadQuestBytes(std::string_view(bytes, static_cast<std::size_t>(length)));
+  QuestBytes quest = ReadQuestBytes(std::string_view(bytes, static_cast<std::size_t>(length)));
   std::free(bytes);
   if (!game || running > 0) return;
-  game->quest_path = QuestPath(name);
-  if (!WriteFile(game->quest_path, quest.bytes)) {
-    game->host.ReportError("Cannot open file \"" + game->quest_path + "\"");
-    game->host.Flush();
-    return;
-  }
+  game->quest_bytes = std::move(quest.bytes);
+  game->quest_name = name;
   RunPageEvent([&] {
     const std::string note = ReplacedCharactersNote(quest);
     if (!note.empty()) game->host.LogAppendLine(note);
-    game->engine.PressLoad(game->quest_path);
+    game->engine.LoadQuestText(game->quest_bytes, game->quest_name);
   });
 }
 
 // The load button pressed again: the same quest loads into the same panes.
 EMSCRIPTEN_KEEPALIVE void web_press_load() {
-  if (!game || game->quest_path.empty()) return;
-  RunPageEvent([] { game->engine.PressLoad(game->quest_path); });
+  if (!game || game->quest_name.empty()) return;
+  RunPageEvent([] { game->engine.LoadQuestText(game->quest_bytes, game->quest_name); });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_click(int index, unsigned epoch) {
