@@ -140,7 +140,7 @@ test('?quest= opens a quest by its address, and says when it cannot', async (t) 
   });
 });
 
-test('a dropped file opens, and start afresh plays it from fresh panes', async () => {
+test('a dropped file opens, the middle button follows a link, and start afresh plays it from fresh panes', async () => {
   const { page, context } = await openPage(browser, server.url);
   await page.evaluate(() => {
     const data = new DataTransfer();
@@ -149,9 +149,10 @@ test('a dropped file opens, and start afresh plays it from fresh panes', async (
   });
   await page.waitForSelector('#story a.choice');
   await settle(page);
-  await page.keyboard.press('1');
+  await page.click('#story a.choice', { button: 'middle' });
   await settle(page);
   assert.deepEqual(await shownLines(page), ['Memo2', 'hello', 'again', 'hello', 'again']);
+  assert.equal(context.pages().length, 1);
   await page.click('#afresh-button');
   await settle(page);
   assert.deepEqual(await shownLines(page), ['Memo2', 'hello', 'again']);

@@ -19,11 +19,18 @@ export class StoryView {
     this.element = element;
     this.onChoose = onChoose;
     this.lines = []; // { start, end, el }: text[start, end) is the line
-    element.addEventListener('click', (event) => {
+    const follow = (event) => {
       const link = event.target.closest('a.choice');
       if (!link || !element.contains(link)) return;
       event.preventDefault();
       this.onChoose(Number(link.dataset.index));
+    };
+    element.addEventListener('click', follow);
+    // The middle button follows a link too, as any button does in the
+    // window, instead of opening the page again in a new tab; the right one
+    // keeps the browser's menu for copying.
+    element.addEventListener('auxclick', (event) => {
+      if (event.button === 1) follow(event);
     });
   }
 
