@@ -3,7 +3,8 @@
 #   tools/web.sh                build
 #   tools/web.sh serve [PORT]   build, then serve build-web/ on 127.0.0.1:PORT
 #                               (8000 by default)
-#   tools/web.sh test           build, then run the node and browser tests
+#   tools/web.sh test           build, then run the core's unit tables in the
+#                               web build, and the node and browser tests
 #                               (they compare with build/beresta-cli, which
 #                               tools/build.sh builds)
 set -euo pipefail
@@ -21,6 +22,11 @@ case "${1:-}" in
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
     ;;
   test)
+    # The core's unit tables in the web build; the three that nest the
+    # desktop's 1000 runs deep are left to the desktop (the browser's limit is
+    # tested with the page's host).
+    node build-web/beresta-unit-tests.js --gtest_brief=1 \
+      --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo'
     cd tests/web
     # playwright-core only: it drives the system's Chromium and downloads no
     # browser of its own.

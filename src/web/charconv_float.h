@@ -2,9 +2,11 @@
 // C++ library (that of Emscripten 3.1.6) has only the integer ones. Built on
 // the C library's printf and strtod, which always use "." as the decimal
 // mark there; forced into every web translation unit by the web CMakeLists.
-// Only the forms the core uses are given. Reading is exact; that printf
-// writes a long double through double, which gives the same 15 significant
-// digits unless the value lies within a double's rounding of a tie.
+// Only the forms the core uses are given. Reading is exact. That printf
+// writes a long double through double, so a long double is first scaled by
+// a power of ten into the double's range (its exponent can reach 4932): the
+// digits are then the same unless the value lies within a double's rounding
+// of a tie.
 #pragma once
 
 #include <cerrno>
@@ -27,6 +29,48 @@ inline std::to_chars_result Print(char* first, char* last, const char* format, i
   if (n < 0 || static_cast<std::size_t>(n) > room) return {last, std::errc::value_too_large};
   std::memcpy(first, text.data(), static_cast<std::size_t>(n));
   return {first + n, std::errc()};
+}
+
+// 10 to the power n (below 4933, where it stays finite) in long double.
+inline long double PowerOfTen(unsigned n) {
+  long double result = 1, base = 10;
+  for (; n; n >>= 1) {
+    if (n & 1u) result *= base;
+    if (n > 1) base *= base;
+  }
+  return result;
+}
+
+// "d.ddd...e+XX" with `precision` digits after the point, as to_chars
+// writes it.
+inline std::to_chars_result Scientific(char* first, char* last, long double value, int precision) {
+  if (!std::isfinite(value) || value == 0 ||
+      (std::fabs(value) < 1e300L && std::fabs(value) > 1e-300L))
+    return Print(first, last, "%.*Le", precision, value);
+  // Bring the value near 1, print it, and put the scale back into the
+  // exponent.
+  const int scale = static_cast<int>(std::floor(std::ilogb(value) * 0.30102999566398119521L));
+  long double scaled = value;
+  if (scale > 0) {
+    scaled /= PowerOfTen(static_cast<unsigned>(scale));
+  } else {
+    // In two steps: the power for the smallest subnormals is beyond range.
+    const unsigned up = static_cast<unsigned>(-scale);
+    scaled = scaled * PowerOfTen(up / 2) * PowerOfTen(up - up / 2);
+  }
+  char digits[64];
+  const int n =
+      std::snprintf(digits, sizeof digits, "%.*e", precision, static_cast<double>(scaled));
+  if (n <= 0 || n >= static_cast<int>(sizeof digits)) return {last, std::errc::value_too_large};
+  char* e = std::strchr(digits, 'e');
+  const int exponent = std::atoi(e + 1) + scale;
+  *e = '\0';
+  char text[96];
+  const int m = std::snprintf(text, sizeof text, "%se%c%02d", digits, exponent < 0 ? '-' : '+',
+                              exponent < 0 ? -exponent : exponent);
+  if (m < 0 || m > last - first) return {last, std::errc::value_too_large};
+  std::memcpy(first, text, static_cast<std::size_t>(m));
+  return {first + m, std::errc()};
 }
 
 inline bool IsDigit(char c) {
@@ -90,8 +134,9 @@ namespace std {
 
 inline to_chars_result to_chars(char* first, char* last, long double value, chars_format format,
                                 int precision) {
-  const char* spec = format == chars_format::fixed ? "%.*Lf" : "%.*Le";
-  return beresta::web::compat::Print(first, last, spec, precision, value);
+  if (format == chars_format::fixed)
+    return beresta::web::compat::Print(first, last, "%.*Lf", precision, value);
+  return beresta::web::compat::Scientific(first, last, value, precision);
 }
 
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,

@@ -1,13 +1,22 @@
 // Long double square root, exponential, logarithm, sine and cosine for the
 // web build. There long double is a 128-bit type whose C library functions
 // only go through double, so a number the desktop computes in its 64-bit
-// mantissa could come out different in the 15th digit. These give the
-// precision the desktop has, or better; the linker takes them in place of
-// the library's.
+// mantissa could come out different in the 15th digit. These compute in the
+// 128-bit type and round to the desktop's 64-bit mantissa, as its x87
+// instructions do, so that 4^0.5 is 2 there too; the linker takes them in
+// place of the library's.
 #include <cmath>
 #include <cstdint>
 
 namespace {
+
+// Rounds to a 64-bit mantissa, to nearest.
+long double Extended(long double x) {
+  if (!std::isfinite(x) || x == 0) return x;
+  int exponent;
+  const long double mantissa = std::frexp(x, &exponent);
+  return std::ldexp(std::nearbyint(std::ldexp(mantissa, 64)), exponent - 64);
+}
 
 constexpr long double kLn2 = 0.693147180559945309417232121458176568L;
 constexpr long double kHalfPi = 1.57079632679489661923132169163975144L;
@@ -59,6 +68,12 @@ bool ReduceQuarter(long double x, long double& r, std::int64_t& k) {
   return true;
 }
 
+// e^x in the full 128 bits.
+long double ExpFull(long double x) {
+  const long double k = std::nearbyint(static_cast<double>(x / kLn2));
+  return std::ldexp(ExpSmall(x - k * kLn2), static_cast<int>(k));
+}
+
 }  // namespace
 
 extern "C" {
@@ -68,15 +83,14 @@ long double sqrtl(long double x) {
   // The double root, then one Newton step, which doubles its digits.
   const long double y = std::sqrt(static_cast<double>(x));
   if (y == 0 || std::isinf(y)) return y;
-  return (y + x / y) / 2;
+  return Extended((y + x / y) / 2);
 }
 
 long double expl(long double x) {
   if (std::isnan(x)) return x;
   if (x > 11357.3L) return INFINITY;
   if (x < -11433.0L) return 0;
-  const long double k = std::nearbyint(static_cast<double>(x / kLn2));
-  return std::ldexp(ExpSmall(x - k * kLn2), static_cast<int>(k));
+  return Extended(ExpFull(x));
 }
 
 long double logl(long double x) {
@@ -85,7 +99,7 @@ long double logl(long double x) {
   if (std::isinf(x)) return x;
   // The double logarithm, then one Newton step on exp.
   const long double y = std::log(static_cast<double>(x));
-  return y + x * expl(-y) - 1;
+  return Extended(y + x * ExpFull(-y) - 1);
 }
 
 long double sinl(long double x) {
@@ -94,13 +108,13 @@ long double sinl(long double x) {
   if (!ReduceQuarter(x, r, k)) return std::sin(static_cast<double>(x));
   switch (k & 3) {
     case 0:
-      return SinSmall(r);
+      return Extended(SinSmall(r));
     case 1:
-      return CosSmall(r);
+      return Extended(CosSmall(r));
     case 2:
-      return -SinSmall(r);
+      return Extended(-SinSmall(r));
     default:
-      return -CosSmall(r);
+      return Extended(-CosSmall(r));
   }
 }
 
@@ -110,13 +124,13 @@ long double cosl(long double x) {
   if (!ReduceQuarter(x, r, k)) return std::cos(static_cast<double>(x));
   switch (k & 3) {
     case 0:
-      return CosSmall(r);
+      return Extended(CosSmall(r));
     case 1:
-      return -SinSmall(r);
+      return Extended(-SinSmall(r));
     case 2:
-      return -CosSmall(r);
+      return Extended(-CosSmall(r));
     default:
-      return SinSmall(r);
+      return Extended(SinSmall(r));
   }
 }
 
