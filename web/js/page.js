@@ -210,6 +210,15 @@ document.addEventListener('keydown', (event) => {
   }
 });
 
-await player.start();
-const quest = new URLSearchParams(location.search).get('quest');
-if (quest) openUrl(quest);
+try {
+  if (typeof globalThis.createBeresta !== 'function') throw new Error('beresta.js did not load');
+  await player.start();
+  const quest = new URLSearchParams(location.search).get('quest');
+  if (quest) openUrl(quest);
+} catch (failure) {
+  // Most often the page was opened as a file, where the browser will not
+  // load the module; served over HTTP it does.
+  status.textContent = `The player could not start (${failure.message || failure}). ` +
+    'Serve this folder over HTTP, for instance with tools/web.sh serve.';
+  for (const id of ['demo-button', 'file-input']) $(id).disabled = true;
+}
