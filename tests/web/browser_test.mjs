@@ -103,6 +103,25 @@ test('an error shows in the error box and the page plays on', async () => {
   await context.close();
 });
 
+// The browser's stack must hold the deepest nesting the engine allows there,
+// through the heaviest common path, or the tab would die instead.
+test('nesting to the limit ends in the nesting error, and the page plays on', async () => {
+  const { page, context, problems } = await openPage(browser, server.url);
+  await page.setInputFiles('#file-input', { name: 'deep.qst', mimeType: 'text/plain',
+    buffer: Buffer.from(':start\nproc loop\nend\n:loop\nx=#y$+1\n' +
+      'if 1=1 then if 2=2 then proc loop else pln no\nend\n') });
+  await page.locator('#error-dialog').waitFor({ state: 'visible' });
+  const depth = await page.evaluate(() => globalThis.beresta.player.module._web_max_depth());
+  assert.equal(await page.textContent('#error-text'),
+    `Locations nest too deeply: more than ${depth} runs inside one another.`);
+  await page.click('#error-ok');
+  await settle(page);
+  await openBytes(page, 'ok.qst', ':start\npln fine\nend\n');
+  assert.deepEqual(await shownLines(page), ['Memo2', 'fine']);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a click in the middle of an endless run is followed, and Stop ends the run', async () => {
   const { page, context, problems } = await openPage(browser, server.url);
   await page.setInputFiles('#file-input', { name: 'endless.qst', mimeType: 'text/plain',
