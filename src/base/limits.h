@@ -17,8 +17,9 @@ inline constexpr std::size_t kLineLength = 4096;
 inline constexpr int kNestingDepth = 1000;
 // The same in the web player. Each nested run there takes some kilobytes of
 // the browser's own stack, which a page cannot enlarge (about 1 MB in
-// Chromium and node): 200 plain proc levels fit, 150 through nested if
-// branches did not, so the limit keeps a wide margin below both.
+// Chromium and node): 200 plain proc levels fit and 300 did not; through
+// nested if branches 100 fit and 150 did not (in Chromium that took the tab
+// down). The limit keeps a margin below both.
 inline constexpr int kBrowserNestingDepth = 64;
 
 // A text that keeps changing under substitution is expanded at most this many
