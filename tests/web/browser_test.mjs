@@ -45,7 +45,7 @@ test('the demo played by mouse and keyboard shows what beresta-cli shows', async
   assert.deepEqual(await page.$$eval('#input-dialog button', (b) => b.map((x) => x.textContent)),
     ['OK', 'Cancel']);
   await page.fill('#input-field', 'Вася');
-  await page.click('#input-ok');
+  await page.keyboard.press('Enter');
   await settle(page);
 
   // By digit: back to the gate.
@@ -100,6 +100,26 @@ test('an error shows in the error box and the page plays on', async () => {
   await settle(page);
   await openBytes(page, 'ok.qst', ':start\npln fine\nend\n');
   assert.deepEqual(await shownLines(page), ['Memo2', 'fine']);
+  await context.close();
+});
+
+test('the input box gives its text after OK and "" after Cancel or Escape', async () => {
+  const { page, context } = await openPage(browser, server.url);
+  await page.setInputFiles('#file-input', { name: 'ask.qst', mimeType: 'text/plain',
+    buffer: Buffer.from(':start\ninput a\ninput b\ninput c\npln [#%a$] [#%b$] [#%c$]\nend\n') });
+  const dialog = page.locator('#input-dialog');
+  await dialog.waitFor({ state: 'visible' });
+  await page.fill('#input-field', 'yes');
+  await page.click('#input-ok');
+  await page.waitForFunction(() => document.querySelector('#input-dialog').open);
+  assert.equal(await page.inputValue('#input-field'), '');
+  await page.fill('#input-field', 'dropped');
+  await page.click('#input-cancel');
+  await page.waitForFunction(() => document.querySelector('#input-dialog').open);
+  await page.fill('#input-field', 'dropped too');
+  await page.keyboard.press('Escape');
+  await settle(page);
+  assert.deepEqual(await shownLines(page), ['Memo2', '[yes] [] []']);
   await context.close();
 });
 
