@@ -83,6 +83,27 @@ test('the demo played by mouse and keyboard shows what beresta-cli shows', async
   await context.close();
 });
 
+test('on a phone the new text and its choices come into view after each choice', async () => {
+  const { page, context } = await openPage(browser, `${server.url}?quest=demo.qst`,
+    { width: 390, height: 844 });
+  await page.waitForSelector('#story a.choice');
+  await settle(page);
+  for (const key of ['2', '1', '1', '2', '3', '1', '1', '2', '3', '1']) {
+    await page.keyboard.press(key);
+    await settle(page);
+    const inView = await page.evaluate(() => {
+      const pane = document.querySelector('.story-pane').getBoundingClientRect();
+      const links = [...document.querySelectorAll('#story a.choice')];
+      return links.length > 0 && links.every((a) => {
+        const r = a.getBoundingClientRect();
+        return r.top >= pane.top && r.bottom <= pane.bottom;
+      });
+    });
+    assert.ok(inView, `after ${key}`);
+  }
+  await context.close();
+});
+
 test('an error shows in the error box and the page plays on', async () => {
   const quest = `:start\npln ${'x'.repeat(5000)}\n`;
   const file = path.join(mkdtempSync(path.join(tmpdir(), 'beresta-')), 'long.qst');

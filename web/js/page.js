@@ -64,15 +64,28 @@ function atBottom(el) {
   return el.scrollHeight - el.scrollTop - el.clientHeight < 8;
 }
 
-// The story follows its end while the reader is there, but never scrolls the
-// start of the new text out of sight.
+// After each action the story shows the text it added from its start, as
+// far as the pane lets it, unless the reader scrolls meanwhile.
+let anchor = null; // text offset where the action's new text begins
+let anchorGeneration = 0;
+let readerScrolled = false;
+for (const type of ['wheel', 'touchmove', 'keydown', 'mousedown']) {
+  storyPane.addEventListener(type, (event) => {
+    if (type !== 'keydown' || ['PageUp', 'PageDown', 'ArrowUp', 'ArrowDown', 'Home', 'End', ' ']
+      .includes(event.key)) readerScrolled = true;
+  }, { passive: true });
+}
+
 function updateStory() {
-  const following = atBottom(storyPane);
-  const first = view.update(player.story);
-  if (!first || !following) return;
-  const newTop = first.offsetTop - storyPane.offsetTop - 8;
+  view.update(player.story);
+  // A new game shows from its start.
+  if (player.story.generation !== anchorGeneration) anchor = 0;
+  if (anchor === null || readerScrolled) return;
+  const line = view.lineAt(anchor);
+  if (!line) return;
+  const top = line.offsetTop - storyEl.offsetTop - 8;
   storyPane.scrollTop = Math.min(storyPane.scrollHeight - storyPane.clientHeight,
-    Math.max(storyPane.scrollTop, newTop));
+    Math.max(storyPane.scrollTop, top));
 }
 
 function updateLog() {
@@ -124,6 +137,11 @@ $('log-pane').addEventListener('toggle', () => {
 });
 
 const player = new Player(globalThis.createBeresta, {
+  actionStarted() {
+    anchor = player.story.text.length;
+    anchorGeneration = player.story.generation;
+    readerScrolled = false;
+  },
   ask,
   error: showError,
   yieldToBrowser,

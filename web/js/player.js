@@ -147,6 +147,7 @@ export class Player {
         const action = this.queue.shift();
         this.stopRequested = false;
         this.running = true;
+        this.ui.actionStarted?.();
         this.ui.changed(this);
         try {
           await this.run(action);

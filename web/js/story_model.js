@@ -30,6 +30,8 @@ export class StoryModel {
   }
 
   reset() {
+    // Counts the resets, so that a view can tell a new game from an update.
+    this.generation = (this.generation || 0) + 1;
     this.text = '';
     this.boldAdded = [];
     this.links = [];

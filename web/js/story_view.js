@@ -115,6 +115,13 @@ export class StoryView {
     return el;
   }
 
+  // The element of the line that holds the offset, or the last one.
+  lineAt(offset) {
+    let k = this.lines.length - 1;
+    while (k > 0 && this.lines[k].start > offset) --k;
+    return k >= 0 ? this.lines[k].el : null;
+  }
+
   focusFirstChoice() {
     const choice = this.element.querySelector('a.choice');
     (choice || this.element).focus({ preventScroll: true });
