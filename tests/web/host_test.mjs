@@ -70,6 +70,12 @@ test('quest bytes are read as Windows-1251, or as UTF-8 by its marks', async (t)
     { name: 'UTF-8 with characters Windows-1251 lacks',
       bytes: Buffer.from(':start\npln Ω и 😀 и Ω\nend\n'), line: '? и ? и ?',
       note: 'UTF-8 quest: 3 characters that Windows-1251 lacks became "?"' },
+    // Byte pairs that look like UTF-8 but are not: an overlong form and an
+    // encoded surrogate; such a file is Windows-1251 as it stands.
+    { name: 'an overlong sequence', bytes: Buffer.from([...Buffer.from(':start\npln a'), 0xc0, 0xaf,
+      ...Buffer.from('b\nend\n')]), line: 'aАЇb', note: null },
+    { name: 'an encoded surrogate', bytes: Buffer.from([...Buffer.from(':start\npln a'), 0xed, 0xa0,
+      0x80, ...Buffer.from('b\nend\n')]), line: 'aн\u00a0Ђb', note: null },
     { name: 'a mark, then bytes that are not UTF-8',
       bytes: Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), cp1251(':start\npln Да\nend\n')]),
       line: '??', note: 'UTF-8 quest: 2 characters that Windows-1251 lacks became "?"' },
