@@ -68,6 +68,7 @@ function atBottom(el) {
 // far as the pane lets it, unless the reader scrolls meanwhile.
 let anchor = null; // text offset where the action's new text begins
 let anchorGeneration = 0;
+let anchorReached = false; // the anchor is at the top: text below it moves nothing
 let readerScrolled = false;
 for (const type of ['wheel', 'touchmove', 'keydown', 'mousedown']) {
   storyPane.addEventListener(type, (event) => {
@@ -79,13 +80,18 @@ for (const type of ['wheel', 'touchmove', 'keydown', 'mousedown']) {
 function updateStory() {
   view.update(player.story);
   // A new game shows from its start.
-  if (player.story.generation !== anchorGeneration) anchor = 0;
-  if (anchor === null || readerScrolled) return;
+  if (player.story.generation !== anchorGeneration) {
+    anchorGeneration = player.story.generation;
+    anchor = 0;
+    anchorReached = false;
+  }
+  if (anchor === null || readerScrolled || anchorReached) return;
   const line = view.lineAt(anchor);
   if (!line) return;
   const top = line.offsetTop - storyEl.offsetTop - 8;
-  storyPane.scrollTop = Math.min(storyPane.scrollHeight - storyPane.clientHeight,
-    Math.max(storyPane.scrollTop, top));
+  const bottom = storyPane.scrollHeight - storyPane.clientHeight;
+  storyPane.scrollTop = Math.min(bottom, Math.max(storyPane.scrollTop, top));
+  anchorReached = top <= bottom;
 }
 
 function updateLog() {
@@ -140,6 +146,7 @@ const player = new Player(globalThis.createBeresta, {
   actionStarted() {
     anchor = player.story.text.length;
     anchorGeneration = player.story.generation;
+    anchorReached = false;
     readerScrolled = false;
   },
   ask,
