@@ -29,8 +29,11 @@ case "${1:-}" in
       --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo'
     cd tests/web
     # playwright-core only: it drives the system's Chromium and downloads no
-    # browser of its own.
-    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+    # browser of its own. Installed again only when the lock file changed.
+    if ! cmp -s package-lock.json node_modules/.installed-lock 2>/dev/null; then
+      PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+      cp package-lock.json node_modules/.installed-lock
+    fi
     export BERESTA_CLI=${BERESTA_CLI:-$PWD/../../build/beresta-cli}
     exec node --test story_model_test.mjs host_test.mjs browser_test.mjs
     ;;
