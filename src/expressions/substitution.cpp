@@ -1,7 +1,6 @@
 #include "expressions/substitution.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "arith/inline_arithmetic.h"
 #include "base/limits.h"
@@ -177,13 +176,11 @@ std::string Substitution::ReplaceLevel(const std::string& text,
                                        const std::vector<std::string>& groups) {
   const int n = static_cast<int>(groups.size());
   std::string replaced = text;
-  std::unordered_set<std::string_view> done;
   for (const std::string& g : groups) {
     const Value v = n == 1 ? variables_.ReadVariable(g) : LastOperandValue(g);
-    // A group met again at this level was replaced everywhere already; only
-    // a value holding its own group could bring it back, and replacing that
-    // once more per copy would double the text within one pass.
-    if (!done.insert(g).second) continue;
+    // A group met again at this level replaces again what the one before
+    // brought back. Where nothing came back the search finds nothing and
+    // the text is kept as it is, uncopied.
     ReplaceAll(replaced, "#" + g + "$", v.Text(), limits::kBuiltTextBytes);
   }
   return replaced;

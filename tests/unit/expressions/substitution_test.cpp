@@ -241,10 +241,11 @@ TEST_F(SubstitutionTest, PassesStopAfterTheirBound) {
   const std::string shallow = std::string(limits::kSubstitutionPasses, '#') + "a" +
                               std::string(limits::kSubstitutionPasses, '$');
   EXPECT_EQ(Sub(shallow), "0");
-  // A value that holds its own group grows by one x per copy and pass;
-  // equal groups of one level are replaced once per pass.
+  // A value that holds its own group grows by one x per copy and entry: the
+  // second of two equal groups of one level replaces again what the first
+  // brought back, so each pass adds two.
   Text("grow", "#%grow$x");
-  const std::string grown = "#%grow$" + std::string(limits::kSubstitutionPasses, 'x');
+  const std::string grown = "#%grow$" + std::string(2 * limits::kSubstitutionPasses, 'x');
   EXPECT_EQ(Sub("\"#%grow$ #%grow$\""), grown + " " + grown);
 }
 
