@@ -1,5 +1,6 @@
 #include "base/number_text.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -24,7 +25,8 @@ bool ConvertScaled(const std::string& digits, std::int64_t exponent, long double
 
 }  // namespace
 
-bool ReadNumber(std::string_view text, long double& value) {
+bool ReadNumber(std::string_view text, long double& value, bool* overflow) {
+  if (overflow) *overflow = false;
   std::size_t begin = 0, end = text.size();
   while (begin < end && IsBlank(text[begin])) ++begin;
   while (end > begin && IsBlank(text[end - 1])) --end;
@@ -78,11 +80,15 @@ bool ReadNumber(std::string_view text, long double& value) {
   // The value is 0.<digits> times 10^scale, so its magnitude is below 10^scale.
   const std::int64_t scale = pointShift + exponent;
   long double magnitude = 0;
-  if (scale > kExponentLimit) return false;
+  const auto too_large = [overflow] {
+    if (overflow) *overflow = true;
+    return false;
+  };
+  if (scale > kExponentLimit) return too_large();
   if (scale < -kExponentLimit) {
     magnitude = 0;
   } else if (!ConvertScaled(digits, scale, magnitude)) {
-    if (scale > 0) return false;  // overflow: no value above 1 is out of range otherwise
+    if (scale > 0) return too_large();  // no value above 1 is out of range otherwise
     // Too small for a normal number: convert it a fixed factor larger and
     // scale it down, so that it underflows quietly to a denormal or 0.
     constexpr int kShift = 64;
@@ -95,8 +101,24 @@ bool ReadNumber(std::string_view text, long double& value) {
 
 long double ToFloat(std::string_view text) {
   long double value;
-  if (!ReadNumber(text, value)) RaiseConversionError(text);
+  bool overflow;
+  if (!ReadNumber(text, value, &overflow)) {
+    if (overflow) RaiseOverflow();
+    RaiseConversionError(text);
+  }
   return value;
+}
+
+double ToDouble(std::string_view text) {
+  const long double value = ToFloat(text);
+  if (std::fabs(value) > DBL_MAX) {
+    // Up to half a unit in the last place above DBL_MAX still rounds down;
+    // the cast of anything beyond would be undefined.
+    const long double limit = static_cast<long double>(DBL_MAX) + std::ldexp(1.0L, 970);
+    if (std::fabs(value) >= limit) RaiseOverflow();
+    return value < 0 ? -DBL_MAX : DBL_MAX;
+  }
+  return static_cast<double>(value);
 }
 
 std::string WriteNumber(long double value) {

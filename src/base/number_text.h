@@ -12,12 +12,18 @@ namespace beresta {
 // decimal mark (at least one digit in all), optional exponent ("E" or "e",
 // optional sign, digits). Leading and trailing bytes 0..32 are ignored.
 // Returns false when the text is not such a number or its value lies beyond
-// the extended range; values too small for it quietly become 0 or denormal.
-bool ReadNumber(std::string_view text, long double& value);
+// the extended range (then *overflow, when given, is set); values too small
+// for it quietly become 0 or denormal.
+bool ReadNumber(std::string_view text, long double& value, bool* overflow = nullptr);
 
-// ReadNumber that throws QuestError "'<text>' is not a valid floating point
-// value" when the text does not convert.
+// ReadNumber that throws QuestError "Floating point overflow" for a number
+// beyond the extended range, and "'<text>' is not a valid floating point
+// value" for a text that is no number.
 long double ToFloat(std::string_view text);
+
+// ToFloat into a double: a number beyond the double range also raises
+// "Floating point overflow" instead of becoming infinite.
+double ToDouble(std::string_view text);
 
 // General form with 15 significant digits and "," as the decimal mark:
 // fixed for magnitudes from 0,0001 up to below 10^15, scientific ("1,5E16",

@@ -15,7 +15,7 @@ std::string Value::Text() const {
 double Value::ToNumber() const {
   if (const auto* i = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*i);
   if (const auto* r = std::get_if<double>(&data_)) return *r;
-  return static_cast<double>(ToFloat(std::get<std::string>(data_)));
+  return ToDouble(std::get<std::string>(data_));
 }
 
 Value AddCount(const Value& value, std::int64_t count) {

@@ -27,7 +27,8 @@ class Value {
   std::string Text() const;
 
   // The value as a number; a string must be a number text ("." or "," as
-  // its decimal mark), else the conversion error names it.
+  // its decimal mark), else the conversion error names it, and within the
+  // double range, else "Floating point overflow".
   double ToNumber() const;
 
   bool operator==(const Value& other) const { return data_ == other.data_; }

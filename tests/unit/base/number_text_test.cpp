@@ -1,5 +1,6 @@
 #include "base/number_text.h"
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -125,6 +126,31 @@ TEST(ToFloatTest, RaisesConversionErrorWithTheText) {
     } catch (const QuestError& e) {
       EXPECT_EQ(std::string(e.what()),
                 "'" + std::string(text) + "' is not a valid floating point value");
+    }
+  }
+}
+
+// Number texts beyond the range they are read into raise the evaluators'
+// overflow instead of becoming infinite; the ends of the double range still
+// convert.
+TEST(ToDoubleTest, RaisesOverflowBeyondTheRange) {
+  EXPECT_EQ(ToDouble("1e308"), 1e308);
+  EXPECT_EQ(ToDouble("-1,7976931348623157e308"), -DBL_MAX);
+  EXPECT_EQ(ToDouble("1e-400"), 0.0);
+  EXPECT_EQ(ToFloat("1e400"), 1e400L);
+  struct Case {
+    const char* text;
+    bool extended;  // read by ToFloat, else by ToDouble
+  };
+  const Case cases[] = {{"1e400", false}, {"-1e309", false}, {"1,8e308", false},
+                        {"1E5000", true}, {"-1E5000", true}, {"1E99999999999999999999", true},
+                        {"1E5000", false}};
+  for (const Case& c : cases) {
+    try {
+      c.extended ? static_cast<void>(ToFloat(c.text)) : static_cast<void>(ToDouble(c.text));
+      ADD_FAILURE() << c.text;
+    } catch (const QuestError& e) {
+      EXPECT_STREQ(e.what(), "Floating point overflow") << c.text;
     }
   }
 }
