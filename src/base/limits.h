@@ -11,9 +11,9 @@ namespace beresta::limits {
 // into tokens: "Line too long on line N" (wording kept as quests know it).
 inline constexpr std::size_t kLineLength = 4096;
 
-// Runs nested inside one another (proc, goto, if branches) each take stack;
-// past this depth the run stops with "Locations nest too deeply: more than
-// 1000 runs inside one another" instead of exhausting the stack.
+// Runs nested inside one another (proc, goto, if branches, clicks handled in
+// mid-run) each take stack; past this depth the run stops with "Locations
+// nest too deeply: more than 1000 runs inside one another".
 inline constexpr int kNestingDepth = 1000;
 // The same in the web player. Each nested run there takes some kilobytes of
 // the browser's own stack, which a page cannot enlarge (about 1 MB in
@@ -21,6 +21,12 @@ inline constexpr int kNestingDepth = 1000;
 // nested if branches 100 fit and 150 did not (in Chromium that took the tab
 // down). The limit keeps a margin below both.
 inline constexpr int kBrowserNestingDepth = 64;
+
+// The same error comes earlier when a run would leave less than this much
+// of the thread's machine stack: what a statement needs besides the runs it
+// nests (substitution, a click handled in mid-run, the window's painting),
+// with room to spare in a sanitizer build, whose frames are larger.
+inline constexpr std::size_t kStackReserveBytes = std::size_t{512} << 10;
 
 // A text that keeps changing under substitution is expanded at most this many
 // times; a cycle longer than the seen-text check catches ends here quietly.

@@ -15,6 +15,7 @@
 #include "expressions/conditions.h"
 #include "expressions/substitution.h"
 #include "host/host.h"
+#include "runtime/stack_room.h"
 #include "runtime/statements.h"
 #include "runtime/tokenizer.h"
 #include "state/inventory_store.h"
@@ -90,7 +91,9 @@ class Engine {
   // there); a proc runs the location itself and returns nothing.
   std::optional<std::size_t> JumpTo(const std::string& target, JumpKind kind);
   void FollowLink(std::string target);
-  static void PauseFor(long double bound);
+  // The counted wait of pause; the host's PauseTick is called every
+  // kPauseTickSteps steps.
+  void PauseFor(long double bound);
 
   // The statement handlers of the statement table; each has a function of
   // its own, so the dispatcher stays small, and so does every frame on the
@@ -115,9 +118,24 @@ class Engine {
   // The line after the first label whose substituted name is the target.
   std::optional<std::size_t> FindLocation(const std::string& target);
 
+  // A run inside the ones going on (a location's or an if branch's) for as
+  // long as it lives. Past the depth limit, or when the stack left would
+  // not bear it, it raises the nesting error instead.
+  class NestedRun {
+   public:
+    explicit NestedRun(Engine& engine);
+    ~NestedRun() { --engine_.depth_; }
+    NestedRun(const NestedRun&) = delete;
+    NestedRun& operator=(const NestedRun&) = delete;
+
+   private:
+    Engine& engine_;
+  };
+
   Host& host_;
   const int max_depth_;
   int depth_ = 0;
+  StackRoom stack_room_;
   std::string quest_name_;
   std::vector<std::string> script_lines_;
   r_rooms room_table_;

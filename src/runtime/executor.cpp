@@ -54,6 +54,8 @@ tokens Engine::BranchStatements(const std::string& branch) {
 
 void Engine::RunIf(const tokens& args, RunResult& result) {
   const bool holds = conditions_.EvalCondition(args[0]);
+  // The branch's statements run inside this one, as a run of their own.
+  const NestedRun run(*this);
   for (const std::string& statement : BranchStatements(holds ? args[1] : args[2])) {
     RunText(statement, result);
     if (result.end) return;

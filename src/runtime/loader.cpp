@@ -63,15 +63,15 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
   RunFrom(0);
 }
 
-void Engine::RunFrom(std::size_t line_index) {
-  if (depth_ >= max_depth_)
-    throw QuestError("Locations nest too deeply: more than " + std::to_string(max_depth_) +
+Engine::NestedRun::NestedRun(Engine& engine) : engine_(engine) {
+  if (engine_.depth_ >= engine_.max_depth_ || engine_.stack_room_.Left() < limits::kStackReserveBytes)
+    throw QuestError("Locations nest too deeply: more than " + std::to_string(engine_.max_depth_) +
                      " runs inside one another");
-  ++depth_;
-  struct DepthGuard {
-    int& depth;
-    ~DepthGuard() { --depth; }
-  } guard{depth_};
+  ++engine_.depth_;
+}
+
+void Engine::RunFrom(std::size_t line_index) {
+  const NestedRun run(*this);
   RunResult result;
   RunLoop(line_index, result);
 }
