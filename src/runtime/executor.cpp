@@ -1,17 +1,14 @@
 // Carrying out one statement.
 #include "base/number_text.h"
 #include "runtime/engine.h"
+#include "runtime/pause.h"
 #include "runtime/splitter.h"
 #include "runtime/statements.h"
 
 namespace beresta {
 
 void Engine::PauseFor(long double bound) {
-  // A count of steps, not a measure of time.
-  volatile long double counter = 0;
-  do {
-    counter = counter + 0.0001L;
-  } while (counter < bound);
+  CountPause(0, bound, [this] { host_.PauseTick(); });
 }
 
 void Engine::RunButton(const tokens& args, RunResult&) {

@@ -1,0 +1,59 @@
+// The pause statement's counted wait: its step count, its end when the
+// counter cannot move, and the host's chance to end the run meanwhile.
+#include "runtime/pause.h"
+
+#include <gtest/gtest.h>
+
+#include "expressions/arith/quest_error.h"
+#include "support/quest_fixture.h"
+
+namespace beresta {
+namespace {
+
+struct PauseCase {
+  long double from;
+  long double bound;
+  int ticks;
+};
+
+class CountPauseTest : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P(CountPauseTest, EndsAndTicksAsCounted) {
+  int ticks = 0;
+  CountPause(GetParam().from, GetParam().bound, [&] { ++ticks; });
+  EXPECT_EQ(ticks, GetParam().ticks);
+}
+
+constexpr long double kTickSpan = kPauseTickSteps * 0.0001L;
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountPauseTest,
+                         ::testing::Values(PauseCase{0, 0, 0}, PauseCase{0, -5, 0},
+                                           PauseCase{0, 1, 0}, PauseCase{0, kTickSpan * 3.5L, 3},
+                                           // A step of 0.0001 no longer changes a counter this
+                                           // large: the pause ends instead of counting for ever.
+                                           PauseCase{1e16L, 1e17L, 0},
+                                           PauseCase{4503599627370496.0L, 1e300L, 0}));
+
+// A window that is closed during a long pause ends the run from its tick.
+class ClosingHost : public HeadlessHost {
+ public:
+  void PauseTick() override {
+    if (++ticks == 3) throw QuestError("closed");
+  }
+  int ticks = 0;
+};
+
+TEST(PauseTickTest, HostEndsALongPause) {
+  ClosingHost host;
+  Engine engine(host);
+  engine.RunEvent([&] {
+    RunResult result;
+    engine.RunText("pln before & pause 1e12 & pln after", result);
+  });
+  EXPECT_EQ(host.ticks, 3);
+  EXPECT_EQ(host.Errors(), std::vector<std::string>{"closed."});
+  EXPECT_EQ(host.StoryText(), "Memo2\r\nbefore");
+}
+
+}  // namespace
+}  // namespace beresta
