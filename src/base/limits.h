@@ -11,6 +11,10 @@ namespace beresta::limits {
 // into tokens: "Line too long on line N" (wording kept as quests know it).
 inline constexpr std::size_t kLineLength = 4096;
 
+// A quest file is read up to its first NUL byte and refused past this many
+// bytes: a file that never ends (or a huge one) must not eat the memory.
+inline constexpr std::size_t kQuestFileBytes = std::size_t{256} << 20;
+
 // Runs nested inside one another (proc, goto, if branches, clicks handled in
 // mid-run) each take stack; past this depth the run stops with "Locations
 // nest too deeply: more than 1000 runs inside one another".

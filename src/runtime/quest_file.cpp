@@ -1,10 +1,12 @@
 #include "runtime/quest_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "base/quest_error.h"
@@ -20,16 +22,33 @@ std::string FromSystemText(const std::string& text) {
   return Utf8ToCp1251(text, bytes) ? bytes : text;
 }
 
-[[noreturn]] void CannotOpen(const std::string& file_name, int error) {
+std::string AbsolutePath(const std::string& file_name) {
   std::error_code ec;
   std::filesystem::path path = std::filesystem::absolute(file_name, ec);
   if (ec) path = file_name;
-  throw QuestError("Cannot open file \"" + FromSystemText(path.lexically_normal().string()) +
-                   "\". " + FromSystemText(std::strerror(error)));
+  return FromSystemText(path.lexically_normal().string());
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+[[noreturn]] void CannotOpen(const std::string& file_name, const std::string& reason) {
+  throw QuestError("Cannot open file \"" + AbsolutePath(file_name) + "\". " + reason);
+}
+
+[[noreturn]] void CannotOpen(const std::string& file_name, int error) {
+  CannotOpen(file_name, FromSystemText(std::strerror(error)));
+}
+
+std::string SizeText(std::size_t bytes) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// Closes the descriptor however the read ends.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
 };
 
 }  // namespace
@@ -50,16 +69,39 @@ std::vector<std::string> SplitQuestLines(std::string_view text) {
   return lines;
 }
 
-std::string ReadQuestFile(const std::string& file_name) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file_name, ec)) CannotOpen(file_name, EISDIR);
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(file_name.c_str(), "rb"));
-  if (!file) CannotOpen(file_name, errno);
+std::string ReadQuestFile(const std::string& file_name, std::size_t max_bytes) {
+  // A FIFO, a device or a socket could block the open or never end; only a
+  // regular file is read. Non-blocking, so that a file swapped for a FIFO
+  // after the check cannot hold up the open either.
+  struct stat info;
+  if (::stat(file_name.c_str(), &info) != 0) CannotOpen(file_name, errno);
+  if (S_ISDIR(info.st_mode)) CannotOpen(file_name, EISDIR);
+  if (!S_ISREG(info.st_mode)) CannotOpen(file_name, "Not a regular file");
+  const Descriptor file{::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (file.fd < 0) CannotOpen(file_name, errno);
+  if (::fstat(file.fd, &info) != 0) CannotOpen(file_name, errno);
+  if (!S_ISREG(info.st_mode)) CannotOpen(file_name, "Not a regular file");
+
+  // In chunks up to the first NUL, where the text ends anyway, and never
+  // more than the bound.
   std::string text;
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
-  if (std::ferror(file.get())) CannotOpen(file_name, errno ? errno : EIO);
+  std::vector<char> buffer(std::size_t{1} << 16);
+  for (;;) {
+    const ssize_t n = ::read(file.fd, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      CannotOpen(file_name, errno);
+    }
+    if (n == 0) break;
+    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
+    const std::size_t nul = chunk.find('\0');
+    const std::string_view part = chunk.substr(0, nul);
+    if (part.size() > max_bytes - text.size())
+      throw QuestError("Quest file \"" + AbsolutePath(file_name) + "\" is larger than " +
+                       SizeText(max_bytes));
+    text.append(part);
+    if (nul != std::string_view::npos) break;
+  }
   return text;
 }
 

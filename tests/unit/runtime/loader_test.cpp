@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
+
+#include "expressions/arith/quest_error.h"
 #include "runtime/engine.h"
+#include "runtime/quest_file.h"
 #include "support/quest_fixture.h"
 
 namespace beresta {
@@ -152,6 +160,60 @@ TEST_F(LoaderTest, BinaryBytesLoadWithoutHarm) {
   engine.LoadQuestText(bytes, "test.qst");
   EXPECT_LE(host.Errors().size(), 1u);
 }
+
+// Paths that name no regular file fail at once, without blocking in the open
+// (a FIFO with no writer would) and without reading an endless device.
+TEST_F(LoaderTest, NoRegularFileFailsAtOnce) {
+  Load({":start", "pln Hi", "end"});
+  const auto lines = engine.script_lines();
+  const std::string dir = std::filesystem::path(WriteQuest("")).parent_path().string();
+  const std::string fifo = dir + "/fifo.qst";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socket_path = dir + "/socket.qst";
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socket_path.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const std::string& path : {fifo, socket_path, std::string("/dev/zero")}) {
+    engine.PressLoad(path);
+    EXPECT_EQ(host.Errors().back(), "Cannot open file \"" + path + "\". Not a regular file.");
+  }
+  ::close(sock);
+  EXPECT_EQ(host.Errors().size(), 3u);
+  EXPECT_EQ(engine.script_lines(), lines);
+  EXPECT_EQ(Story(), "Hi");
+}
+
+struct SizeCase {
+  std::string bytes;
+  std::vector<std::string> lines;  // empty with `refused`
+  bool refused;
+};
+
+class QuestFileSize : public LoaderTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(QuestFileSize, TextEndsAtItsFirstNulAndMayNotPassTheBound) {
+  const std::string path = WriteQuest(GetParam().bytes);
+  try {
+    EXPECT_EQ(SplitQuestLines(ReadQuestFile(path, 1 << 20)), GetParam().lines);
+    EXPECT_FALSE(GetParam().refused);
+  } catch (const QuestError& e) {
+    EXPECT_TRUE(GetParam().refused);
+    EXPECT_EQ(std::string(e.what()), "Quest file \"" + path + "\" is larger than 1 MiB");
+  }
+}
+
+const std::string kMiB(std::size_t{1} << 20, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, QuestFileSize,
+    ::testing::Values(SizeCase{kMiB, {kMiB}, false}, SizeCase{kMiB + "b", {}, true},
+                      // Past the first NUL nothing is read, however long.
+                      SizeCase{"pln x\r\n" + std::string(1, '\0') + kMiB + kMiB, {"pln x"}, false},
+                      SizeCase{kMiB + std::string(1, '\0') + kMiB, {kMiB}, false},
+                      SizeCase{std::string(1, '\0') + kMiB + kMiB, {}, false}));
 
 }  // namespace
 }  // namespace beresta
