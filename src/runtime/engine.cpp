@@ -1,5 +1,8 @@
 #include "runtime/engine.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "base/quest_error.h"
 #include "runtime/quest_file.h"
 
@@ -18,6 +21,12 @@ void Engine::RunEvent(const std::function<void()>& work) {
     work();
   } catch (const QuestError& error) {
     host_.ReportError(error.what());
+  } catch (const std::bad_alloc&) {
+    // Unwinding has freed what the event held; the player goes on.
+    host_.ReportError("Out of memory");
+  } catch (const std::length_error&) {
+    // A text or table past its type's largest size: out of memory as well.
+    host_.ReportError("Out of memory");
   }
 }
 
