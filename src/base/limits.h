@@ -45,4 +45,8 @@ inline constexpr std::size_t kBuiltTextBytes = std::size_t{1} << 20;
 // dropped, as the evaluator always has.
 inline constexpr std::size_t kMathTokenLength = 255;
 
+// The log pane keeps its first line ("Memo1") and this many of its most
+// recent lines; older lines drop out, so an endless run logs in flat memory.
+inline constexpr std::size_t kLogPaneLines = 200000;
+
 }  // namespace beresta::limits

@@ -28,7 +28,7 @@ void HeadlessHost::ClearLinks() {
 }
 
 void HeadlessHost::LogAppendLine(const std::string& text) {
-  AppendPaneLine(log_, text);
+  log_.AppendLine(text);
 }
 
 void HeadlessHost::InventoryAddLine(const std::string& text) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/bounded_log.h"
 #include "host/host.h"
 #include "host/pane_lines.h"
 
@@ -53,7 +54,8 @@ class HeadlessHost : public Host {
   // Called at every message processing: tests use it to click in mid-run.
   void SetMessageHook(std::function<void()> hook) { message_hook_ = std::move(hook); }
 
-  const std::string& Log() const { return log_; }
+  // The log pane: "Memo1" and its most recent kLogPaneLines lines.
+  const std::string& Log() const { return log_.Text(); }
   Range Selection() const { return selection_; }
   // Bold ranges sorted, with overlapping and adjacent ones merged.
   std::vector<Range> BoldRanges() const;
@@ -66,7 +68,7 @@ class HeadlessHost : public Host {
 
  private:
   std::string story_ = "Memo2";
-  std::string log_ = "Memo1";
+  BoundedLog log_{"Memo1"};
   std::vector<Range> bold_;
   Range selection_;
   std::vector<TLink> links_;

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "host/pane_lines.h"
@@ -84,6 +86,8 @@ void QtHost::LogAppendLine(const std::string& text) {
     bool& at_line_start_;
   } pane(log_batch_, log_at_line_start_);
   AppendPaneLine(pane, text);
+  // A batch never holds more than the pane keeps.
+  if (++log_batch_lines_ > limits::kLogPaneLines) FlushLog();
 }
 
 void QtHost::FlushLog() {
@@ -92,6 +96,15 @@ void QtHost::FlushLog() {
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(log_batch_, QTextCharFormat());
   log_batch_.clear();
+  log_batch_lines_ = 0;
+  // The pane keeps "Memo1" and its most recent lines; older ones drop out.
+  QTextDocument& doc = *log_->document();
+  const int excess = doc.blockCount() - 1 - static_cast<int>(limits::kLogPaneLines);
+  if (excess > 0) {
+    QTextCursor cut(doc.findBlockByNumber(1));
+    cut.setPosition(doc.findBlockByNumber(1 + excess).position(), QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+  }
   log_follower_->TextAdded();
 }
 

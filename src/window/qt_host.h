@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
 #include "host/host.h"
 #include "window/links_rich_edit.h"
 #include "window/test_hooks.h"
@@ -81,6 +82,7 @@ class QtHost : public Host {
   EndFollower* log_follower_;
   std::uint64_t link_epoch_ = 0;
   QString log_batch_;
+  std::size_t log_batch_lines_ = 0;
   bool log_at_line_start_;
   QElapsedTimer since_messages_;
   qint64 message_interval_ms_ = kMinMessageIntervalMs;

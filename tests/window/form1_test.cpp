@@ -161,6 +161,30 @@ class Form1Test : public QObject {
     QCOMPARE(w.form.RunDepth(), 0);
   }
 
+  // An endless run logs without end: the pane keeps "Memo1" and its most
+  // recent lines, in batches as large as the pane or not, as the headless
+  // model does.
+  void logPaneKeepsItsFirstAndMostRecentLines() {
+    Window w;
+    HeadlessHost model;
+    QtHost& host = w.form.host();
+    for (int i = 0; i < 200005; ++i) {
+      host.LogAppendLine(std::to_string(i));
+      model.LogAppendLine(std::to_string(i));
+      if (i == 1000) host.FlushLog();
+    }
+    host.FlushLog();
+    QCOMPARE(w.form.Memo1->document()->blockCount(), 1 + static_cast<int>(limits::kLogPaneLines));
+    for (int i = 0; i < 400003; ++i) {
+      host.LogAppendLine(std::to_string(i));
+      model.LogAppendLine(std::to_string(i));
+    }
+    const std::string log = host.LogText();
+    QVERIFY(log == model.Log());
+    QCOMPARE(QString::fromStdString(log.substr(0, 15)), QString("Memo1\r\n200003\r\n"));
+    QCOMPARE(w.form.Memo1->document()->blockCount(), 1 + static_cast<int>(limits::kLogPaneLines));
+  }
+
   void controlsSitWhereTheLayoutPutsThem_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("rect");

@@ -1,0 +1,62 @@
+// The log pane keeps its first line and its most recent lines, whatever was
+// logged before them.
+#include "host/bounded_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/headless_host.h"
+
+namespace beresta {
+namespace {
+
+struct LogCase {
+  std::size_t max_lines;
+  std::vector<std::string> appended;
+  std::string expected;
+};
+
+class BoundedLogTest : public ::testing::TestWithParam<LogCase> {};
+
+TEST_P(BoundedLogTest, KeepsFirstLineAndTheMostRecent) {
+  BoundedLog log("Memo1", GetParam().max_lines);
+  for (const std::string& line : GetParam().appended) log.AppendLine(line);
+  EXPECT_EQ(log.Text(), GetParam().expected);
+}
+
+std::vector<std::string> Numbers(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back(std::to_string(i));
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoundedLogTest,
+    ::testing::Values(LogCase{3, {}, "Memo1"}, LogCase{3, {"a", "b", "c"}, "Memo1\r\na\r\nb\r\nc"},
+                      LogCase{3, Numbers(10), "Memo1\r\n7\r\n8\r\n9"},
+                      // Far past the bound, in batches of drops.
+                      LogCase{4, Numbers(1001), "Memo1\r\n997\r\n998\r\n999\r\n1000"},
+                      // After an empty line the pane ends in a break: the
+                      // empty line after it counts as the newest.
+                      LogCase{2, {"a", "", "b", "c"}, "Memo1\r\nc\r\n"},
+                      // A logged text with a break inside is two lines.
+                      LogCase{2, {"a", "x\r\ny"}, "Memo1\r\nx\r\ny"},
+                      // A CR at the end pairs with the LF of the next text.
+                      LogCase{2, {"a", "b\r", "\nc"}, "Memo1\r\nc\r\n"}));
+
+TEST(BoundedLogTest, HeadlessLogKeepsTwoHundredThousandLines) {
+  HeadlessHost host;
+  for (int i = 0; i < 200005; ++i) host.LogAppendLine(std::to_string(i));
+  const std::string& log = host.Log();
+  EXPECT_EQ(log.substr(0, 10), "Memo1\r\n5\r\n");
+  EXPECT_EQ(log.substr(log.size() - 8), "\r\n200004");
+  std::size_t breaks = 0;
+  for (std::size_t i = log.find("\r\n"); i != std::string::npos; i = log.find("\r\n", i + 2))
+    ++breaks;
+  EXPECT_EQ(breaks, limits::kLogPaneLines);
+}
+
+}  // namespace
+}  // namespace beresta
