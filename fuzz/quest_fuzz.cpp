@@ -1,11 +1,8 @@
-// Whole quests from arbitrary bytes: load, then click every link a few times.
-// Quests may loop forever by design, so the run is cut after a budget of
-// message processing; pauses, which count without processing messages, are
-// left out of the inputs.
+// Whole quests from arbitrary bytes: load, then click every link a few times,
+// with the depth limit the player has. Quests may loop forever by design, so
+// the run is cut after a budget of message processings and of pause ticks.
 #include <cstdint>
 #include <string>
-
-#include "base/text.h"
 
 #include "host/headless_host.h"
 #include "runtime/engine.h"
@@ -19,17 +16,20 @@ class FuzzHost : public beresta::HeadlessHost {
   void ProcessMessages() override {
     if (++calls_ > 20000) throw Budget{};
   }
+  void PauseTick() override {
+    if (++ticks_ > 8) throw Budget{};
+  }
   std::string AskText() override { return "2+2"; }
   long calls_ = 0;
+  int ticks_ = 0;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  if (beresta::LowerAscii(text).find("pause") != std::string::npos) return 0;
   FuzzHost host;
-  beresta::Engine engine(host, 200);
+  beresta::Engine engine(host);
   try {
     engine.LoadQuestText(text, "fuzz.qst");
     for (int round = 0; round < 3 && !host.LinkList().empty(); ++round) {
