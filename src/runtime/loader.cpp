@@ -64,7 +64,8 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
 }
 
 Engine::NestedRun::NestedRun(Engine& engine) : engine_(engine) {
-  if (engine_.depth_ >= engine_.max_depth_ || engine_.stack_room_.Left() < limits::kStackReserveBytes)
+  if (engine_.depth_ >= engine_.max_depth_ ||
+      engine_.stack_room_.Left() < limits::kStackReserveBytes)
     throw QuestError("Locations nest too deeply: more than " + std::to_string(engine_.max_depth_) +
                      " runs inside one another");
   ++engine_.depth_;

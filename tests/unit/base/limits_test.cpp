@@ -66,7 +66,9 @@ TEST_F(PassLimitTest, SixtyFourLevelsExpandAndTheSixtyFifthStays) {
 
 class NestingLimitTest : public testing_support::QuestTest {
  protected:
-  // A location that calls itself by proc until n reaches the count.
+  // A location that calls itself by proc until n reaches the count. Each
+  // level's if branch is a run inside that level's run too, so the deepest
+  // level's branch is the innermost run: count + 2 runs in all.
   void Recurse(int count) {
     Load({"n=0", "proc loop", "pln done", "end", ":loop", "n=n+1",
           "if n=" + std::to_string(count) + " then end", "proc loop", "end"});
@@ -74,15 +76,16 @@ class NestingLimitTest : public testing_support::QuestTest {
 };
 
 TEST_F(NestingLimitTest, AThousandRunsNest) {
-  // The load's run and 999 procs inside it: a thousand runs.
-  Recurse(limits::kNestingDepth - 1);
+  // The load's run, 998 procs inside it and the last one's if branch: a
+  // thousand runs.
+  Recurse(limits::kNestingDepth - 2);
   EXPECT_TRUE(host.Errors().empty());
   EXPECT_EQ(Story(), "done");
-  EXPECT_EQ(Var("n"), "999");
+  EXPECT_EQ(Var("n"), "998");
 }
 
 TEST_F(NestingLimitTest, OneRunMoreStopsTheEventWithTheNumber) {
-  Recurse(limits::kNestingDepth);
+  Recurse(limits::kNestingDepth - 1);
   EXPECT_EQ(host.Errors(),
             (std::vector<std::string>{
                 "Locations nest too deeply: more than 1000 runs inside one another."}));

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
 #include "runtime/engine.h"
 #include "runtime/quest_file.h"
 #include "support/quest_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "expressions/arith/quest_error.h"
+#include "base/quest_error.h"
 #include "support/quest_fixture.h"
 
 namespace beresta {
@@ -46,10 +46,7 @@ class ClosingHost : public HeadlessHost {
 TEST(PauseTickTest, HostEndsALongPause) {
   ClosingHost host;
   Engine engine(host);
-  engine.RunEvent([&] {
-    RunResult result;
-    engine.RunText("pln before & pause 1e12 & pln after", result);
-  });
+  engine.RunScriptLine("pln before & pause 1e12 & pln after");
   EXPECT_EQ(host.ticks, 3);
   EXPECT_EQ(host.Errors(), std::vector<std::string>{"closed."});
   EXPECT_EQ(host.StoryText(), "Memo2\r\nbefore");
