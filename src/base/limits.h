@@ -39,7 +39,7 @@ inline constexpr int kSubstitutionPasses = 64;
 // No text that substitution or conditions build may grow past this many
 // bytes: a text holding copies of itself can double at every step, and this
 // turns it into a clear error long before memory runs out.
-inline constexpr std::size_t kBuiltTextBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kBuiltTextBytes = std::size_t{16} << 20;
 
 // The math evaluator keeps at most this many bytes of one token; the rest is
 // dropped, as the evaluator always has.

@@ -39,8 +39,14 @@ std::string JoinTokens(const std::vector<std::string>& list, std::size_t from, s
   return out;
 }
 
+std::string SizeText(std::size_t bytes) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 void RaiseTextTooLong(std::size_t bound) {
-  throw QuestError("Text too long: more than " + std::to_string(bound) + " bytes");
+  throw QuestError("Text too long: more than " + SizeText(bound));
 }
 
 void AppendBounded(std::string& out, std::string_view piece, std::size_t bound) {

@@ -36,8 +36,11 @@ std::string JoinTokens(const std::vector<std::string>& list, std::size_t from = 
 // Replaces all occurrences from left to right; the inserted text is not
 // searched again. Returns whether anything was replaced. With a bound, raises
 // the "Text too long" error instead of growing the text past it.
-// Appends, or raises "Text too long: more than <bound> bytes" when the result
-// would pass the bound.
+// A size as people read it: "16 MiB" for whole mebibytes, else "<n> bytes".
+std::string SizeText(std::size_t bytes);
+
+// Appends, or raises "Text too long: more than <bound>" (SizeText) when the
+// result would pass the bound.
 void AppendBounded(std::string& out, std::string_view piece, std::size_t bound);
 [[noreturn]] void RaiseTextTooLong(std::size_t bound);
 

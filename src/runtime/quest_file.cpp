@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/quest_error.h"
+#include "base/text.h"
 #include "host/cp1251.h"
 
 namespace beresta {
@@ -35,12 +36,6 @@ std::string AbsolutePath(const std::string& file_name) {
 
 [[noreturn]] void CannotOpen(const std::string& file_name, int error) {
   CannotOpen(file_name, FromSystemText(std::strerror(error)));
-}
-
-std::string SizeText(std::size_t bytes) {
-  constexpr std::size_t kMiB = std::size_t{1} << 20;
-  if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
-  return std::to_string(bytes) + " bytes";
 }
 
 // Closes the descriptor however the read ends.

@@ -27,7 +27,7 @@ TEST(TextBound, AppendFillsUpToTheBoundAndRaisesPastIt) {
   EXPECT_EQ(out.size(), 10u);  // nothing of the refused piece is kept
 }
 
-TEST(TextBound, TheBuiltTextBoundIsOneMebibyte) {
+TEST(TextBound, TheBuiltTextBoundIsSixteenMebibytes) {
   std::string out(limits::kBuiltTextBytes - 1, 'x');
   AppendBounded(out, "y", limits::kBuiltTextBytes);
   EXPECT_THROW(AppendBounded(out, "z", limits::kBuiltTextBytes), QuestError);
@@ -39,6 +39,12 @@ TEST(TextBound, TheBuiltTextBoundIsOneMebibyte) {
   EXPECT_TRUE(ReplaceAll(text, "b", std::string(limits::kBuiltTextBytes - 1, 'b'),
                          limits::kBuiltTextBytes));
   EXPECT_EQ(text.size(), limits::kBuiltTextBytes);
+  try {
+    AppendBounded(text, "c", limits::kBuiltTextBytes);
+    FAIL() << "no error";
+  } catch (const QuestError& e) {
+    EXPECT_STREQ(e.what(), "Text too long: more than 16 MiB");
+  }
 }
 
 TEST(MathTokenLength, ATokenKeepsAtMost255Bytes) {

@@ -269,24 +269,29 @@ TEST_F(SubstitutionTest, SelfCopyingGroupWithLineBreaksEndsInAnError) {
     Sub("#%s$");
     FAIL() << "no error";
   } catch (const QuestError& e) {
-    EXPECT_STREQ(e.what(), "Text too long: more than 1048576 bytes");
+    EXPECT_STREQ(e.what(), "Text too long: more than 16 MiB");
   }
 }
 
 TEST_F(SubstitutionTest, ValueModeCannotGrowATextWithoutBound) {
   // Each assignment of x x x x makes x four times longer; the text stops at
-  // the bound long before memory runs out.
+  // the bound long before memory runs out, and texts of some mebibytes
+  // still build below it.
   Number("x", "12345678");
   const std::string four = "x x x x";
   std::string raised;
+  std::size_t longest = 0;
   for (int round = 0; round < 20 && raised.empty(); ++round) {
     try {
-      Number("x", Sub(four, true));
+      const std::string grown = Sub(four, true);
+      longest = grown.size();
+      Number("x", grown);
     } catch (const QuestError& e) {
       raised = e.what();
     }
   }
-  EXPECT_EQ(raised, "Text too long: more than 1048576 bytes");
+  EXPECT_EQ(raised, "Text too long: more than 16 MiB");
+  EXPECT_EQ(longest, std::size_t{8} << 20);
 }
 
 TEST_F(SubstitutionTest, ExpansionSeesVariablesChangedWhileTokenizing) {
