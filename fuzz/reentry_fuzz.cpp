@@ -7,10 +7,7 @@
 // nothing happens, a link is clicked or quest A or B is loaded, nested inside
 // whatever runs. Runs may loop for ever by design, so the work is cut after a
 // budget of message processings and pause ticks.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,13 +32,6 @@ std::vector<std::string> Fields(std::string_view data) {
   return fields;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-}
-
 class ReentryHost : public beresta::HeadlessHost {
  public:
   ReentryHost(std::string schedule, std::string quest_a, std::string quest_b)
@@ -59,7 +49,7 @@ class ReentryHost : public beresta::HeadlessHost {
     if (step < 224) {
       if (!LinkList().empty()) engine_->ClickLink(LinkList()[step % LinkList().size()].LinkTarget);
     } else {
-      engine_->PressLoad(quests_[step & 1]);
+      engine_->LoadQuestText(quests_[step & 1], step & 1 ? "b.qst" : "a.qst");
     }
     --nested_;
   }
@@ -84,16 +74,11 @@ class ReentryHost : public beresta::HeadlessHost {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> f =
       Fields(std::string_view(reinterpret_cast<const char*>(data), size));
-  static const std::string base = "/tmp/beresta-reentry-fuzz-" + std::to_string(getpid());
-  static const std::string path_a = base + "-a.qst", path_b = base + "-b.qst";
-  WriteFile(path_a, f[0]);
-  WriteFile(path_b, f[1]);
-
-  ReentryHost host(f[2], path_a, path_b);
+  ReentryHost host(f[2], f[0], f[1]);
   beresta::Engine engine(host);
   host.Attach(engine);
   try {
-    engine.PressLoad(path_a);
+    engine.LoadQuestText(f[0], "a.qst");
     for (int round = 0; round < 3 && !host.LinkList().empty(); ++round) {
       const std::size_t n = host.LinkList().size();
       engine.ClickLink(host.LinkList()[static_cast<std::size_t>(round) % n].LinkTarget);

@@ -15,4 +15,4 @@ cp "$root"/examples/*.qst "$root"/tests/quests/*.qst "$out/corpus/" 2>/dev/null 
 
 cd "$out"
 exec "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-  -max_len=8192 -dict="$root/fuzz/quest.dict" "$@" corpus
+  -max_len=8192 -len_control=0 -dict="$root/fuzz/quest.dict" "$@" corpus

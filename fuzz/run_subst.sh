@@ -20,10 +20,14 @@ seeds=(
   $'\n#%v$#%v$\x01a = #%v$\x01#%twice$\x01#%self$'
   $'(a=7)\x01a => 7 or (a=7) and not key\x01#2*#a$$ price 5$\x01"-a" "(2+3)"'
 )
+# One seed near the length limit, so that long texts are tried from the start.
+long=""
+while [ ${#long} -lt 1900 ]; do long+='"#a$ #x#i$$ #%v$#%v$" #2*#a$$ '; done
+seeds+=("$long"$'\x01a = #%v$\x01'"$long"$'\x01hello world')
 for seed in "${seeds[@]}"; do
   printf '%s' "$seed" >"$out/corpus/$(printf '%s' "$seed" | md5sum | cut -c1-16)"
 done
 
 cd "$out"
 exec "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=4096 "$@" corpus
+  -max_len=4096 -len_control=0 "$@" corpus

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the player in build/, the test build
-# with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, where
-# any sanitizer report fails the run, and the web player in build-web/ with
-# its node and browser tests (headless Chromium).
+# Sets up, builds and runs every test: in the player's build in build/, and in
+# the test build with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan/, where any sanitizer report fails the run; the web player in
+# build-web/ with its node and browser tests (headless Chromium); then a short
+# run of every fuzz target (BERESTA_FUZZ_SECONDS each, 60 by default, side by
+# side) in build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh --web locales
+bash tools/setup.sh --web locales clang libclang-rt-14-dev
 # A locale whose decimal mark is a comma, so that the number tests run in one.
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
   sudo=""
@@ -17,5 +19,33 @@ bash tools/build.sh build-asan -DBERESTA_SANITIZE=ON -DBERESTA_WERROR=ON -DCMAKE
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
+# The player's own build too: stack depth and timing differ from the test
+# build's.
+ctest --test-dir build --output-on-failure -j"$(nproc)"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 bash tools/web.sh test
+
+# Each fuzz target's corpus is kept in build-fuzz/ from run to run; a crash,
+# a hang or a sanitizer report fails the run, and its input is left there.
+fuzz_seconds="${BERESTA_FUZZ_SECONDS:-60}"
+export BERESTA_FUZZ_BUILD="$PWD/build-fuzz"
+targets=(arith subst quest reentry)
+for name in "${targets[@]}"; do bash fuzz/build.sh "${name}_fuzz" >/dev/null; done
+pids=()
+for name in "${targets[@]}"; do
+  BERESTA_FUZZ_DIR="$BERESTA_FUZZ_BUILD/$name" bash "fuzz/run_$name.sh" "$fuzz_seconds" \
+    >"$BERESTA_FUZZ_BUILD/$name.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for i in "${!targets[@]}"; do
+  log="$BERESTA_FUZZ_BUILD/${targets[$i]}.log"
+  if wait "${pids[$i]}"; then
+    echo "Fuzz ${targets[$i]}: $(grep -o 'Done [0-9]* runs' "$log" || echo done), no fault found"
+  else
+    echo "Fuzz ${targets[$i]} found a fault; its log, $log, ends:"
+    tail -40 "$log"
+    failed=1
+  fi
+done
+exit "$failed"
