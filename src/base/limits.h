@@ -45,6 +45,11 @@ inline constexpr std::size_t kBuiltTextBytes = std::size_t{16} << 20;
 // dropped, as the evaluator always has.
 inline constexpr std::size_t kMathTokenLength = 255;
 
+// The pause statement counts steps without processing messages; after this
+// many (a few milliseconds' worth) it lets the host end the run (a window
+// being closed).
+inline constexpr std::size_t kPauseTickSteps = std::size_t{1} << 18;
+
 // The log pane keeps its first line ("Memo1") and this many of its most
 // recent lines; older lines drop out, so an endless run logs in flat memory.
 inline constexpr std::size_t kLogPaneLines = 200000;

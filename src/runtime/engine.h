@@ -92,7 +92,7 @@ class Engine {
   std::optional<std::size_t> JumpTo(const std::string& target, JumpKind kind);
   void FollowLink(std::string target);
   // The counted wait of pause; the host's PauseTick is called every
-  // kPauseTickSteps steps.
+  // limits::kPauseTickSteps steps.
   void PauseFor(long double bound);
 
   // The statement handlers of the statement table; each has a function of

@@ -2,18 +2,16 @@
 // of time.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 
-namespace beresta {
+#include "base/limits.h"
 
-// Steps between two calls of the tick: a few milliseconds' worth.
-inline constexpr std::uint32_t kPauseTickSteps = std::uint32_t{1} << 18;
+namespace beresta {
 
 // Adds 0.0001 to the counter, at least once, until it is no longer below the
 // bound, or until a step no longer changes it (above about 2.3e15 in
 // extended precision it could never reach a larger bound). Calls `tick`
-// every kPauseTickSteps steps; whatever the tick throws ends the pause.
+// every limits::kPauseTickSteps steps; whatever the tick throws ends the pause.
 void CountPause(long double counter, long double bound, const std::function<void()>& tick);
 
 }  // namespace beresta

@@ -24,7 +24,7 @@ TEST_P(CountPauseTest, EndsAndTicksAsCounted) {
   EXPECT_EQ(ticks, GetParam().ticks);
 }
 
-constexpr long double kTickSpan = kPauseTickSteps * 0.0001L;
+constexpr long double kTickSpan = static_cast<long double>(limits::kPauseTickSteps) * 0.0001L;
 
 INSTANTIATE_TEST_SUITE_P(Cases, CountPauseTest,
                          ::testing::Values(PauseCase{0, 0, 0}, PauseCase{0, -5, 0},
