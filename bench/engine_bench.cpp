@@ -33,6 +33,20 @@ void StatementWithManyVariables(benchmark::State& state) {
 }
 BENCHMARK(StatementWithManyVariables)->Arg(10)->Arg(1000)->Arg(100000);
 
+// One quoted text of many equal groups of one level: every entry replaces
+// again, and where the value brings no group back that is one search that
+// finds nothing.
+void EqualGroupsOfOneLevel(benchmark::State& state) {
+  QuietHost host;
+  Engine engine(host);
+  engine.RunScriptLine("a=7");
+  std::string line = "instr s = \"";
+  for (int i = 0; i < state.range(0); ++i) line += "#a$ ";
+  line += "\"";
+  for (auto _ : state) engine.RunScriptLine(line);
+}
+BENCHMARK(EqualGroupsOfOneLevel)->Arg(10)->Arg(900);
+
 long PeakRssKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
