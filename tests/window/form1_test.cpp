@@ -287,6 +287,24 @@ class Form1Test : public QObject {
     QCOMPARE(w.Story(), QString("Memo2\r\nNext\r\nHere"));
   }
 
+  // Runs nested through chained ifs around a recursive proc end with one
+  // error box long before the machine stack does; the window goes on.
+  void deepNestingEndsWithOneErrorBox() {
+    Window w;
+    WriteQuest("test.qst", {"btn a, Again", ":a", QString("if 1=1 then ").repeated(25) + "proc a"});
+    w.form.host().Modals().Queue({});
+    w.form.host().Modals().Queue({});
+    w.Load();
+    const QString error("Locations nest too deeply: more than 1000 runs inside one another.");
+    QCOMPARE(w.form.host().Modals().Seen().size(), std::size_t{1});
+    QCOMPARE(w.form.host().Modals().Seen()[0].text, error);
+    QCOMPARE(w.Story(), QString("Memo2\r\nAgain"));
+    w.ClickLink(0);
+    QCOMPARE(w.form.host().Modals().Seen().size(), std::size_t{2});
+    QCOMPARE(w.form.host().Modals().Seen()[1].text, error);
+    QCOMPARE(w.form.RunDepth(), 0);
+  }
+
   void questArgumentTakesThePlaceOfTestQst() {
     ScratchDir dir;
     WriteQuest("test.qst", {"pln from test.qst"});
