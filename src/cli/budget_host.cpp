@@ -19,8 +19,17 @@ void BudgetHost::Spend() {
   if (lines_ > budget_.lines)
     Exhaust("more than " + std::to_string(budget_.lines) + " lines run in one event");
   // The clock is read now and then: it costs more than a line.
-  if (lines_ % 256 == 0 && std::chrono::steady_clock::now() > deadline_)
+  if (lines_ % 256 == 0) CheckTime();
+}
+
+void BudgetHost::CheckTime() {
+  if (std::chrono::steady_clock::now() > deadline_)
     Exhaust("the event ran longer than " + std::to_string(budget_.time.count()) + " ms");
+}
+
+void BudgetHost::PauseTick() {
+  if (exhausted_) throw OutOfBudget{*exhausted_};
+  CheckTime();
 }
 
 void BudgetHost::LogAppendLine(const std::string& text) {

@@ -41,10 +41,13 @@ class BudgetHost : public HeadlessHost {
 
   void LogAppendLine(const std::string& text) override;
   void ProcessMessages() override;
+  // A pause runs no lines; only the clock ends it.
+  void PauseTick() override;
   std::string AskText() override;
 
  private:
   void Spend();
+  void CheckTime();
 
   Budget budget_;
   [[noreturn]] void Exhaust(std::string what);

@@ -151,6 +151,19 @@ TEST_F(WalkthroughRun, AnEndlessEventRunsOutOfItsBudget) {
       << out;
 }
 
+TEST_F(WalkthroughRun, AnEndlessPauseRunsOutOfItsTime) {
+  // A pause runs no lines, so only the clock can end it.
+  WalkReport report;
+  Budget budget;
+  budget.time = std::chrono::milliseconds(200);
+  const std::string out = Replay({":a", "btn p, Pause", "end", ":p", "pause 1e12"},
+                                 "* t\n> 1\nnever\n", report, budget);
+  EXPECT_EQ(report.failed, 1u);
+  EXPECT_NE(out.find("q.walk:2: t: > 1: ran out of its budget: the event ran longer than 200 ms"),
+            std::string::npos)
+      << out;
+}
+
 TEST_F(WalkthroughRun, CommandCountsTestsAndFailsOnAny) {
   std::ofstream(dir_ + "/q.qst", std::ios::binary) << QuestBytes(shop_);
   std::ofstream(dir_ + "/q.walk") << "* a\nУ ворот.\n* b\nнет\n";
