@@ -22,11 +22,12 @@ case "${1:-}" in
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
     ;;
   test)
-    # The core's unit tables in the web build; the three that nest the
-    # desktop's 1000 runs deep are left to the desktop (the browser's limit is
-    # tested with the page's host).
+    # The core's unit tables in the web build; those that nest the desktop's
+    # 1000 runs deep (or hundreds deep) are left to the desktop (the
+    # browser's limit is tested with the page's host), and so is the one that
+    # makes a FIFO and a socket, which the web build's file system has not.
     node build-web/beresta-unit-tests.js --gtest_brief=1 \
-      --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo'
+      --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo:*DeepNesting*:LoaderTest.NoRegularFileFailsAtOnce'
     cd tests/web
     # playwright-core only: it drives the system's Chromium and downloads no
     # browser of its own. Installed again only when the lock file changed.

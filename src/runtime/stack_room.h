@@ -14,7 +14,8 @@ namespace beresta {
 class StackRoom {
  public:
   // Bytes between the caller's frame and the low end of its thread's stack;
-  // as good as unbounded when the system does not tell the stack's bounds.
+  // as good as unbounded when the system does not tell the stack's bounds
+  // (then the depth limit alone stands, as in the web player).
   // The bounds are looked up once for each thread that asks in turn.
   std::size_t Left();
 

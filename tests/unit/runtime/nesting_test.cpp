@@ -23,9 +23,12 @@ std::string ChainedIfs(int count, const std::string& last) {
   return line + last;
 }
 
-class ChainedIfsAroundRecursion : public QuestTest, public ::testing::WithParamInterface<int> {};
+// Nests hundreds of runs deep: more than a browser's stack takes, so the
+// web build leaves these to the desktop.
+class DeepNesting : public QuestTest {};
+class DeepNestingThroughIfs : public QuestTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(ChainedIfsAroundRecursion, StopWithOneErrorAndThePlayerGoesOn) {
+TEST_P(DeepNestingThroughIfs, AroundARecursiveProcStopsWithOneErrorAndThePlayerGoesOn) {
   Load({"btn a, Again", ":a", ChainedIfs(GetParam(), "proc a")});
   ASSERT_EQ(host.Errors().size(), 1u);
   EXPECT_EQ(host.Errors()[0], kNestError);
@@ -35,9 +38,9 @@ TEST_P(ChainedIfsAroundRecursion, StopWithOneErrorAndThePlayerGoesOn) {
   EXPECT_EQ(host.Errors()[1], kNestError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ifs, ChainedIfsAroundRecursion, ::testing::Values(5, 25, 120));
+INSTANTIATE_TEST_SUITE_P(Ifs, DeepNestingThroughIfs, ::testing::Values(5, 25, 120));
 
-TEST_F(QuestTest, LongestLineOfChainedIfsRunsToItsEnd) {
+TEST_F(DeepNesting, LongestLineOfChainedIfsRunsToItsEnd) {
   // 330 ifs fill a line up to the tokenizer's bound; without recursion they
   // stay far below the limit.
   const std::string line = ChainedIfs(330, "pln deep");
@@ -56,11 +59,11 @@ void RecurseWithoutDepthLimit(const std::string& quest_dir) {
   EXPECT_NE(host.Errors()[0].find("nest too deeply"), std::string::npos) << host.Errors()[0];
 }
 
-TEST_F(QuestTest, StackBoundStopsRecursionOnTheMainThread) {
+TEST_F(DeepNesting, StackBoundStopsRecursionOnTheMainThread) {
   RecurseWithoutDepthLimit(WriteQuest(Lines({":a", "if 1=1 then proc a"})));
 }
 
-TEST_F(QuestTest, StackBoundStopsRecursionOnASmallThreadStack) {
+TEST_F(DeepNesting, StackBoundStopsRecursionOnASmallThreadStack) {
   const std::string path = WriteQuest(Lines({":a", "if 1=1 then proc a"}));
   std::function<void()> work = [&] { RecurseWithoutDepthLimit(path); };
   pthread_attr_t attr;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "base/quest_error.h"
 #include "support/quest_fixture.h"
 
@@ -24,15 +27,17 @@ TEST_P(CountPauseTest, EndsAndTicksAsCounted) {
   EXPECT_EQ(ticks, GetParam().ticks);
 }
 
+const long double kStuck = std::ldexp(1.0L, std::numeric_limits<long double>::digits);
 constexpr long double kTickSpan = static_cast<long double>(limits::kPauseTickSteps) * 0.0001L;
 
-INSTANTIATE_TEST_SUITE_P(Cases, CountPauseTest,
-                         ::testing::Values(PauseCase{0, 0, 0}, PauseCase{0, -5, 0},
-                                           PauseCase{0, 1, 0}, PauseCase{0, kTickSpan * 3.5L, 3},
-                                           // A step of 0.0001 no longer changes a counter this
-                                           // large: the pause ends instead of counting for ever.
-                                           PauseCase{1e16L, 1e17L, 0},
-                                           PauseCase{4503599627370496.0L, 1e300L, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountPauseTest,
+    ::testing::Values(PauseCase{0, 0, 0}, PauseCase{0, -5, 0}, PauseCase{0, 1, 0},
+                      PauseCase{0, kTickSpan * 3.5L, 3},
+                      // A step of 0.0001 no longer changes a counter this large
+                      // (its last digit is worth 2): the pause ends instead of
+                      // counting for ever.
+                      PauseCase{kStuck, kStuck * 10, 0}, PauseCase{kStuck, 1e300L, 0}));
 
 // A window that is closed during a long pause ends the run from its tick.
 class ClosingHost : public HeadlessHost {
