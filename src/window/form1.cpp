@@ -1,20 +1,31 @@
 #include "window/form1.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "host/hot_link.h"
+#include "window/pane_text.h"
 
 namespace beresta {
-namespace {
-
-constexpr QRect kFormFrame(192, 107, 870, 640);  // outer size
 
 // The inventory list's fixed item height.
 class ItemHeight : public QStyledItemDelegate {
@@ -23,10 +34,23 @@ class ItemHeight : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
   }
+  void SetHeight(int height) { height_ = height; }
 
  private:
   int height_;
 };
+
+namespace {
+
+constexpr QRect kFormFrame(192, 107, 870, 640);  // outer size, menu bar aside
+constexpr int kFontPixels = 11;
+constexpr int kItemHeight = 13;
+// Below this the controls would overlap.
+constexpr QSize kMinClient(640, 480);
+// What the story pane and the list gain in height when the log pane hides:
+// down to where the log pane's bottom edge was.
+constexpr int kLogBand = 514 + 97 - (16 + 481);
+constexpr int kZoomSteps[] = {50, 67, 75, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
 
 // The platform's nearest font may be wider than the one the layout was made
 // with; a narrower stretch of it keeps the caption whole.
@@ -50,27 +74,71 @@ void MakeReadOnlyPane(QAbstractScrollArea* pane) {
   // Read-only panes have no use for a typed tab.
   if (auto* rich = qobject_cast<QTextEdit*>(pane)) rich->setTabChangesFocus(true);
   if (auto* plain = qobject_cast<QPlainTextEdit*>(pane)) plain->setTabChangesFocus(true);
+  // A dropped quest file goes to the window, which opens it.
+  pane->setAcceptDrops(false);
+  pane->viewport()->setAcceptDrops(false);
+}
+
+void Describe(QWidget* widget, const QString& name, const QString& description) {
+  widget->setAccessibleName(name);
+  widget->setAccessibleDescription(description);
 }
 
 }  // namespace
 
-TForm1::TForm1(std::string quest_file, QWidget* parent)
-    : QWidget(parent), quest_file_(std::move(quest_file)) {
+TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
+    : QWidget(parent),
+      quest_file_(std::move(quest_file)),
+      settings_file_(std::move(settings_file)),
+      settings_(LoadWindowSettings(settings_file_)) {
   setWindowTitle(QStringLiteral("Form1"));
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-  setPalette(palette);
   setAutoFillBackground(true);
+  setAcceptDrops(true);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
+  font.setPixelSize(kFontPixels);
   setFont(font);
 
-  Button3 = new QPushButton(QStringLiteral("Загрузить тестовый"), this);
+  menu_ = std::make_unique<MainMenu>(this);
+  client_ = new QWidget(this);
+  client_->setMinimumSize(kMinClient);
+  client_->installEventFilter(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(menu_->bar);
+  layout->addWidget(client_);
+
+  BuildControls();
+  ApplyPalette();
+
+  reference_client_ = kFormFrame.size();
+  move(kFormFrame.topLeft());
+  resize(kFormFrame.width(), kFormFrame.height() + menu_->bar->sizeHint().height());
+
+  host_ = std::make_unique<QtHost>(Memo2, Memo1, ListBox1, this);
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  Memo2->OnMouseDown = [this](Qt::MouseButton button, QPoint point) {
+    Memo2MouseDown(button, point);
+  };
+  ConnectMenu();
+  ApplyZoom();
+  Memo1->setVisible(settings_.log_shown);
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  Memo2->OnMouseDown = nullptr;
+  Memo2->SetHost(nullptr);
+}
+
+void TForm1::BuildControls() {
+  Button3 = new QPushButton(QStringLiteral("Загрузить тестовый"), client_);
   Button3->setGeometry(712, 40, 113, 25);
   FitButtonText(Button3);
+  Describe(Button3, Button3->text(), QStringLiteral("Загружает открытый квест"));
 
-  Memo2 = new TLinksRichEdit(this);
+  Memo2 = new TLinksRichEdit(client_);
   Memo2->setGeometry(8, 16, 689, 481);
   Memo2->setPlainText(QStringLiteral("Memo2"));
   // Read-only, unlike a plain rich edit: typed text would move the text
@@ -80,13 +148,9 @@ TForm1::TForm1(std::string quest_file, QWidget* parent)
   Memo2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   Memo2->setLineWrapMode(QTextEdit::WidgetWidth);
   MakeReadOnlyPane(Memo2);
-  // The highlight of a hot link shows while the pane has no focus.
-  QPalette story = Memo2->palette();
-  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
-    story.setColor(QPalette::Inactive, role, story.color(QPalette::Active, role));
-  Memo2->setPalette(story);
+  Describe(Memo2, QStringLiteral("История"), TLinksRichEdit::Description());
 
-  Memo1 = new QPlainTextEdit(this);
+  Memo1 = new QPlainTextEdit(client_);
   Memo1->setGeometry(2, 514, 857, 97);
   Memo1->setPlainText(QStringLiteral("Memo1"));
   Memo1->setUndoRedoEnabled(false);
@@ -94,35 +158,65 @@ TForm1::TForm1(std::string quest_file, QWidget* parent)
   Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   MakeReadOnlyPane(Memo1);
+  Describe(Memo1, QStringLiteral("Журнал"), QStringLiteral("Строки квеста по мере их выполнения"));
 
-  ListBox1 = new QListWidget(this);
+  ListBox1 = new QListWidget(client_);
   ListBox1->setGeometry(704, 256, 137, 241);
-  ListBox1->setItemDelegate(new ItemHeight(13, ListBox1));
+  item_height_ = new ItemHeight(kItemHeight, ListBox1);
+  ListBox1->setItemDelegate(item_height_);
   ListBox1->setUniformItemSizes(true);
+  Describe(ListBox1, QStringLiteral("Инвентарь"), QStringLiteral("Предметы, что есть у игрока"));
 
-  Label1 = new QLabel(QStringLiteral("Инвентарь"), this);
+  Label1 = new QLabel(QStringLiteral("Инвентарь"), client_);
   // Sized by its text, as a label that sizes itself is: the platform's font
   // may be wider than the one the layout was made with.
   Label1->setGeometry(704, 240, std::max(55, Label1->sizeHint().width()), 13);
+  Label1->setBuddy(ListBox1);
 
   setTabOrder(Button3, Memo2);
   setTabOrder(Memo2, Memo1);
   setTabOrder(Memo1, ListBox1);
 
-  move(kFormFrame.topLeft());
-  resize(kFormFrame.size());
-
-  host_ = std::make_unique<QtHost>(Memo2, Memo1, ListBox1, this);
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  Memo2->OnMouseDown = [this](Qt::MouseButton button, QPoint point) {
-    Memo2MouseDown(button, point);
-  };
-  FormCreate();
+  for (int digit = 1; digit <= 9; ++digit)
+    for (const auto modifier : {Qt::NoModifier, Qt::KeypadModifier}) {
+      auto* key = new QShortcut(QKeySequence(modifier | (Qt::Key_0 + digit)), this);
+      connect(key, &QShortcut::activated, this, [this, digit] { ChooseByNumber(digit); });
+    }
+  for (QWidget* pane : {static_cast<QWidget*>(Memo2->viewport()),
+                        static_cast<QWidget*>(Memo1->viewport()), ListBox1->viewport()})
+    pane->installEventFilter(this);
 }
 
-TForm1::~TForm1() {
-  Memo2->OnMouseDown = nullptr;
-  Memo2->SetHost(nullptr);
+void TForm1::ConnectMenu() {
+  MainMenu& m = *menu_;
+  connect(m.open, &QAction::triggered, this, [this] {
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Открыть квест"), QString(),
+                                     QStringLiteral("Квесты (*.qst);;Все файлы (*)"));
+    if (!path.isEmpty()) OpenQuest(path);
+  });
+  RebuildRecentMenu(false);
+  connect(m.recent, &QMenu::aboutToShow, this, [this] { RebuildRecentMenu(true); });
+  connect(m.restart, &QAction::triggered, this, [this] { StartAfresh(); });
+  connect(m.stop, &QAction::triggered, this, [this] { Stop(); });
+  connect(m.quit, &QAction::triggered, this, [this] { close(); });
+  connect(m.zoom_in, &QAction::triggered, this, [this] { ZoomStep(1); });
+  connect(m.zoom_out, &QAction::triggered, this, [this] { ZoomStep(-1); });
+  connect(m.zoom_reset, &QAction::triggered, this,
+          [this] { SetZoom(WindowSettings::kDefaultZoom); });
+  m.show_log->setChecked(settings_.log_shown);
+  connect(m.show_log, &QAction::toggled, this, [this](bool shown) { ShowLog(shown); });
+  for (QAction* action : m.encodings->actions()) {
+    action->setChecked(action->data().toString() == settings_.encoding);
+    connect(action, &QAction::triggered, this,
+            [this, action] { SetQuestEncoding(action->data().toString()); });
+  }
+  connect(m.about, &QAction::triggered, this, [this] {
+    QMessageBox::about(this, QStringLiteral("О программе"),
+                       QStringLiteral("Береста — проигрыватель текстовых квестов.\n\n"
+                                      "Выбор: щелчок по ссылке, цифры 1–9, Tab и Enter.\n"
+                                      "Esc останавливает выполнение квеста."));
+  });
 }
 
 void TForm1::FormCreate() {
@@ -130,6 +224,12 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button3Click() {
+  const QString path = QString::fromLocal8Bit(quest_file_);
+  if (QFileInfo(path).isFile()) {
+    setWindowTitle(QStringLiteral("Form1 — ") + QFileInfo(path).fileName());
+    AddRecent(settings_, QFileInfo(path).absoluteFilePath());
+    SaveSettings();
+  }
   RunHandler([this] { engine_->PressLoad(quest_file_); });
 }
 
@@ -141,13 +241,50 @@ void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
   RunHandler([this, &target] { engine_->ClickLink(target); });
 }
 
+void TForm1::ChooseByNumber(int number) {
+  const std::vector<std::size_t> choices = Memo2->Choices();
+  if (number < 1 || static_cast<std::size_t>(number) > choices.size()) return;
+  Memo2->ChooseLink(choices[static_cast<std::size_t>(number) - 1]);
+}
+
+void TForm1::OpenQuest(const QString& path) {
+  const QFileInfo file(path);
+  if (!file.isFile()) {
+    QMessageBox::warning(this, QStringLiteral("Beresta"),
+                         QStringLiteral("Нет такого файла: %1").arg(path));
+    settings_.recent.removeAll(file.absoluteFilePath());
+    SaveSettings();
+    return;
+  }
+  quest_file_ = file.absoluteFilePath().toLocal8Bit().toStdString();
+  StartAfresh();
+}
+
+void TForm1::StartAfresh() {
+  if (run_depth_ > 0) {
+    // The engine is in use down the stack; it is replaced once the runs
+    // have ended.
+    pending_open_ = QString::fromLocal8Bit(quest_file_);
+    Stop();
+    return;
+  }
+  host_->ResetPanes();
+  FormCreate();
+  Button3Click();
+}
+
+void TForm1::Stop() {
+  if (run_depth_ == 0) return;
+  host_->RequestAbort();
+}
+
 void TForm1::RunHandler(const std::function<void()>& work) {
   ++run_depth_;
   try {
     work();
   } catch (const RunAborted&) {
-    // The window was closed; an enclosing run, if any, ends at its next
-    // message processing.
+    // Closed or stopped; an enclosing run, if any, ends at its next message
+    // processing.
   } catch (const std::exception& error) {
     // The engine reports its own errors; this is anything else that went
     // wrong, which must not take the player's window down.
@@ -155,13 +292,38 @@ void TForm1::RunHandler(const std::function<void()>& work) {
   }
   --run_depth_;
   host_->FlushLog();
+  if (run_depth_ == 0) AfterOutermostRun();
+}
+
+void TForm1::AfterOutermostRun() {
+  if (!host_->Aborting()) return;
   // A close request during a run does not wait for a return to the message
   // loop that an endless run never makes.
-  if (host_->Aborting() && run_depth_ == 0) QCoreApplication::exit(0);
+  if (closing_) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  host_->EndAbort();
+  NoteInLog(QStringLiteral("Выполнение остановлено"));
+  if (pending_open_) {
+    pending_open_.reset();
+    // Out of the handler that asked for it, which may be a nested one.
+    QTimer::singleShot(0, this, [this] { StartAfresh(); });
+  }
+}
+
+void TForm1::NoteInLog(const QString& text) {
+  host_->LogAppendLine(PaneBytes(text));
+  host_->FlushLog();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (run_depth_ > 0) host_->RequestAbort();
+  settings_.geometry = saveGeometry();
+  SaveSettings();
+  if (run_depth_ > 0) {
+    closing_ = true;
+    host_->RequestAbort();
+  }
   QWidget::closeEvent(event);
 }
 
@@ -174,8 +336,155 @@ void TForm1::FitOuterSize() {
   // The layout gives the outer size; the frame is known only once shown.
   sized_ = true;
   const QSize frame = frameGeometry().size() - size();
-  resize(kFormFrame.size() - frame);
+  reference_client_ = kFormFrame.size() - frame;
+  if (!settings_.geometry.isEmpty() && restoreGeometry(settings_.geometry)) {
+    Relayout();
+    return;
+  }
+  resize(reference_client_ + QSize(0, menu_->bar->sizeHint().height()));
   move(kFormFrame.topLeft());
+  Relayout();
+}
+
+void TForm1::Relayout() {
+  const QSize size = client_->size();
+  const int dx = size.width() - reference_client_.width();
+  const int dy = size.height() - reference_client_.height();
+  const int band = settings_.log_shown ? 0 : kLogBand;
+  Memo2->setGeometry(8, 16, 689 + dx, 481 + dy + band);
+  Button3->move(712 + dx, 40);
+  Label1->move(704 + dx, 240);
+  ListBox1->setGeometry(704 + dx, 256, 137, 241 + dy + band);
+  Memo1->setGeometry(2, 514 + dy, 857 + dx, 97);
+}
+
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::ApplicationPaletteChange) ApplyPalette();
+  return QWidget::event(event);
+}
+
+void TForm1::ApplyPalette() {
+  // From the system's palette each time it changes, so a dark desktop theme
+  // gives a dark window.
+  if (applying_palette_) return;
+  applying_palette_ = true;
+  QPalette palette = QApplication::palette(this);
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  setPalette(palette);
+  // The highlight of a hot link shows while the pane has no focus.
+  QPalette story = QApplication::palette(Memo2);
+  story.setColor(QPalette::Window, palette.color(QPalette::Button));
+  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+    story.setColor(QPalette::Inactive, role, story.color(QPalette::Active, role));
+  Memo2->setPalette(story);
+  applying_palette_ = false;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize) {
+    Relayout();
+    return false;
+  }
+  if (event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      const int delta = wheel->angleDelta().y();
+      if (delta != 0) ZoomStep(delta > 0 ? 1 : -1);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::ZoomStep(int steps) {
+  const int count = static_cast<int>(std::size(kZoomSteps));
+  // The next step up or down from the zoom, which may lie between steps.
+  int at = static_cast<int>(
+      std::lower_bound(std::begin(kZoomSteps), std::end(kZoomSteps), settings_.zoom) -
+      std::begin(kZoomSteps));
+  if (steps > 0 && at < count && kZoomSteps[at] == settings_.zoom) ++at;
+  if (steps < 0) --at;
+  if (at < 0 || at >= count) return;
+  SetZoom(kZoomSteps[at]);
+}
+
+void TForm1::SetZoom(int percent) {
+  percent = std::clamp(percent, WindowSettings::kMinZoom, WindowSettings::kMaxZoom);
+  if (percent == settings_.zoom) return;
+  settings_.zoom = percent;
+  ApplyZoom();
+  SaveSettings();
+}
+
+void TForm1::ApplyZoom() {
+  const double scale = settings_.zoom / 100.0;
+  QFont font = this->font();
+  font.setPixelSize(static_cast<int>(std::lround(kFontPixels * scale)));
+  for (QWidget* pane : {static_cast<QWidget*>(Memo2), static_cast<QWidget*>(Memo1),
+                        static_cast<QWidget*>(ListBox1)})
+    pane->setFont(font);
+  item_height_->SetHeight(static_cast<int>(std::lround(kItemHeight * scale)));
+  ListBox1->doItemsLayout();
+}
+
+void TForm1::ShowLog(bool shown) {
+  menu_->show_log->setChecked(shown);
+  if (shown == settings_.log_shown) return;
+  settings_.log_shown = shown;
+  Memo1->setVisible(shown);
+  Relayout();
+  SaveSettings();
+}
+
+void TForm1::SetQuestEncoding(const QString& name) {
+  for (QAction* action : menu_->encodings->actions())
+    if (action->data().toString() == name) action->setChecked(true);
+  settings_.encoding = name;
+  SaveSettings();
+}
+
+void TForm1::RebuildRecentMenu(bool prune) {
+  // Checked as the menu opens, so that a file gone since is not offered.
+  QMenu* recent = menu_->recent;
+  recent->clear();
+  QStringList kept;
+  for (const QString& path : settings_.recent) {
+    if (!prune || QFileInfo(path).isFile()) {
+      kept << path;
+      continue;
+    }
+    NoteInLog(QStringLiteral("Нет файла %1: он убран из недавних").arg(path));
+  }
+  if (kept != settings_.recent) {
+    settings_.recent = kept;
+    SaveSettings();
+  }
+  for (const QString& path : kept) {
+    QAction* item = recent->addAction(QFileInfo(path).fileName());
+    item->setToolTip(path);
+    item->setData(path);
+    connect(item, &QAction::triggered, this, [this, path] { OpenQuest(path); });
+  }
+  if (kept.isEmpty()) recent->addAction(QStringLiteral("(пусто)"))->setEnabled(false);
+}
+
+void TForm1::SaveSettings() {
+  SaveWindowSettings(settings_file_, settings_);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile())
+    event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  const QString path = urls.first().toLocalFile();
+  // After the drop has finished: starting the quest may run for long.
+  QTimer::singleShot(0, this, [this, path] { OpenQuest(path); });
 }
 
 }  // namespace beresta

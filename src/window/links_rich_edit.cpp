@@ -1,7 +1,11 @@
 #include "window/links_rich_edit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -139,6 +143,147 @@ void TLinksRichEdit::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   if (!swallow_release_) QTextEdit::mouseReleaseEvent(event);
+}
+
+}  // namespace beresta
+
+namespace beresta {
+
+QString TLinksRichEdit::Description() {
+  return QStringLiteral(
+      "Текст квеста; выборы выделены жирным. Цифры 1–9 или Tab и Enter выбирают.");
+}
+
+std::vector<std::size_t> TLinksRichEdit::Choices() const {
+  std::vector<std::size_t> choices;
+  for (std::size_t i = 0; i < LinkList.size(); ++i)
+    if (LinkList[i].LinkLength > 1) choices.push_back(i);
+  return choices;
+}
+
+void TLinksRichEdit::ChooseLink(std::size_t index) {
+  if (index >= LinkList.size()) return;
+  MouseCharPos = LinkList[index].LinkStart + 1;
+  UpdateHotLink();
+  if (OnMouseDown) OnMouseDown(Qt::LeftButton, PointOfChar(MouseCharPos));
+}
+
+int TLinksRichEdit::MarkedLink() const {
+  if (mark_ < 0 || !host_ || host_->LinkEpoch() != mark_epoch_) return -1;
+  if (static_cast<std::size_t>(mark_) >= LinkList.size()) return -1;
+  return mark_;
+}
+
+void TLinksRichEdit::MarkLink(int index) {
+  const bool valid = index >= 0 && static_cast<std::size_t>(index) < LinkList.size();
+  mark_ = valid ? index : -1;
+  mark_epoch_ = host_ ? host_->LinkEpoch() : 0;
+  ShowMark();
+}
+
+void TLinksRichEdit::ShowMark() {
+  viewport()->update();
+  const int marked = MarkedLink();
+  QString description = Description();
+  if (marked >= 0) {
+    const std::vector<std::size_t> choices = Choices();
+    const auto at = std::find(choices.begin(), choices.end(), static_cast<std::size_t>(marked));
+    const TLink& link = LinkList[static_cast<std::size_t>(marked)];
+    const std::string text = Text();
+    const auto start = static_cast<std::size_t>(std::max(link.LinkStart, 0));
+    const std::string caption =
+        start < text.size() ? text.substr(start, static_cast<std::size_t>(link.LinkLength - 1))
+                            : std::string();
+    description = QStringLiteral("Выбор %1 из %2: %3")
+                      .arg(at - choices.begin() + 1)
+                      .arg(choices.size())
+                      .arg(PaneString(caption));
+    // Into view: the player steps to a choice that may be scrolled away.
+    const QList<QRectF> boxes = CaptionBoxes(link);
+    if (!boxes.isEmpty()) {
+      const QRectF box = boxes.first();
+      QScrollBar* bar = verticalScrollBar();
+      if (box.top() < 0) bar->setValue(bar->value() + static_cast<int>(box.top()));
+      if (box.bottom() > viewport()->height())
+        bar->setValue(bar->value() + static_cast<int>(box.bottom()) - viewport()->height());
+    }
+  }
+  if (accessibleDescription() != description) {
+    setAccessibleDescription(description);
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+QList<QRectF> TLinksRichEdit::CaptionBoxes(const TLink& link) const {
+  QList<QRectF> boxes;
+  const QTextDocument& doc = *document();
+  const int from = ToQtPosition(doc, link.LinkStart);
+  const int to = ToQtPosition(doc, std::int64_t{link.LinkStart} + link.LinkLength - 1);
+  const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() <= to;
+       block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    if (!layout) continue;
+    const QPointF origin = doc.documentLayout()->blockBoundingRect(block).topLeft() - scroll;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const int line_start = block.position() + line.textStart();
+      const int s = std::max(from, line_start);
+      const int e = std::min(to, line_start + line.textLength());
+      if (s >= e) continue;
+      const qreal x1 = line.cursorToX(s - block.position());
+      const qreal x2 = line.cursorToX(e - block.position());
+      boxes << QRectF(origin.x() + x1, origin.y() + line.y(), x2 - x1, line.height());
+    }
+  }
+  return boxes;
+}
+
+bool TLinksRichEdit::focusNextPrevChild(bool next) {
+  const std::vector<std::size_t> choices = Choices();
+  if (hasFocus() && !choices.empty()) {
+    const int marked = MarkedLink();
+    const auto at = std::find(choices.begin(), choices.end(), static_cast<std::size_t>(marked));
+    const std::ptrdiff_t pos = marked < 0 || at == choices.end() ? -1 : at - choices.begin();
+    const std::ptrdiff_t to =
+        next ? pos + 1 : (pos < 0 ? static_cast<std::ptrdiff_t>(choices.size()) - 1 : pos - 1);
+    if (to >= 0 && to < static_cast<std::ptrdiff_t>(choices.size())) {
+      MarkLink(static_cast<int>(choices[static_cast<std::size_t>(to)]));
+      return true;
+    }
+  }
+  MarkLink(-1);
+  return QTextEdit::focusNextPrevChild(next);
+}
+
+void TLinksRichEdit::focusInEvent(QFocusEvent* event) {
+  QTextEdit::focusInEvent(event);
+  const std::vector<std::size_t> choices = Choices();
+  if (choices.empty()) return;
+  if (event->reason() == Qt::TabFocusReason) MarkLink(static_cast<int>(choices.front()));
+  if (event->reason() == Qt::BacktabFocusReason) MarkLink(static_cast<int>(choices.back()));
+}
+
+void TLinksRichEdit::keyPressEvent(QKeyEvent* event) {
+  const int marked = MarkedLink();
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && marked >= 0) {
+    ChooseLink(static_cast<std::size_t>(marked));
+    return;
+  }
+  QTextEdit::keyPressEvent(event);
+}
+
+void TLinksRichEdit::paintEvent(QPaintEvent* event) {
+  QTextEdit::paintEvent(event);
+  const int marked = MarkedLink();
+  if (marked < 0) return;
+  QPainter painter(viewport());
+  QPen pen(palette().color(QPalette::Text));
+  pen.setStyle(Qt::DashLine);
+  painter.setPen(pen);
+  for (const QRectF& box : CaptionBoxes(LinkList[static_cast<std::size_t>(marked)]))
+    painter.drawRect(box.adjusted(-2, 0, 1, -1));
 }
 
 }  // namespace beresta

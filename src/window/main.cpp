@@ -5,6 +5,7 @@
 
 #include "window/form1.h"
 #include "window/test_actions.h"
+#include "window/translations.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);  // takes Qt's own options out of argv
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         argc > 2 ? stderr : stdout);
     return argc > 2 ? 2 : 0;
   }
+  beresta::InstallRussianTranslations(app);
   beresta::TForm1 Form1(argc == 2 ? argv[1] : "test.qst");
   Form1.show();
   beresta::StartTestActions(Form1);

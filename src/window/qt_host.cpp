@@ -134,8 +134,6 @@ std::string QtHost::AskText() {
   box.setInputMode(QInputDialog::TextInput);
   box.setLabelText(QString());
   box.setTextValue(QString());
-  box.setOkButtonText(QStringLiteral("OK"));
-  box.setCancelButtonText(QStringLiteral("Cancel"));
   box.setWindowModality(Qt::ApplicationModal);
   modals_.AnswerInputBox(box);
   const int result = box.exec();
@@ -168,6 +166,16 @@ void QtHost::ReportError(const std::string& message) {
   box.setWindowModality(Qt::ApplicationModal);
   modals_.AnswerErrorBox(box);
   box.exec();
+}
+
+void QtHost::ResetPanes() {
+  ClearLinks();
+  story_->document()->clear();
+  story_->setPlainText(QStringLiteral("Memo2"));
+  log_batch_.clear();
+  log_->setPlainText(QStringLiteral("Memo1"));
+  log_at_line_start_ = AtLineStart(*log_->document());
+  inventory_->clear();
 }
 
 void QtHost::RequestAbort() {

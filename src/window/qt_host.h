@@ -69,6 +69,11 @@ class QtHost : public Host {
   // processing or input box, and open modal boxes are cancelled.
   void RequestAbort();
   bool Aborting() const { return aborting_; }
+  // Once every run has ended after a stop: the window goes on.
+  void EndAbort() { aborting_ = false; }
+
+  // Panes and list back to their initial texts, the link list emptied.
+  void ResetPanes();
 
   // The test hooks every modal box goes through.
   ModalAnswers& Modals() { return modals_; }

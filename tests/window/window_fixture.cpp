@@ -32,12 +32,15 @@ void WriteQuest(const QString& path, const QStringList& lines) {
   file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-ScratchDir::ScratchDir() : previous_(QDir::currentPath()) {
+ScratchDir::ScratchDir()
+    : previous_(QDir::currentPath()), previous_settings_(qgetenv("BERESTA_SETTINGS")) {
   if (!dir_.isValid() || !QDir::setCurrent(dir_.path())) qFatal("no scratch directory");
+  qputenv("BERESTA_SETTINGS", Path("settings.ini").toLocal8Bit());
 }
 
 ScratchDir::~ScratchDir() {
   QDir::setCurrent(previous_);
+  qputenv("BERESTA_SETTINGS", previous_settings_);
 }
 
 QPoint PointInChar(TLinksRichEdit& pane, int offset, double fraction) {
