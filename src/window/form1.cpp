@@ -364,16 +364,15 @@ bool TForm1::event(QEvent* event) {
 }
 
 void TForm1::ApplyPalette() {
-  // From the system's palette each time it changes, so a dark desktop theme
-  // gives a dark window.
+  // Taken from the system's palette each time it changes, so a dark desktop
+  // theme gives a dark window; the controls inherit the window's.
   if (applying_palette_) return;
   applying_palette_ = true;
   QPalette palette = QApplication::palette(this);
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));
   setPalette(palette);
   // The highlight of a hot link shows while the pane has no focus.
-  QPalette story = QApplication::palette(Memo2);
-  story.setColor(QPalette::Window, palette.color(QPalette::Button));
+  QPalette story = palette;
   for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
     story.setColor(QPalette::Inactive, role, story.color(QPalette::Active, role));
   Memo2->setPalette(story);
@@ -381,6 +380,12 @@ void TForm1::ApplyPalette() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // Qt tells the child widgets of a new application palette, and the
+  // window's palette, set here, must follow before theirs can.
+  if (watched == client_ && event->type() == QEvent::ApplicationPaletteChange) {
+    ApplyPalette();
+    return false;
+  }
   if (watched == client_ && event->type() == QEvent::Resize) {
     Relayout();
     return false;

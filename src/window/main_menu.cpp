@@ -9,14 +9,23 @@ QAction* Item(QMenu* menu, const QString& text, const QList<QKeySequence>& keys 
   return action;
 }
 
+// The platform's keys for a standard action, or the usual ones where it has
+// none.
+QList<QKeySequence> Keys(QKeySequence::StandardKey key, const QKeySequence& usual) {
+  QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+  if (keys.isEmpty()) keys << usual;
+  return keys;
+}
+
 }  // namespace
 
 MainMenu::MainMenu(QWidget* window) : bar(new QMenuBar(window)), window_(window) {
   file = bar->addMenu(QStringLiteral("&Файл"));
-  open = Item(file, QStringLiteral("&Открыть…"), QKeySequence::keyBindings(QKeySequence::Open));
+  open = Item(file, QStringLiteral("&Открыть…"),
+              Keys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
   recent = file->addMenu(QStringLiteral("&Недавние"));
   restart = Item(file, QStringLiteral("Начать &заново"),
-                 QKeySequence::keyBindings(QKeySequence::Refresh));
+                 Keys(QKeySequence::Refresh, QKeySequence(Qt::Key_F5)));
   stop = Item(file, QStringLiteral("О&становить"), {QKeySequence(Qt::Key_Escape)});
   file->addSeparator();
   encoding = file->addMenu(QStringLiteral("&Кодировка квестов"));
@@ -31,12 +40,15 @@ MainMenu::MainMenu(QWidget* window) : bar(new QMenuBar(window)), window_(window)
     encodings->addAction(action);
   }
   before_quit = file->addSeparator();
-  quit = Item(file, QStringLiteral("В&ыход"), QKeySequence::keyBindings(QKeySequence::Quit));
+  quit = Item(file, QStringLiteral("В&ыход"),
+              Keys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
 
   view = bar->addMenu(QStringLiteral("&Вид"));
-  zoom_in = Item(view, QStringLiteral("&Крупнее"), QKeySequence::keyBindings(QKeySequence::ZoomIn));
-  zoom_out =
-      Item(view, QStringLiteral("&Мельче"), QKeySequence::keyBindings(QKeySequence::ZoomOut));
+  zoom_in = Item(view, QStringLiteral("&Крупнее"),
+                 Keys(QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus))
+                     << QKeySequence(Qt::CTRL | Qt::Key_Equal));
+  zoom_out = Item(view, QStringLiteral("&Мельче"),
+                  Keys(QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)));
   zoom_reset = Item(view, QStringLiteral("&Обычный размер"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
   view->addSeparator();
   show_log = Item(view, QStringLiteral("&Журнал"));
