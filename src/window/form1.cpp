@@ -364,17 +364,19 @@ bool TForm1::event(QEvent* event) {
 }
 
 void TForm1::ApplyPalette() {
-  // Taken from the system's palette each time it changes, so a dark desktop
-  // theme gives a dark window; the controls inherit the window's.
+  // Only the derived roles are set, each time the system's palette changes,
+  // so a dark desktop theme gives a dark window.
   if (applying_palette_) return;
   applying_palette_ = true;
-  QPalette palette = QApplication::palette(this);
-  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  const QPalette system = QApplication::palette(this);
+  QPalette palette;
+  palette.setColor(QPalette::Window, system.color(QPalette::Button));
   setPalette(palette);
   // The highlight of a hot link shows while the pane has no focus.
-  QPalette story = palette;
+  const QPalette pane = QApplication::palette(Memo2);
+  QPalette story;
   for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
-    story.setColor(QPalette::Inactive, role, story.color(QPalette::Active, role));
+    story.setColor(QPalette::Inactive, role, pane.color(QPalette::Active, role));
   Memo2->setPalette(story);
   applying_palette_ = false;
 }

@@ -537,10 +537,15 @@ class PlayerTest : public QObject {
     dark.setColor(QPalette::Text, QColor(230, 230, 230));
     dark.setColor(QPalette::Highlight, QColor(60, 100, 170));
     QApplication::setPalette(dark);
+    QTest::qWait(50);
     const QPalette form = w.form.palette();
     const QPalette story = w.form.Memo2->palette();
+    const QColor button = w.form.Button3->palette().color(QPalette::Button);
     QApplication::setPalette(light);
+    QTest::qWait(50);
+    QCOMPARE(w.form.palette().color(QPalette::Window), light.color(QPalette::Button));
     QCOMPARE(form.color(QPalette::Window), QColor(40, 40, 40));
+    QCOMPARE(button, QColor(40, 40, 40));
     QCOMPARE(story.color(QPalette::Base), QColor(20, 20, 20));
     QCOMPARE(story.color(QPalette::Text), QColor(230, 230, 230));
     QCOMPARE(story.color(QPalette::Inactive, QPalette::Highlight), QColor(60, 100, 170));
