@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -83,6 +84,15 @@ bool RunTestAction(TForm1& form, const QString& action) {
       form.menu().stop->trigger();
     } else if (first == "maximize") {
       form.showMaximized();
+      // Without a window manager nothing maximizes; the screen's room is
+      // what maximizing would give.
+      QTimer::singleShot(300, &form, [target = QPointer<TForm1>(&form)] {
+        const QScreen* screen = target ? target->screen() : nullptr;
+        if (!screen || target->frameGeometry().width() >= screen->availableGeometry().width())
+          return;
+        target->setWindowState(Qt::WindowNoState);
+        target->setGeometry(screen->availableGeometry());
+      });
     } else if (first == "dark") {
       QApplication::setPalette(DarkPalette());
     } else if (first == "close") {
