@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "runtime/engine_test_access.h"
 #include "window/form1.h"
 #include "window/pane_text.h"
 #include "window/test_actions.h"
@@ -65,7 +66,7 @@ QStringList State(TForm1& form) {
                  .arg(Utf(l.LinkTarget))
                  .arg(l.IsHot);
   for (int i = 0; i < host.InventoryCount(); ++i) state << "item " + Utf(host.InventoryLine(i));
-  for (const auto& v : form.engine().variables().variable_table())
+  for (const auto& v : EngineTestAccess::variables(form.engine()).variable_table())
     state << "var " + Utf(v.name) + "=" + Utf(v.value.Text());
   return state;
 }
@@ -275,7 +276,7 @@ class PlayerTest : public QObject {
     QCOMPARE(w.Log(), QString("Memo1\r\n0\r\n1\r\n2\r\n:o\r\npln Other\r\nend"));
     QCOMPARE(w.form.ListBox1->count(), 0);
     QVERIFY(w.form.Memo2->LinkList.empty());
-    QVERIFY(!w.form.engine().variables().VariableExists("x"));
+    QVERIFY(!EngineTestAccess::variables(w.form.engine()).VariableExists("x"));
     QCOMPARE(w.form.windowTitle(), QString("Form1 — other.qst"));
     w.Load();
     QCOMPARE(w.Story(), QString("Memo2\r\nOther\r\nOther"));
