@@ -8,15 +8,16 @@ EndFollower::EndFollower(QAbstractScrollArea* area)
     : QObject(area), bar_(area->verticalScrollBar()) {
   // The layout may grow the range after the text went in.
   connect(bar_, &QScrollBar::rangeChanged, this, [this] {
-    if (following_) Schedule();
+    if (at_end_) Schedule();
   });
-  // Emitted only for the player's own scrolling.
-  connect(bar_, &QScrollBar::actionTriggered, this, [this] { following_ = false; });
+  // Emitted only for the player's own scrolling (wheel, keys, the bar),
+  // with the position already moved.
+  connect(bar_, &QScrollBar::actionTriggered, this,
+          [this] { at_end_ = bar_->sliderPosition() >= bar_->maximum(); });
 }
 
 void EndFollower::TextAdded() {
-  following_ = true;
-  Schedule();
+  if (at_end_) Schedule();
 }
 
 void EndFollower::Schedule() {
@@ -26,7 +27,7 @@ void EndFollower::Schedule() {
       this,
       [this] {
         scheduled_ = false;
-        if (following_) bar_->setValue(bar_->maximum());
+        if (at_end_) bar_->setValue(bar_->maximum());
       },
       Qt::QueuedConnection);
 }

@@ -1,4 +1,6 @@
-// Keeps a pane scrolled to its newest text, until the player scrolls it.
+// Keeps a pane scrolled to its newest text while the player is at the
+// bottom, as terminals and chat windows do: scrolled up to read back, the
+// view stays where it is until the player scrolls down to the end again.
 // The jump to the end waits for the next round of event processing: a
 // scroll moves the pane's pixels at once, which per appended line would
 // cost more than the line.
@@ -19,7 +21,8 @@ class EndFollower : public QObject {
   void Schedule();
 
   QScrollBar* bar_;
-  bool following_ = false;
+  // Whether the player left the view at the end when they last scrolled.
+  bool at_end_ = true;
   bool scheduled_ = false;
 };
 

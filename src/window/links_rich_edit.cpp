@@ -50,7 +50,13 @@ void TLinksRichEdit::Select(std::int32_t start, std::int32_t length) {
   QTextCursor cursor(document());
   cursor.setPosition(ToQtPosition(*document(), std::int64_t{range.start} + range.length));
   cursor.setPosition(ToQtPosition(*document(), range.start), QTextCursor::KeepAnchor);
+  // Selecting never scrolls: a hot link's highlight or a caption's bold must
+  // not pull the view away from where the reader is.
+  const int x = horizontalScrollBar()->value();
+  const int y = verticalScrollBar()->value();
   setTextCursor(cursor);
+  horizontalScrollBar()->setValue(x);
+  verticalScrollBar()->setValue(y);
 }
 
 void TLinksRichEdit::BoldSelection() {
@@ -78,20 +84,28 @@ std::int32_t TLinksRichEdit::CharFromPos(QPoint point) const {
   const int near = layout->hitTest(in_document, Qt::FuzzyHit);
   const QTextBlock block = document()->findBlock(std::max(near, 0));
   const QTextLayout* lines = block.layout();
-  if (!block.isValid() || !lines || lines->lineCount() == 0)
-    return ToPaneOffset(*document(), std::max(near, 0));
+  if (!block.isValid() || !lines) return kNoChar;
+  // The nearest character is not the one under the mouse: below the text,
+  // in a margin or far right of a line's end there is none.
   const QPointF in_block = in_document - layout->blockBoundingRect(block).topLeft();
-  QTextLine line = lines->lineAt(lines->lineCount() - 1);
   for (int i = 0; i < lines->lineCount(); ++i) {
-    if (in_block.y() < lines->lineAt(i).rect().bottom()) {
-      line = lines->lineAt(i);
-      break;
+    const QTextLine line = lines->lineAt(i);
+    if (in_block.y() < line.y() || in_block.y() >= line.y() + line.height()) continue;
+    const qreal x = in_block.x() - line.x();
+    if (x < 0) return kNoChar;
+    if (x < line.naturalTextWidth()) {
+      const int in_line = line.xToCursor(in_block.x(), QTextLine::CursorOnCharacter);
+      return ToPaneOffset(*document(), block.position() + in_line);
     }
+    // The box just behind the last character of the paragraph holds the
+    // line break (or the end of the text); two characters wide, so that a
+    // one-letter caption is easy to hit.
+    const bool last = i == lines->lineCount() - 1;
+    if (last && x < line.naturalTextWidth() + 2 * fontMetrics().averageCharWidth())
+      return ToPaneOffset(*document(), block.position() + block.length() - 1);
+    return kNoChar;
   }
-  // The between-characters hit test rounds to the nearer edge; the pane asks
-  // for the character whose cell holds the point.
-  const int in_line = line.xToCursor(in_block.x(), QTextLine::CursorOnCharacter);
-  return ToPaneOffset(*document(), block.position() + in_line);
+  return kNoChar;
 }
 
 QPoint TLinksRichEdit::PointOfChar(std::int32_t offset) const {
@@ -110,6 +124,10 @@ QPoint TLinksRichEdit::PointOfChar(std::int32_t offset) const {
 
 void TLinksRichEdit::mouseMoveEvent(QMouseEvent* event) {
   QTextEdit::mouseMoveEvent(event);
+  // A drag that began off a link selects text; hover tracking would
+  // collapse that selection at every move.
+  if (selecting_ && event->buttons() != Qt::NoButton) return;
+  selecting_ = false;
   MouseCharPos = CharFromPos(event->position().toPoint());
   UpdateHotLink();
 }
@@ -128,6 +146,7 @@ void TLinksRichEdit::Press(QMouseEvent* event, bool double_click) {
   // selection: the base's handling would, at the release, put the caret
   // where the press was and undo the selection that the link's run made.
   const bool on_link = FirstHotLink(LinkList) >= 0;
+  selecting_ = !on_link;
   if (on_link)
     swallow_release_ = true;
   else if (double_click)
@@ -138,6 +157,7 @@ void TLinksRichEdit::Press(QMouseEvent* event, bool double_click) {
 }
 
 void TLinksRichEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->buttons() == Qt::NoButton) selecting_ = false;
   if (swallow_release_ && event->buttons() == Qt::NoButton) {
     swallow_release_ = false;
     return;

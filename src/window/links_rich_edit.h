@@ -43,8 +43,10 @@ class TLinksRichEdit : public QTextEdit {
   std::int32_t SelectionStart() const;
   std::int32_t SelectionLength() const;
 
-  // The character under a viewport point: the one whose cell holds it, or
-  // the line's end right of its last character.
+  // The character under a viewport point: the one whose glyph box holds it,
+  // or the line break in the box just behind a paragraph's last character;
+  // kNoChar elsewhere, which no link contains.
+  static constexpr std::int32_t kNoChar = -1;
   std::int32_t CharFromPos(QPoint point) const;
   // The viewport point in the middle of the character at a pane offset.
   QPoint PointOfChar(std::int32_t offset) const;
@@ -82,6 +84,7 @@ class TLinksRichEdit : public QTextEdit {
   Host* host_ = nullptr;
   EndFollower* follower_;
   bool swallow_release_ = false;  // the press went to a link
+  bool selecting_ = false;        // a button is down since a press off the links
   int mark_ = -1;
   std::uint64_t mark_epoch_ = 0;  // the link list's epoch when marked
 };
