@@ -56,6 +56,9 @@ class Host {
   // Lets the window handle what is waiting (painting, clicks); handlers that
   // run here may run script.
   virtual void ProcessMessages() = 0;
+  // Called by the pause loop every few milliseconds of its steps, where no
+  // message is processed; a window may end the run from here (close, Stop).
+  virtual void PauseTick() {}
 
   // The error box. The message arrives as raised; the host applies the
   // trailing-period rule (ErrorBoxText).

@@ -121,6 +121,7 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
   Memo2->OnMouseDown = [this](Qt::MouseButton button, QPoint point) {
     Memo2MouseDown(button, point);
   };
+  host_->OnEscapeInPause([this] { Stop(); });
   ConnectMenu();
   ApplyZoom();
   Memo1->setVisible(settings_.log_shown);
@@ -296,6 +297,9 @@ void TForm1::RunHandler(const std::function<void()>& work) {
 }
 
 void TForm1::AfterOutermostRun() {
+  // Clicks that waited for a pause at the end of the run go to the message
+  // loop now.
+  host_->ReleaseHeldInput();
   if (!host_->Aborting()) return;
   // A close request during a run does not wait for a return to the message
   // loop that an endless run never makes.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <algorithm>
@@ -134,16 +135,35 @@ std::string QtHost::AskText() {
   box.setInputMode(QInputDialog::TextInput);
   box.setLabelText(QString());
   box.setTextValue(QString());
-  box.setWindowModality(Qt::ApplicationModal);
+  // Not modal in Qt's sense: a modal box would hold back the main window's
+  // close request, and the window could never be closed while a quest asks
+  // in a loop. The gate keeps the main window from taking clicks instead.
+  box.setWindowModality(Qt::NonModal);
   modals_.AnswerInputBox(box);
-  const int result = box.exec();
+  const InputOnlyTo gate(&box);
+  QEventLoop loop;
+  QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+  box.show();
+  if (box.isVisible()) loop.exec();
   if (aborting_) throw RunAborted{};
-  return result == QDialog::Accepted ? PaneBytes(box.textValue()) : std::string();
+  return box.result() == QDialog::Accepted ? PaneBytes(box.textValue()) : std::string();
 }
 
 void QtHost::ProcessMessages() {
   if (aborting_) throw RunAborted{};
   if (since_messages_.isValid() && since_messages_.elapsed() < message_interval_ms_) return;
+  ReleaseHeldInput();
+  HandleEvents();
+}
+
+void QtHost::PauseTick() {
+  if (aborting_) throw RunAborted{};
+  if (since_messages_.isValid() && since_messages_.elapsed() < message_interval_ms_) return;
+  const InputHold hold(held_, on_escape_);
+  HandleEvents();
+}
+
+void QtHost::HandleEvents() {
   FlushLog();
   QElapsedTimer cost;
   cost.start();
@@ -180,6 +200,7 @@ void QtHost::ResetPanes() {
 
 void QtHost::RequestAbort() {
   aborting_ = true;
+  held_.clear();
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QDialog*>(widget); box && box->isVisible()) box->reject();
 }
