@@ -18,6 +18,7 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
   HeadlessHost host;
   for (const std::string& answer : options.answers) host.QueueAnswer(answer);
   Engine engine(host);
+  engine.SetQuestEncoding(options.encoding);
   Transcript transcript;
   std::size_t reported = 0;
   engine.PressLoad(options.quest_file);

@@ -9,7 +9,7 @@ namespace beresta {
 
 std::string UsageText() {
   return "Usage: beresta-cli [--choose ACTION]... [--answer TEXT]... [--json]\n"
-         "                   [--transcript FILE] QUEST_FILE\n"
+         "                   [--transcript FILE] [--encoding E] QUEST_FILE\n"
          "       beresta-cli check [--json] QUEST_FILE...\n"
          "       beresta-cli map QUEST_FILE [--svg FILE]\n"
          "       beresta-cli test WALKTHROUGH...\n"
@@ -26,6 +26,9 @@ std::string UsageText() {
          "                  errors\n"
          "  --transcript FILE  write the story as plain UTF-8 text to FILE at the end,\n"
          "                  the choices on offer marked \"- \", the ones followed \"> \"\n"
+         "  --encoding E    read QUEST_FILE as utf-8, cp1251 or auto (the default:\n"
+         "                  UTF-8 when it has the byte order mark or is valid UTF-8\n"
+         "                  with non-ASCII characters)\n"
          "  --help          show this text\n"
          "\n"
          "Without --json and --choose it plays in the terminal: the story is printed as\n"
@@ -51,6 +54,7 @@ CliOptions ParseOptions(int argc, char** argv) {
                                  {"json", no_argument, nullptr, 'j'},
                                  {"help", no_argument, nullptr, 'h'},
                                  {"transcript", required_argument, nullptr, 't'},
+                                 {"encoding", required_argument, nullptr, 'e'},
                                  {nullptr, 0, nullptr, 0}};
   CliOptions options;
   optind = 1;
@@ -80,6 +84,11 @@ CliOptions ParseOptions(int argc, char** argv) {
         break;
       case 'j':
         options.json = true;
+        break;
+      case 'e':
+        if (!ParseQuestEncoding(optarg, options.encoding))
+          throw UsageError{std::string("--encoding takes utf-8, cp1251 or auto, not \"") + optarg +
+                           "\""};
         break;
       case 'h':
         options.help = true;

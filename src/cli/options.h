@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/usage_error.h"
+#include "host/quest_encoding.h"
 
 namespace beresta {
 
@@ -13,6 +14,7 @@ struct CliOptions {
   std::vector<std::string> answers;  // Windows-1251, for the input box in order
   bool json = false;
   bool help = false;
+  QuestEncoding encoding = QuestEncoding::kAuto;
   std::string transcript;  // where to write the game as text, if anywhere
   std::string quest_file;
 };

@@ -78,6 +78,7 @@ class TerminalPlayer {
   TerminalPlayer(const CliOptions& options, std::istream& in, std::ostream& out, std::ostream& err)
       : options_(options), in_(in), out_(out), err_(err), host_(in, out), engine_(host_) {
     for (const std::string& answer : options.answers) host_.QueueAnswer(answer);
+    engine_.SetQuestEncoding(options.encoding);
   }
 
   int Run() {

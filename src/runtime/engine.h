@@ -15,6 +15,7 @@
 #include "expressions/conditions.h"
 #include "expressions/substitution.h"
 #include "host/host.h"
+#include "host/quest_encoding.h"
 #include "runtime/statements.h"
 #include "runtime/tokenizer.h"
 #include "state/inventory_store.h"
@@ -58,6 +59,8 @@ class Engine {
   void ClickLink(std::string target);
   // Runs one line of script as an event of its own (a batch step).
   void RunScriptLine(const std::string& line);
+  // How later loads read quest bytes (auto by default).
+  void SetQuestEncoding(QuestEncoding encoding) { quest_encoding_ = encoding; }
 
   // State reading.
   Host& host() { return host_; }
@@ -118,6 +121,7 @@ class Engine {
   Host& host_;
   const int max_depth_;
   int depth_ = 0;
+  QuestEncoding quest_encoding_ = QuestEncoding::kAuto;
   std::string quest_name_;
   std::vector<std::string> script_lines_;
   r_rooms room_table_;

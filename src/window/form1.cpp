@@ -222,6 +222,9 @@ void TForm1::ConnectMenu() {
 
 void TForm1::FormCreate() {
   engine_ = std::make_unique<Engine>(*host_);
+  QuestEncoding encoding = QuestEncoding::kAuto;
+  ParseQuestEncoding(settings_.encoding.toStdString(), encoding);
+  engine_->SetQuestEncoding(encoding);
 }
 
 void TForm1::Button3Click() {
@@ -448,9 +451,12 @@ void TForm1::ShowLog(bool shown) {
 }
 
 void TForm1::SetQuestEncoding(const QString& name) {
+  QuestEncoding encoding = QuestEncoding::kAuto;
+  if (!ParseQuestEncoding(name.toStdString(), encoding)) return;
   for (QAction* action : menu_->encodings->actions())
     if (action->data().toString() == name) action->setChecked(true);
   settings_.encoding = name;
+  engine_->SetQuestEncoding(encoding);
   SaveSettings();
 }
 

@@ -552,6 +552,38 @@ class PlayerTest : public QObject {
     QCOMPARE(story.color(QPalette::Inactive, QPalette::Highlight), QColor(60, 100, 170));
   }
 
+  // The window's encoding setting, from its menu, decides how quest bytes
+  // are read; it is kept.
+  void encodingFromTheMenu_data() {
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("story");
+    QTest::addColumn<bool>("note");
+    QTest::newRow("auto") << "auto"
+                          << "Memo2\r\nЯ ?" << true;
+    QTest::newRow("utf-8") << "utf-8"
+                           << "Memo2\r\nЯ ?" << true;
+    QTest::newRow("cp1251") << "cp1251"
+                            << "Memo2\r\nРЇ ж—Ґ" << false;
+  }
+  void encodingFromTheMenu() {
+    QFETCH(QString, encoding);
+    QFETCH(QString, story);
+    QFETCH(bool, note);
+    Window w;
+    QFile file("test.qst");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QString("pln Я 日\r\n").toUtf8());
+    file.close();
+    for (QAction* a : w.form.menu().encodings->actions())
+      if (a->data().toString() == encoding) a->trigger();
+    QCOMPARE(w.form.Settings().encoding, encoding);
+    w.Load();
+    QCOMPARE(w.Story(), story);
+    QCOMPARE(w.Log().contains("символов, заменённых на «?»: 1"), note);
+    TForm1 again;
+    QCOMPARE(again.Settings().encoding, encoding);
+  }
+
   // The test action idle holds the next action until the run has ended.
   void idleActionWaitsForTheRun() {
     Window w;
