@@ -213,7 +213,7 @@ class PlayerTest : public QObject {
     QTest::addColumn<QString>("encoding");
     QTest::newRow("missing") << QByteArray() << 100 << true << "auto";
     QTest::newRow("binary garbage")
-        << QByteArray("\x00\xff\x13[[=\n\x80zoom=\x01", 16) << 100 << true << "auto";
+        << QByteArray("\x00\xff\x13[[=\n\x80zoom=\x01", 14) << 100 << true << "auto";
     QTest::newRow("wrong values") << QByteArray(
                                          "[General]\nzoom=9999\nlog_shown=maybe\nencoding=koi8\n"
                                          "recent=relative.qst\ngeometry=@ByteArray(xyz)\n")
