@@ -268,7 +268,7 @@ void TForm1::StartAfresh() {
   if (run_depth_ > 0) {
     // The engine is in use down the stack; it is replaced once the runs
     // have ended.
-    pending_open_ = QString::fromLocal8Bit(quest_file_);
+    restart_pending_ = true;
     Stop();
     return;
   }
@@ -312,8 +312,8 @@ void TForm1::AfterOutermostRun() {
   }
   host_->EndAbort();
   NoteInLog(QStringLiteral("Выполнение остановлено"));
-  if (pending_open_) {
-    pending_open_.reset();
+  if (restart_pending_) {
+    restart_pending_ = false;
     // Out of the handler that asked for it, which may be a nested one.
     QTimer::singleShot(0, this, [this] { StartAfresh(); });
   }

@@ -12,7 +12,6 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "runtime/engine.h"
@@ -110,7 +109,7 @@ class TForm1 : public QWidget {
   bool sized_ = false;
   bool closing_ = false;
   bool applying_palette_ = false;
-  std::optional<QString> pending_open_;  // opened during a run: starts once it stopped
+  bool restart_pending_ = false;  // asked for during a run: done once it stopped
 };
 
 }  // namespace beresta
