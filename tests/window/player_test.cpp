@@ -247,6 +247,32 @@ class PlayerTest : public QObject {
     QTRY_COMPARE(form.frameGeometry().topLeft(), QPoint(192, 107));
   }
 
+  // The window comes back where the player left it; the laid-out place and
+  // size are only for a first start.
+  void geometryIsKept() {
+    ScratchDir dir;
+    QRect left;
+    {
+      TForm1 form;
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QTRY_COMPARE(form.frameGeometry().topLeft(), QPoint(192, 107));
+      form.setGeometry(QRect(50, 60, 1000, 760));
+      QTRY_COMPARE(form.geometry().size(), QSize(1000, 760));
+      left = form.geometry();
+      form.close();
+    }
+    TForm1 again;
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QTRY_COMPARE(again.geometry(), left);
+    // The story pane took the extra width.
+    const int frame = again.frameGeometry().width() - again.width();
+    const int extra = again.client()->width() - (870 - frame);
+    QVERIFY(extra > 0);
+    QCOMPARE(again.Memo2->width(), 689 + extra);
+  }
+
   void settingsComeBackAsSaved() {
     ScratchDir dir;
     WindowSettings s;
