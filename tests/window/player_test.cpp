@@ -506,13 +506,15 @@ class PlayerTest : public QObject {
     QFETCH(bool, nested);
     Window w;
     w.Activate();
+    w.form.Memo2->setFocus();
     WriteQuest("test.qst", kEndless);
     WhenReady click([&] { return nested && Printed(w.form, "before"); }, [&] { w.ClickLink(0); });
     WhenReady stop(
         [&] { return Printed(w.form, nested ? "side" : "before") && w.form.RunDepth() > 0; },
         [&] {
+          // Where the player's focus usually is: the story pane.
           if (by_key)
-            QTest::keyClick(&w.form, Qt::Key_Escape);
+            QTest::keyClick(w.form.Memo2, Qt::Key_Escape);
           else
             w.form.menu().stop->trigger();
         });
