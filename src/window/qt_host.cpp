@@ -17,6 +17,19 @@ namespace {
 
 constexpr char16_t kBreak = QChar::ParagraphSeparator;
 
+// Shows a box and waits for its answer. Not modal in Qt's sense: a modal box
+// holds back the main window's close request, and the window could never be
+// closed while a quest asks in a loop. The gate keeps the main window from
+// taking clicks instead.
+void RunBox(QDialog& box) {
+  box.setWindowModality(Qt::NonModal);
+  const InputOnlyTo gate(&box);
+  QEventLoop loop;
+  QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+  box.show();
+  if (box.isVisible()) loop.exec();
+}
+
 }  // namespace
 
 QtHost::QtHost(TLinksRichEdit* story, QPlainTextEdit* log, QListWidget* inventory,
@@ -135,16 +148,8 @@ std::string QtHost::AskText() {
   box.setInputMode(QInputDialog::TextInput);
   box.setLabelText(QString());
   box.setTextValue(QString());
-  // Not modal in Qt's sense: a modal box would hold back the main window's
-  // close request, and the window could never be closed while a quest asks
-  // in a loop. The gate keeps the main window from taking clicks instead.
-  box.setWindowModality(Qt::NonModal);
   modals_.AnswerInputBox(box);
-  const InputOnlyTo gate(&box);
-  QEventLoop loop;
-  QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
-  box.show();
-  if (box.isVisible()) loop.exec();
+  RunBox(box);
   if (aborting_) throw RunAborted{};
   return box.result() == QDialog::Accepted ? PaneBytes(box.textValue()) : std::string();
 }
@@ -183,9 +188,8 @@ void QtHost::ReportError(const std::string& message) {
   FlushLog();
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Beresta"),
                   MessageString(ErrorBoxText(message)), QMessageBox::Ok, dialog_parent_);
-  box.setWindowModality(Qt::ApplicationModal);
   modals_.AnswerErrorBox(box);
-  box.exec();
+  RunBox(box);
 }
 
 void QtHost::ResetPanes() {

@@ -51,9 +51,9 @@ class WhenReady : public QObject {
   QTimer timer_;
 };
 
-QInputDialog* OpenInputBox() {
+QDialog* OpenBox() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QInputDialog*>(w); box && box->isVisible()) return box;
+    if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible()) return box;
   return nullptr;
 }
 
@@ -103,15 +103,29 @@ class RunControlTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // The input box does not block the main window the way a modal box would
-  // (which holds back its close request); the main window still takes no
-  // clicks, and closing it closes the box and ends the run.
-  void closeWhileTheInputBoxIsOpenEndsTheRun() {
+  // A close during a run ends the program: the window asks the application
+  // to quit, which would end every event loop the next test starts. The
+  // application's own loop, run for a moment, takes the request back.
+  void cleanup() {
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+  }
+
+  // The input box and the error box do not block the main window the way a
+  // modal box would (which holds back its close request); the main window
+  // still takes no clicks, and closing it closes the box and ends the run.
+  void closeWhileABoxIsOpenEndsTheRun_data() {
+    QTest::addColumn<QStringList>("quest");
+    QTest::newRow("input box") << QStringList{":l", "input a", "goto l"};
+    QTest::newRow("error box") << QStringList{":l", "pause x", "goto l"};
+  }
+  void closeWhileABoxIsOpenEndsTheRun() {
+    QFETCH(QStringList, quest);
     Window w;
-    WriteQuest("test.qst", {":l", "input a", "goto l"});
+    WriteQuest("test.qst", quest);
     bool blocked_by_modal = true;
     int loads_logged = -1;
-    WhenReady close([] { return OpenInputBox() != nullptr; },
+    WhenReady close([] { return OpenBox() != nullptr; },
                     [&] {
                       blocked_by_modal = QApplication::activeModalWidget() != nullptr;
                       const QString log = w.Log();
@@ -124,7 +138,7 @@ class RunControlTest : public QObject {
     QVERIFY(close.done);
     QVERIFY(!blocked_by_modal);
     QCOMPARE(loads_logged, 0);
-    QCOMPARE(OpenInputBox(), nullptr);
+    QCOMPARE(OpenBox(), nullptr);
     QCOMPARE(w.form.RunDepth(), 0);
     QVERIFY(!w.form.isVisible());
   }
