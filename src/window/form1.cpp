@@ -1,56 +1,24 @@
 #include "window/form1.h"
 
-#include <QAccessible>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QMimeData>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <algorithm>
-#include <cmath>
 #include <exception>
 
 #include "host/hot_link.h"
+#include "window/form1_layout.h"
 #include "window/pane_text.h"
 
 namespace beresta {
-
-// The inventory list's fixed item height.
-class ItemHeight : public QStyledItemDelegate {
- public:
-  ItemHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
-  }
-  void SetHeight(int height) { height_ = height; }
-
- private:
-  int height_;
-};
-
 namespace {
-
-constexpr QRect kFormFrame(192, 107, 870, 640);  // outer size, menu bar aside
-constexpr int kFontPixels = 11;
-constexpr int kItemHeight = 13;
-// Below this the controls would overlap.
-constexpr QSize kMinClient(640, 480);
-// What the story pane and the list gain in height when the log pane hides:
-// down to where the log pane's bottom edge was.
-constexpr int kLogBand = 514 + 97 - (16 + 481);
-constexpr int kZoomSteps[] = {50, 67, 75, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
 
 // The platform's nearest font may be wider than the one the layout was made
 // with; a narrower stretch of it keeps the caption whole.
@@ -251,32 +219,6 @@ void TForm1::ChooseByNumber(int number) {
   Memo2->ChooseLink(choices[static_cast<std::size_t>(number) - 1]);
 }
 
-void TForm1::OpenQuest(const QString& path) {
-  const QFileInfo file(path);
-  if (!file.isFile()) {
-    QMessageBox::warning(this, QStringLiteral("Beresta"),
-                         QStringLiteral("Нет такого файла: %1").arg(path));
-    settings_.recent.removeAll(file.absoluteFilePath());
-    SaveSettings();
-    return;
-  }
-  quest_file_ = file.absoluteFilePath().toLocal8Bit().toStdString();
-  StartAfresh();
-}
-
-void TForm1::StartAfresh() {
-  if (run_depth_ > 0) {
-    // The engine is in use down the stack; it is replaced once the runs
-    // have ended.
-    restart_pending_ = true;
-    Stop();
-    return;
-  }
-  host_->ResetPanes();
-  FormCreate();
-  Button3Click();
-}
-
 void TForm1::Stop() {
   if (run_depth_ == 0) return;
   host_->RequestAbort();
@@ -339,169 +281,9 @@ void TForm1::showEvent(QShowEvent* event) {
   if (!sized_) QTimer::singleShot(0, this, [this] { FitOuterSize(); });
 }
 
-void TForm1::FitOuterSize() {
-  // The layout gives the outer size; the frame is known only once shown.
-  sized_ = true;
-  const QSize frame = frameGeometry().size() - size();
-  reference_client_ = kFormFrame.size() - frame;
-  if (!settings_.geometry.isEmpty() && restoreGeometry(settings_.geometry)) {
-    Relayout();
-    return;
-  }
-  resize(reference_client_ + QSize(0, menu_->bar->sizeHint().height()));
-  move(kFormFrame.topLeft());
-  Relayout();
-}
-
-void TForm1::Relayout() {
-  const QSize size = client_->size();
-  const int dx = size.width() - reference_client_.width();
-  const int dy = size.height() - reference_client_.height();
-  const int band = settings_.log_shown ? 0 : kLogBand;
-  Memo2->setGeometry(8, 16, 689 + dx, 481 + dy + band);
-  Button3->move(712 + dx, 40);
-  Label1->move(704 + dx, 240);
-  ListBox1->setGeometry(704 + dx, 256, 137, 241 + dy + band);
-  Memo1->setGeometry(2, 514 + dy, 857 + dx, 97);
-}
-
 bool TForm1::event(QEvent* event) {
   if (event->type() == QEvent::ApplicationPaletteChange) ApplyPalette();
   return QWidget::event(event);
-}
-
-void TForm1::ApplyPalette() {
-  // Only the derived roles are set, each time the system's palette changes,
-  // so a dark desktop theme gives a dark window.
-  if (applying_palette_) return;
-  applying_palette_ = true;
-  const QPalette system = QApplication::palette(this);
-  QPalette palette;
-  palette.setColor(QPalette::Window, system.color(QPalette::Button));
-  setPalette(palette);
-  // The highlight of a hot link shows while the pane has no focus.
-  const QPalette pane = QApplication::palette(Memo2);
-  QPalette story;
-  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
-    story.setColor(QPalette::Inactive, role, pane.color(QPalette::Active, role));
-  Memo2->setPalette(story);
-  applying_palette_ = false;
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  // Qt tells the child widgets of a new application palette, and the
-  // window's palette, set here, must follow before theirs can.
-  if (watched == client_ && event->type() == QEvent::ApplicationPaletteChange) {
-    ApplyPalette();
-    return false;
-  }
-  if (watched == client_ && event->type() == QEvent::Resize) {
-    Relayout();
-    return false;
-  }
-  if (event->type() == QEvent::Wheel) {
-    auto* wheel = static_cast<QWheelEvent*>(event);
-    if (wheel->modifiers() & Qt::ControlModifier) {
-      const int delta = wheel->angleDelta().y();
-      if (delta != 0) ZoomStep(delta > 0 ? 1 : -1);
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::ZoomStep(int steps) {
-  const int count = static_cast<int>(std::size(kZoomSteps));
-  // The next step up or down from the zoom, which may lie between steps.
-  int at = static_cast<int>(
-      std::lower_bound(std::begin(kZoomSteps), std::end(kZoomSteps), settings_.zoom) -
-      std::begin(kZoomSteps));
-  if (steps > 0 && at < count && kZoomSteps[at] == settings_.zoom) ++at;
-  if (steps < 0) --at;
-  if (at < 0 || at >= count) return;
-  SetZoom(kZoomSteps[at]);
-}
-
-void TForm1::SetZoom(int percent) {
-  percent = std::clamp(percent, WindowSettings::kMinZoom, WindowSettings::kMaxZoom);
-  if (percent == settings_.zoom) return;
-  settings_.zoom = percent;
-  ApplyZoom();
-  SaveSettings();
-}
-
-void TForm1::ApplyZoom() {
-  const double scale = settings_.zoom / 100.0;
-  QFont font = this->font();
-  font.setPixelSize(static_cast<int>(std::lround(kFontPixels * scale)));
-  for (QWidget* pane : {static_cast<QWidget*>(Memo2), static_cast<QWidget*>(Memo1),
-                        static_cast<QWidget*>(ListBox1)})
-    pane->setFont(font);
-  item_height_->SetHeight(static_cast<int>(std::lround(kItemHeight * scale)));
-  ListBox1->doItemsLayout();
-}
-
-void TForm1::ShowLog(bool shown) {
-  menu_->show_log->setChecked(shown);
-  if (shown == settings_.log_shown) return;
-  settings_.log_shown = shown;
-  Memo1->setVisible(shown);
-  Relayout();
-  SaveSettings();
-}
-
-void TForm1::SetQuestEncoding(const QString& name) {
-  QuestEncoding encoding = QuestEncoding::kAuto;
-  if (!ParseQuestEncoding(name.toStdString(), encoding)) return;
-  for (QAction* action : menu_->encodings->actions())
-    if (action->data().toString() == name) action->setChecked(true);
-  settings_.encoding = name;
-  engine_->SetQuestEncoding(encoding);
-  SaveSettings();
-}
-
-void TForm1::RebuildRecentMenu(bool prune) {
-  // Checked as the menu opens, so that a file gone since is not offered.
-  QMenu* recent = menu_->recent;
-  recent->clear();
-  QStringList kept;
-  for (const QString& path : settings_.recent) {
-    if (!prune || QFileInfo(path).isFile()) {
-      kept << path;
-      continue;
-    }
-    NoteInLog(QStringLiteral("Нет файла %1: он убран из недавних").arg(path));
-  }
-  if (kept != settings_.recent) {
-    settings_.recent = kept;
-    SaveSettings();
-  }
-  for (const QString& path : kept) {
-    QAction* item = recent->addAction(QFileInfo(path).fileName());
-    item->setToolTip(path);
-    item->setData(path);
-    connect(item, &QAction::triggered, this, [this, path] { OpenQuest(path); });
-  }
-  if (kept.isEmpty()) recent->addAction(QStringLiteral("(пусто)"))->setEnabled(false);
-}
-
-void TForm1::SaveSettings() {
-  SaveWindowSettings(settings_file_, settings_);
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  const QMimeData* mime = event->mimeData();
-  if (mime->hasUrls() && !mime->urls().isEmpty() && mime->urls().first().isLocalFile())
-    event->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-  event->acceptProposedAction();
-  const QString path = urls.first().toLocalFile();
-  // After the drop has finished: starting the quest may run for long.
-  QTimer::singleShot(0, this, [this, path] { OpenQuest(path); });
 }
 
 }  // namespace beresta
