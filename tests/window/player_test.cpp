@@ -423,15 +423,32 @@ class PlayerTest : public QObject {
     QVERIFY(Utf(keyboard.host().StoryText()).contains("Ворота!"));
   }
 
-  void digitBeyondTheChoicesDoesNothing() {
+  // Digits choose wherever the focus is in the window; one beyond the
+  // choices does nothing.
+  void digitsChooseFromAnyControl_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("story") << "Memo2";
+    QTest::newRow("log") << "Memo1";
+    QTest::newRow("inventory") << "ListBox1";
+    QTest::newRow("button") << "Button3";
+  }
+  void digitsChooseFromAnyControl() {
+    QFETCH(QString, focus);
     Window w;
     w.Activate();
-    WriteQuest("test.qst", {":s", "btn t, One", "end", ":t", "pln T", "end"});
+    WriteQuest("test.qst", {":s", "inv+ 1 меч", "btn t, One", "end", ":t", "pln T", "end"});
     w.Load();
+    const std::map<QString, QWidget*> controls = {{"Button3", w.form.Button3},
+                                                  {"Memo2", w.form.Memo2},
+                                                  {"Memo1", w.form.Memo1},
+                                                  {"ListBox1", w.form.ListBox1}};
+    QWidget* target = controls.at(focus);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
     const QStringList before = State(w.form);
-    QTest::keyClick(&w.form, Qt::Key_2);
+    QTest::keyClick(target, Qt::Key_2);
     QCOMPARE(State(w.form), before);
-    QTest::keyClick(&w.form, Qt::Key_1);
+    QTest::keyClick(target, Qt::Key_1);
     QVERIFY(w.Story().endsWith("T"));
   }
 
