@@ -91,6 +91,7 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
   };
   host_->OnEscapeInPause([this] { Stop(); });
   ConnectMenu();
+  menu_->stop->setEnabled(false);
   ApplyZoom();
   Memo1->setVisible(settings_.log_shown);
   FormCreate();
@@ -225,7 +226,8 @@ void TForm1::Stop() {
 }
 
 void TForm1::RunHandler(const std::function<void()>& work) {
-  ++run_depth_;
+  // "Остановить" is there to take only while something runs.
+  if (run_depth_++ == 0) menu_->stop->setEnabled(true);
   try {
     work();
   } catch (const RunAborted&) {
@@ -242,6 +244,7 @@ void TForm1::RunHandler(const std::function<void()>& work) {
 }
 
 void TForm1::AfterOutermostRun() {
+  menu_->stop->setEnabled(false);
   // Clicks that waited for a pause at the end of the run go to the message
   // loop now.
   host_->ReleaseHeldInput();

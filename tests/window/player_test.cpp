@@ -525,10 +525,12 @@ class PlayerTest : public QObject {
     w.Activate();
     w.form.Memo2->setFocus();
     WriteQuest("test.qst", kEndless);
+    bool stop_enabled = false;
     WhenReady click([&] { return nested && Printed(w.form, "before"); }, [&] { w.ClickLink(0); });
     WhenReady stop(
         [&] { return Printed(w.form, nested ? "side" : "before") && w.form.RunDepth() > 0; },
         [&] {
+          stop_enabled = w.form.menu().stop->isEnabled();
           // Where the player's focus usually is: the story pane.
           if (by_key)
             QTest::keyClick(w.form.Memo2, Qt::Key_Escape);
@@ -539,6 +541,8 @@ class PlayerTest : public QObject {
     QTimer::singleShot(20000, &w.form, [&] { w.form.host().RequestAbort(); });
     w.Load();
     QVERIFY(stop.done);
+    QVERIFY(stop_enabled);
+    QVERIFY(!w.form.menu().stop->isEnabled());
     QCOMPARE(w.form.RunDepth(), 0);
     QVERIFY(w.form.isVisible());
     QVERIFY(!w.form.host().Aborting());
@@ -554,6 +558,7 @@ class PlayerTest : public QObject {
 
   void stopWithoutARunDoesNothing() {
     Window w;
+    QVERIFY(!w.form.menu().stop->isEnabled());
     const QString log = w.Log();
     w.form.menu().stop->trigger();
     QCOMPARE(w.Log(), log);
