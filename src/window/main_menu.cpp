@@ -46,9 +46,11 @@ MainMenu::MainMenu(QWidget* window) : bar(new QMenuBar(window)), window_(window)
   view = bar->addMenu(QStringLiteral("&Вид"));
   zoom_in = Item(view, QStringLiteral("&Крупнее"),
                  Keys(QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus))
-                     << QKeySequence(Qt::CTRL | Qt::Key_Equal));
+                     << QKeySequence(Qt::CTRL | Qt::Key_Equal)
+                     << QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus));
   zoom_out = Item(view, QStringLiteral("&Мельче"),
-                  Keys(QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)));
+                  Keys(QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus))
+                      << QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus));
   zoom_reset = Item(view, QStringLiteral("&Обычный размер"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
   view->addSeparator();
   show_log = Item(view, QStringLiteral("&Журнал"));

@@ -185,6 +185,11 @@ class PlayerTest : public QObject {
       QCOMPARE(form.ListBox1->visualItemRect(form.ListBox1->item(0)).height(), 16);
       QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
       QCOMPARE(form.Zoom(), 110);
+      // The keypad's keys too.
+      QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+      QCOMPARE(form.Zoom(), 125);
+      QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+      QCOMPARE(form.Zoom(), 110);
       QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
       QCOMPARE(form.Zoom(), 100);
       QCOMPARE(pixels(), (QList<int>{11, 11, 11}));
