@@ -6,8 +6,10 @@ namespace beresta {
 
 EndFollower::EndFollower(QAbstractScrollArea* area)
     : QObject(area), bar_(area->verticalScrollBar()) {
-  // The layout may grow the range after the text went in.
-  connect(bar_, &QScrollBar::rangeChanged, this, [this] {
+  // The layout may grow the range after the text went in. A range that
+  // shrank to the view's place (the text cleared) leaves the view at the end.
+  connect(bar_, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+    if (bar_->value() >= maximum) at_end_ = true;
     if (at_end_) Schedule();
   });
   // Emitted only for the player's own scrolling (wheel, keys, the bar),

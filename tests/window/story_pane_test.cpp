@@ -91,6 +91,21 @@ class StoryPaneTest : public QObject {
     QVERIFY(bar->maximum() > read_back);
   }
 
+  // Starting afresh clears the panes, and the new story is followed again
+  // even though the reader had scrolled up in the old one.
+  void afreshTheViewFollowsAgain() {
+    Window w;
+    WriteQuest("test.qst", LongStory());
+    w.Load();
+    QScrollBar* bar = w.form.Memo2->verticalScrollBar();
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    Wheel(w.form.Memo2->viewport(), 20);
+    QVERIFY(bar->value() < bar->maximum());
+    w.form.StartAfresh();
+    QVERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+  }
+
   // A link is hot only under its caption's glyphs (second character on) and
   // the box just behind its last character; below the text and far right of
   // the line nothing is hot, whatever is nearest.
