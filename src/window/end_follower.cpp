@@ -12,10 +12,11 @@ EndFollower::EndFollower(QAbstractScrollArea* area)
     if (bar_->value() >= maximum) at_end_ = true;
     if (at_end_) Schedule();
   });
-  // Emitted only for the player's own scrolling (wheel, keys, the bar),
-  // with the position already moved.
-  connect(bar_, &QScrollBar::actionTriggered, this,
-          [this] { at_end_ = bar_->sliderPosition() >= bar_->maximum(); });
+  // Within a line of the end counts as the end: moving the caret to the
+  // last line shows it without the document's bottom margin.
+  connect(bar_, &QScrollBar::valueChanged, this, [this](int value) {
+    if (!quiet_) at_end_ = value >= bar_->maximum() - bar_->singleStep();
+  });
 }
 
 void EndFollower::TextAdded() {

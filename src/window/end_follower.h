@@ -16,14 +16,25 @@ class EndFollower : public QObject {
  public:
   explicit EndFollower(QAbstractScrollArea* area);
   void TextAdded();
+  // Runs work that moves the view for the program, not for the player (a
+  // scroll put back after it), so the view's place does not count as the
+  // player's choice.
+  template <typename Work>
+  void Quietly(Work&& work) {
+    quiet_ = true;
+    work();
+    quiet_ = false;
+  }
 
  private:
   void Schedule();
 
   QScrollBar* bar_;
-  // Whether the player left the view at the end when they last scrolled.
+  // Whether the player left the view at the end: any scroll but the
+  // program's own counts, the wheel, the keys and the bar alike.
   bool at_end_ = true;
   bool scheduled_ = false;
+  bool quiet_ = false;
 };
 
 }  // namespace beresta

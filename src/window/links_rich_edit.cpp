@@ -54,9 +54,11 @@ void TLinksRichEdit::Select(std::int32_t start, std::int32_t length) {
   // not pull the view away from where the reader is.
   const int x = horizontalScrollBar()->value();
   const int y = verticalScrollBar()->value();
-  setTextCursor(cursor);
-  horizontalScrollBar()->setValue(x);
-  verticalScrollBar()->setValue(y);
+  follower_->Quietly([&] {
+    setTextCursor(cursor);
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
+  });
 }
 
 void TLinksRichEdit::BoldSelection() {

@@ -91,6 +91,27 @@ class StoryPaneTest : public QObject {
     QVERIFY(bar->maximum() > read_back);
   }
 
+  // The keys scroll as the wheel does: up to read back, and Ctrl+End to
+  // follow again.
+  void keysLeaveAndResumeFollowing() {
+    Window w;
+    WriteQuest("test.qst", LongStory());
+    w.Load();
+    TLinksRichEdit* pane = w.form.Memo2;
+    QScrollBar* bar = pane->verticalScrollBar();
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    pane->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(pane, Qt::Key_PageUp);
+    const int read_back = bar->value();
+    QVERIFY(read_back < bar->maximum());
+    for (int i = 0; i < 20; ++i) w.form.host().StoryAppendLine("newer text");
+    QTest::qWait(20);
+    QCOMPARE(bar->value(), read_back);
+    QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 20; ++i) w.form.host().StoryAppendLine("newest text");
+    QTRY_COMPARE(bar->value(), bar->maximum());
+  }
+
   // Starting afresh clears the panes, and the new story is followed again
   // even though the reader had scrolled up in the old one.
   void afreshTheViewFollowsAgain() {
