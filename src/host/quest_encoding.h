@@ -34,7 +34,8 @@ std::string Utf8ToCp1251Lossy(std::string_view utf8, std::size_t& replaced);
 // never CR or LF).
 QuestConversion ConvertQuestLines(std::vector<std::string>& lines, QuestEncoding encoding);
 
-// The log pane's note on a conversion, in Windows-1251.
+// The log pane's note on a conversion that replaced characters, in
+// Windows-1251.
 std::string ConversionNote(const QuestConversion& conversion);
 
 }  // namespace beresta

@@ -44,7 +44,7 @@ void Engine::LoadQuest(const std::string& file_name) {
 void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) {
   // The engine works on Windows-1251 bytes whatever the file was written in.
   const QuestConversion conversion = ConvertQuestLines(lines, quest_encoding_);
-  if (conversion.from_utf8) host_.LogAppendLine(ConversionNote(conversion));
+  if (conversion.replaced > 0) host_.LogAppendLine(ConversionNote(conversion));
   quest_name_ = name;
   script_lines_ = std::move(lines);
   room_table_.clear();
