@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/host_state.h"
 #include "host/pane_lines.h"
 
 namespace beresta {
@@ -46,6 +47,8 @@ class HeadlessHost : public Host {
   std::string AskText() override;
   void ProcessMessages() override;
   void ReportError(const std::string& message) override;
+  HostState CaptureState() override;
+  void RestoreState(const HostState& state) override;
 
   // Answers for the input box, used in order; when they run out the box is
   // cancelled.

@@ -26,8 +26,20 @@ namespace beresta {
 struct room {
   std::string name;
   std::int32_t line = 0;
+  bool operator==(const room&) const = default;
 };
 using r_rooms = std::vector<room>;
+
+// The engine's whole game state as plain tables: what a saved game or an
+// undo step keeps of the engine. Between events nothing else in the engine
+// carries over from one event to the next.
+struct EngineState {
+  std::string quest_name;  // what the script was loaded as
+  std::vector<std::string> script_lines;
+  r_rooms room_table;
+  r_variables variable_table;
+  r_inventory inventory_table;
+};
 
 // What a run hands from line to line: whether a statement yielded "end", and
 // where a goto wants the run to go on. A goto does not nest the run of its
@@ -69,6 +81,10 @@ class Engine {
   const r_rooms& room_table() const { return room_table_; }
   const r_variables& variable_table() const { return variables_.variable_table(); }
   const r_inventory& inventory_table() const { return inventory_.inventory_table(); }
+
+  // Saved games and undo, between events only: the one place where all the
+  // tables are replaced at once (the accessors above read them).
+  void ReplaceState(EngineState state);
 
  private:
   friend const StatementRow* FindStatement(std::string_view word);
@@ -117,6 +133,9 @@ class Engine {
   void CountVisit(const std::string& target);
   // The line after the first label whose substituted name is the target.
   std::optional<std::size_t> FindLocation(const std::string& target);
+  // Rebuilds what is derived from the script and the label table (the
+  // label keys); called wherever they are replaced.
+  void ScriptReplaced();
 
   Host& host_;
   const int max_depth_;

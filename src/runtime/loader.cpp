@@ -48,7 +48,7 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
   quest_name_ = name;
   script_lines_ = std::move(lines);
   room_table_.clear();
-  room_keys_.clear();
+  ScriptReplaced();
   tokens line_tokens;
   // Indexes and copies: a load started by a click while tokenizing replaces
   // the script under this loop.

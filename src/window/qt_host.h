@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/host_state.h"
 #include "window/input_gate.h"
 #include "window/links_rich_edit.h"
 #include "window/test_hooks.h"
@@ -62,6 +63,9 @@ class QtHost : public Host {
   // request or Stop ends the run here.
   void PauseTick() override;
   void ReportError(const std::string& message) override;
+  // qt_host_state.cpp
+  HostState CaptureState() override;
+  void RestoreState(const HostState& state) override;
 
   static constexpr qint64 kMinMessageIntervalMs = 5;
   static constexpr qint64 kMaxMessageIntervalMs = 50;
