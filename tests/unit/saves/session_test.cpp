@@ -115,6 +115,18 @@ TEST_F(SessionTest, ASaveRestoresStateAndHistoryElsewhere) {
             other.redo_history().steps()[0].script_lines.get());
 }
 
+TEST_F(SessionTest, RestoringOverAnotherQuestFindsTheSavedLabels) {
+  LoadQuest();
+  const std::string save = session.SaveText();
+  // Another quest whose labels stand where the saved one's differ.
+  session.Load(WriteQuest(
+      Lines({":a", "pln other a", "end", ":b", "pln other b", "end", ":start", "btn a, A", "end"}),
+      "other.qst"));
+  ASSERT_EQ(session.RestoreText(save, "q.save"), "");
+  ClickAt(0);
+  EXPECT_EQ(Story(), "Hello\r\nGo A\r\nGo B\r\nin A\r\nBack");
+}
+
 TEST_F(SessionTest, AFaultySaveLeavesTheGameAsItWas) {
   LoadQuest();
   ClickAt(0);
