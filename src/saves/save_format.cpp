@@ -44,6 +44,7 @@ ordered EncodeValue(const Value& v) {
 
 ordered EncodeState(const Snapshot& s, std::size_t script, bool cut_log) {
   ordered state = ordered::object();
+  state["quest_name"] = Base64Encode(s.quest_name);
   state["script"] = script;
   ordered labels = ordered::array();
   for (const room& r : s.room_table)
@@ -182,6 +183,7 @@ Snapshot DecodeState(const json& j, const std::vector<std::shared_ptr<const Scri
                      const std::string& where) {
   Object(j, where);
   Snapshot s;
+  s.quest_name = Bytes(Field(j, "quest_name", where), where + ".quest_name");
   const auto script = static_cast<std::size_t>(Whole(Field(j, "script", where), 0,
                                                      static_cast<std::int64_t>(scripts.size()) - 1,
                                                      where + ".script"));

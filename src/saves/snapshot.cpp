@@ -25,15 +25,17 @@ Snapshot TakeSnapshot(Engine& engine, Host& host,
     s.script_lines = same_script;
   else
     s.script_lines = std::make_shared<const ScriptLines>(engine.script_lines());
+  s.quest_name = engine.quest_name();
   s.room_table = engine.room_table();
-  s.variable_table = engine.variables().variable_table();
-  s.inventory_table = engine.inventory().inventory_table();
+  s.variable_table = engine.variable_table();
+  s.inventory_table = engine.inventory_table();
   s.host = host.CaptureState();
   return s;
 }
 
 void PutSnapshot(Engine& engine, Host& host, const Snapshot& snapshot) {
-  engine.ReplaceState({snapshot.script_lines ? *snapshot.script_lines : ScriptLines(),
+  engine.ReplaceState({snapshot.quest_name,
+                       snapshot.script_lines ? *snapshot.script_lines : ScriptLines(),
                        snapshot.room_table, snapshot.variable_table, snapshot.inventory_table});
   host.RestoreState(snapshot.host);
 }
@@ -45,7 +47,7 @@ std::size_t ScriptBytes(const ScriptLines& lines) {
 }
 
 std::size_t SnapshotBytes(const Snapshot& s) {
-  std::size_t n = sizeof s + HostBytes(s.host);
+  std::size_t n = sizeof s + Heap(s.quest_name) + HostBytes(s.host);
   for (const room& r : s.room_table) n += sizeof r + Heap(r.name);
   for (const variable& v : s.variable_table) {
     n += sizeof v + Heap(v.name);
@@ -61,10 +63,10 @@ bool SameState(const Snapshot& a, const Snapshot& b) {
   const ScriptLines& sb = b.script_lines ? *b.script_lines : none;
   const HostState& ha = a.host;
   const HostState& hb = b.host;
-  return sa == sb && a.room_table == b.room_table && a.variable_table == b.variable_table &&
-         a.inventory_table == b.inventory_table && ha.story == hb.story && ha.bold == hb.bold &&
-         ha.selection == hb.selection && ha.links == hb.links && ha.log == hb.log &&
-         ha.inventory == hb.inventory;
+  return a.quest_name == b.quest_name && sa == sb && a.room_table == b.room_table &&
+         a.variable_table == b.variable_table && a.inventory_table == b.inventory_table &&
+         ha.story == hb.story && ha.bold == hb.bold && ha.selection == hb.selection &&
+         ha.links == hb.links && ha.log == hb.log && ha.inventory == hb.inventory;
 }
 
 }  // namespace beresta

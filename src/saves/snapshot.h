@@ -17,6 +17,7 @@ namespace beresta {
 using ScriptLines = std::vector<std::string>;
 
 struct Snapshot {
+  std::string quest_name;  // what the script was loaded as
   // Shared between the snapshots of one game: the script seldom changes.
   std::shared_ptr<const ScriptLines> script_lines;
   r_rooms room_table;

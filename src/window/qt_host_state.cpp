@@ -46,7 +46,9 @@ HostState QtHost::CaptureState() {
 }
 
 void QtHost::RestoreState(const HostState& state) {
-  story_->SetText(state.story);
+  // clear() drops the first block's formats too, so no bold survives.
+  story_->document()->clear();
+  story_->Append(state.story);
   for (const PaneRange& range : state.bold) MakeBold(*story_->document(), range);
   story_->Select(state.selection.start, state.selection.length);
   story_->LinkList = state.links;

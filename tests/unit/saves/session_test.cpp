@@ -55,7 +55,7 @@ TEST_F(SessionTest, UndoAndRedoStepThroughEventsAndANewEventDropsRedo) {
   ClickAt(1);
   EXPECT_FALSE(session.CanRedo());
   EXPECT_EQ(Story(), "Hello\r\nGo A\r\nGo B\r\nin B");
-  EXPECT_TRUE(engine.inventory().inventory_table().empty());
+  EXPECT_TRUE(engine.inventory_table().empty());
 }
 
 TEST_F(SessionTest, AClickDuringARunIsPartOfThatRunAndWorkAtRestWaitsForItsEnd) {
