@@ -71,7 +71,9 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
 }
 
 std::string ReadWholeFile(const std::string& path, std::size_t max_size, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
+  // Not blocking: a named pipe in a save's place must not hang the player
+  // before it is found not to be a file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return Reason("cannot open " + path, errno);
   struct stat info;
   if (::fstat(fd, &info) != 0) {

@@ -110,6 +110,14 @@ void GameSession::Load(const std::string& quest_file) {
   });
 }
 
+void GameSession::LoadQuestText(std::string_view bytes, const std::string& name) {
+  Event([&] {
+    SetQuestFile(name);
+    quest_sha256_ = Sha256Hex(bytes);
+    engine_.LoadQuestText(bytes, name);
+  });
+}
+
 void GameSession::Click(const std::string& target) {
   Event([&] { engine_.ClickLink(target); });
 }

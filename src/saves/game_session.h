@@ -40,6 +40,9 @@ class GameSession {
   void Event(const std::function<void()>& work);
   // The load button: loads the quest file and remembers it as the game's.
   void Load(const std::string& quest_file);
+  // Loads a quest from its bytes (a page that has no files); the name stands
+  // for the file.
+  void LoadQuestText(std::string_view bytes, const std::string& name);
   // A followed link.
   void Click(const std::string& target);
   // The game afresh: the panes as a new window has them, the tables empty,

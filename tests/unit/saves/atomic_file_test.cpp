@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,6 +58,10 @@ TEST_F(AtomicFileTest, ReadingRefusesFoldersMissingAndOversizedFiles) {
   EXPECT_NE(ReadWholeFile(path, 100, bytes).find("larger than 100 bytes"), std::string::npos);
   EXPECT_NE(ReadWholeFile(dir.string(), 100, bytes), "");
   EXPECT_NE(ReadWholeFile((dir / "none").string(), 100, bytes), "");
+  // A named pipe with no writer is refused at once instead of waited on.
+  const std::string pipe = (dir / "pipe").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_NE(ReadWholeFile(pipe, 100, bytes), "");
   EXPECT_EQ(ReadWholeFile(path, 101, bytes), "");
   EXPECT_EQ(bytes.size(), 101u);
 }
