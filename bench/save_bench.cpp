@@ -48,24 +48,25 @@ void RestoreBigGame(benchmark::State& state) {
 }
 BENCHMARK(RestoreBigGame)->Unit(benchmark::kMillisecond);
 
-// A click on the big game, with the undo step the session keeps before it.
+// Undo and redo of a click on the big game: each keeps the state it leaves
+// and puts back the other. The counters compare the memory of the click's
+// undo step with the size of the state it keeps.
 void UndoStep(benchmark::State& state) {
   BigGame game;
+  // The first step after the load holds the script; later ones share it.
+  game.session.Click(game.host.LinkList().at(0).LinkTarget);
+  const std::size_t before = game.session.undo_history().bytes();
+  game.session.Click(game.host.LinkList().at(0).LinkTarget);
+  const std::size_t step = game.session.undo_history().bytes() - before;
+  const Snapshot kept = game.session.undo_history().steps().back();
+  const std::size_t state_bytes = SnapshotBytes(kept) + ScriptBytes(*kept.script_lines);
   for (auto _ : state) {
-    game.session.Click(game.host.LinkList().at(0).LinkTarget);
-    state.PauseTiming();
     game.session.Undo();
-    state.ResumeTiming();
+    game.session.Redo();
   }
-  const Snapshot now = TakeSnapshot(game.engine, game.host);
-  const std::size_t state_bytes = SnapshotBytes(now) + ScriptBytes(*now.script_lines);
-  const UndoHistory& undo = game.session.undo_history();
   state.counters["state_bytes"] = static_cast<double>(state_bytes);
-  state.counters["step_bytes"] =
-      static_cast<double>(undo.bytes()) / static_cast<double>(undo.size());
-  state.counters["step_per_state"] = static_cast<double>(undo.bytes()) /
-                                     static_cast<double>(undo.size()) /
-                                     static_cast<double>(state_bytes);
+  state.counters["step_bytes"] = static_cast<double>(step);
+  state.counters["step_per_state"] = static_cast<double>(step) / static_cast<double>(state_bytes);
 }
 BENCHMARK(UndoStep)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,8 @@
 namespace beresta {
 
 std::string Base64Encode(std::string_view bytes);
+// Appends the base64 text of the bytes to out.
+void Base64Append(std::string& out, std::string_view bytes);
 
 // Nothing unless the text is exactly what Base64Encode makes of some bytes:
 // a multiple of four characters, padding only at the end, no blanks.

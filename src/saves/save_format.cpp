@@ -1,5 +1,6 @@
 #include "saves/save_format.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -15,9 +16,6 @@ namespace beresta {
 namespace {
 
 using nlohmann::json;
-// Written in this order, the format's name first, so a file cut short still
-// says what it was meant to be.
-using ordered = nlohmann::ordered_json;
 
 // Deeper nesting than any save has is refused before parsing, which would
 // otherwise recurse once per level.
@@ -26,6 +24,64 @@ constexpr std::size_t kDescribedLines = 3;
 constexpr std::size_t kDescribedBytes = 300;
 
 // ---- Writing ----
+
+// The document is written straight into one string: nearly all of it is
+// base64, which needs no escaping, and a tree of JSON values for a big game
+// would cost more than the game.
+class Writer {
+ public:
+  std::string out;
+
+  Writer& Raw(std::string_view text) {
+    out += text;
+    return *this;
+  }
+  Writer& Key(std::string_view key) {
+    if (!out.empty() && out.back() != '{' && out.back() != '[') out += ',';
+    out += '"';
+    out += key;
+    out += "\":";
+    return *this;
+  }
+  Writer& Next() {
+    if (!out.empty() && out.back() != '{' && out.back() != '[') out += ',';
+    return *this;
+  }
+  Writer& Bytes(std::string_view bytes) {
+    out += '"';
+    Base64Append(out, bytes);
+    out += '"';
+    return *this;
+  }
+  // A UTF-8 text, escaped as JSON needs.
+  Writer& Text(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += c;
+      } else if (u < 0x20) {
+        out += "\\u00";
+        out += kHex[u >> 4];
+        out += kHex[u & 15];
+      } else {
+        out += c;
+      }
+    }
+    out += '"';
+    return *this;
+  }
+  template <typename Number>
+  Writer& Whole(Number n) {
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, n);
+    out.append(text, result.ptr);
+    return *this;
+  }
+  Writer& Flag(bool b) { return Raw(b ? "true" : "false"); }
+};
 
 std::string RealBits(double d) {
   std::uint64_t bits;
@@ -36,96 +92,119 @@ std::string RealBits(double d) {
   return hex;
 }
 
-ordered EncodeValue(const Value& v) {
-  if (v.IsInteger()) return ordered::array({"i", v.AsInteger()});
-  if (v.IsReal()) return ordered::array({"r", RealBits(v.AsReal())});
-  return ordered::array({"s", Base64Encode(v.Text())});
+void WriteValue(Writer& w, const Value& v) {
+  if (v.IsInteger())
+    w.Raw("[\"i\",").Whole(v.AsInteger());
+  else if (v.IsReal())
+    w.Raw("[\"r\",\"").Raw(RealBits(v.AsReal())).Raw("\"");
+  else
+    w.Raw("[\"s\",").Bytes(v.Text());
+  w.Raw("]");
 }
 
-ordered EncodeState(const Snapshot& s, std::size_t script, bool cut_log) {
-  ordered state = ordered::object();
-  state["quest_name"] = Base64Encode(s.quest_name);
-  state["script"] = script;
-  ordered labels = ordered::array();
+void WriteState(Writer& w, const Snapshot& s, std::size_t script) {
+  w.Raw("{");
+  w.Key("quest_name").Bytes(s.quest_name);
+  w.Key("script").Whole(script);
+  w.Key("labels").Raw("[");
   for (const room& r : s.room_table)
-    labels.push_back(ordered::array({Base64Encode(r.name), r.line}));
-  state["labels"] = std::move(labels);
-  ordered variables = ordered::array();
-  for (const variable& v : s.variable_table)
-    variables.push_back(ordered::array({Base64Encode(v.name), v.is_string, EncodeValue(v.value)}));
-  state["variables"] = std::move(variables);
-  ordered items = ordered::array();
+    w.Next().Raw("[").Bytes(r.name).Raw(",").Whole(r.line).Raw("]");
+  w.Raw("]").Key("variables").Raw("[");
+  for (const variable& v : s.variable_table) {
+    w.Next().Raw("[").Bytes(v.name).Raw(",").Flag(v.is_string).Raw(",");
+    WriteValue(w, v.value);
+    w.Raw("]");
+  }
+  w.Raw("]").Key("items").Raw("[");
   for (const inventory& i : s.inventory_table)
-    items.push_back(ordered::array({Base64Encode(i.name), i.held}));
-  state["items"] = std::move(items);
+    w.Next().Raw("[").Bytes(i.name).Raw(",").Flag(i.held).Raw("]");
   const HostState& h = s.host;
-  state["story"] = Base64Encode(h.story);
-  ordered bold = ordered::array();
-  for (const PaneRange& r : h.bold) bold.push_back(ordered::array({r.start, r.length}));
-  state["bold"] = std::move(bold);
-  state["selection"] = ordered::array({h.selection.start, h.selection.length});
-  ordered links = ordered::array();
-  for (const TLink& l : h.links)
-    links.push_back(
-        ordered::array({l.LinkStart, l.LinkLength, Base64Encode(l.LinkTarget), l.IsHot}));
-  state["links"] = std::move(links);
-  state["log"] = Base64Encode(cut_log ? SavedLog(h.log) : h.log);
-  ordered list = ordered::array();
-  for (const std::string& line : h.inventory) list.push_back(Base64Encode(line));
-  state["inventory"] = std::move(list);
-  return state;
+  w.Raw("]").Key("story").Bytes(h.story);
+  w.Key("bold").Raw("[");
+  for (const PaneRange& r : h.bold)
+    w.Next().Raw("[").Whole(r.start).Raw(",").Whole(r.length).Raw("]");
+  w.Raw("]").Key("selection").Raw("[").Whole(h.selection.start).Raw(",");
+  w.Whole(h.selection.length).Raw("]");
+  w.Key("links").Raw("[");
+  for (const TLink& l : h.links) {
+    w.Next().Raw("[").Whole(l.LinkStart).Raw(",").Whole(l.LinkLength).Raw(",");
+    w.Bytes(l.LinkTarget).Raw(",").Flag(l.IsHot).Raw("]");
+  }
+  w.Raw("]").Key("log").Bytes(SavedLog(h.log));
+  w.Key("inventory").Raw("[");
+  for (const std::string& line : h.inventory) w.Next().Bytes(line);
+  w.Raw("]}");
 }
 
 // ---- Reading ----
+
+// Where in the document a value stands, as a message names it
+// ("state.variables[3] name"); the text is made only for a message.
+class Where {
+ public:
+  explicit Where(const char* name) : name_(name) {}
+  Where(const Where& parent, const char* name) : parent_(&parent), name_(name) {}
+  Where(const Where& parent, std::size_t index) : parent_(&parent), index_(index) {}
+  std::string Text() const {
+    std::string text = parent_ ? parent_->Text() : std::string();
+    if (name_) return text + name_;
+    return text + "[" + std::to_string(index_) + "]";
+  }
+
+ private:
+  const Where* parent_ = nullptr;
+  const char* name_ = nullptr;
+  std::size_t index_ = 0;
+};
 
 struct Damaged {
   std::string what;
 };
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  throw Damaged{where + " " + what};
+[[noreturn]] void Fail(const Where& where, const std::string& what) {
+  throw Damaged{where.Text() + " " + what};
 }
 
-const json& Field(const json& object, const char* key, const std::string& where) {
+const json& Field(const json& object, const char* key, const Where& where) {
   const auto it = object.find(key);
   if (it == object.end()) Fail(where, std::string("has no \"") + key + "\"");
   return *it;
 }
 
-const json& Array(const json& j, const std::string& where) {
+const json& Array(const json& j, const Where& where) {
   if (!j.is_array()) Fail(where, "is not a list");
   return j;
 }
 
-const json& Tuple(const json& j, std::size_t size, const std::string& where) {
+const json& Tuple(const json& j, std::size_t size, const Where& where) {
   if (!j.is_array() || j.size() != size)
     Fail(where, "is not a list of " + std::to_string(size) + " entries");
   return j;
 }
 
-const json& Object(const json& j, const std::string& where) {
+const json& Object(const json& j, const Where& where) {
   if (!j.is_object()) Fail(where, "is not an object");
   return j;
 }
 
-std::string Bytes(const json& j, const std::string& where) {
+std::string Bytes(const json& j, const Where& where) {
   if (!j.is_string()) Fail(where, "is not a text");
   std::optional<std::string> bytes = Base64Decode(j.get_ref<const std::string&>());
   if (!bytes) Fail(where, "is not valid base64");
   return std::move(*bytes);
 }
 
-std::string Text(const json& j, const std::string& where) {
+std::string Text(const json& j, const Where& where) {
   if (!j.is_string()) Fail(where, "is not a text");
   return j.get<std::string>();
 }
 
-bool Flag(const json& j, const std::string& where) {
+bool Flag(const json& j, const Where& where) {
   if (!j.is_boolean()) Fail(where, "is not true or false");
   return j.get<bool>();
 }
 
-std::int64_t Whole(const json& j, std::int64_t low, std::int64_t high, const std::string& where) {
+std::int64_t Whole(const json& j, std::int64_t low, std::int64_t high, const Where& where) {
   if (!j.is_number_integer()) Fail(where, "is not a whole number");
   std::int64_t n;
   if (j.is_number_unsigned()) {
@@ -142,7 +221,7 @@ std::int64_t Whole(const json& j, std::int64_t low, std::int64_t high, const std
   return n;
 }
 
-std::int32_t Int32(const json& j, std::int64_t low, std::int64_t high, const std::string& where) {
+std::int32_t Int32(const json& j, std::int64_t low, std::int64_t high, const Where& where) {
   return static_cast<std::int32_t>(Whole(j, low, high, where));
 }
 
@@ -150,13 +229,9 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 
-std::string At(const std::string& where, std::size_t i) {
-  return where + "[" + std::to_string(i) + "]";
-}
-
-Value DecodeValue(const json& j, const std::string& where) {
+Value DecodeValue(const json& j, const Where& where) {
   const json& t = Tuple(j, 2, where);
-  const std::string kind = Text(t[0], where + " kind");
+  const std::string& kind = t[0].is_string() ? t[0].get_ref<const std::string&>() : "";
   if (kind == "i") return Value::Integer(Whole(t[1], kInt64Min, kInt64Max, where));
   if (kind == "s") return Value::String(Bytes(t[1], where));
   if (kind == "r") {
@@ -168,95 +243,118 @@ Value DecodeValue(const json& j, const std::string& where) {
     std::memcpy(&d, &bits, sizeof d);
     return Value::Real(d);
   }
-  Fail(where, "has an unknown kind \"" + kind + "\"");
+  Fail(where, t[0].is_string() ? "has an unknown kind \"" + kind + "\"" : "has no kind");
 }
 
-PaneRange DecodeRange(const json& j, std::int64_t text_size, bool nonempty,
-                      const std::string& where) {
+PaneRange DecodeRange(const json& j, std::int64_t text_size, bool nonempty, const Where& where) {
   const json& t = Tuple(j, 2, where);
-  const std::int32_t start = Int32(t[0], 0, text_size, where + " start");
-  const std::int32_t length = Int32(t[1], nonempty ? 1 : 0, text_size - start, where + " length");
+  const std::int32_t start = Int32(t[0], 0, text_size, Where(where, " start"));
+  const std::int32_t length =
+      Int32(t[1], nonempty ? 1 : 0, text_size - start, Where(where, " length"));
   return {start, length};
 }
 
-Snapshot DecodeState(const json& j, const std::vector<std::shared_ptr<const ScriptLines>>& scripts,
-                     const std::string& where) {
-  Object(j, where);
-  Snapshot s;
-  s.quest_name = Bytes(Field(j, "quest_name", where), where + ".quest_name");
-  const auto script = static_cast<std::size_t>(Whole(Field(j, "script", where), 0,
-                                                     static_cast<std::int64_t>(scripts.size()) - 1,
-                                                     where + ".script"));
-  s.script_lines = scripts[script];
-  const auto lines = static_cast<std::int64_t>(s.script_lines->size());
+using Scripts = std::vector<std::shared_ptr<const ScriptLines>>;
 
-  const std::string labels_at = where + ".labels";
-  for (const json& row : Array(Field(j, "labels", where), labels_at)) {
-    const std::string at = At(labels_at, s.room_table.size());
+void DecodeTables(const json& j, const Where& where, Snapshot& s) {
+  const auto lines = static_cast<std::int64_t>(s.script_lines->size());
+  const Where labels(where, ".labels");
+  for (const json& row : Array(Field(j, "labels", where), labels)) {
+    const Where at(labels, s.room_table.size());
     const json& t = Tuple(row, 2, at);
-    s.room_table.push_back({Bytes(t[0], at + " name"), Int32(t[1], 0, lines - 1, at + " line")});
+    s.room_table.push_back(
+        {Bytes(t[0], Where(at, " name")), Int32(t[1], 0, lines - 1, Where(at, " line"))});
   }
 
-  const std::string vars_at = where + ".variables";
+  const Where variables(where, ".variables");
+  const json& variable_rows = Array(Field(j, "variables", where), variables);
   std::unordered_set<std::string> names;
-  for (const json& row : Array(Field(j, "variables", where), vars_at)) {
-    const std::string at = At(vars_at, s.variable_table.size());
+  names.reserve(variable_rows.size());
+  s.variable_table.reserve(variable_rows.size());
+  for (const json& row : variable_rows) {
+    const Where at(variables, s.variable_table.size());
     const json& t = Tuple(row, 3, at);
-    variable v{Bytes(t[0], at + " name"), Flag(t[1], at + " string flag"),
-               DecodeValue(t[2], at + " value")};
+    variable v{Bytes(t[0], Where(at, " name")), Flag(t[1], Where(at, " string flag")),
+               DecodeValue(t[2], Where(at, " value"))};
     if (!names.insert(v.name).second) Fail(at, "repeats the name of an earlier variable");
     s.variable_table.push_back(std::move(v));
   }
 
-  const std::string items_at = where + ".items";
-  std::unordered_set<std::string> items;
-  for (const json& row : Array(Field(j, "items", where), items_at)) {
-    const std::string at = At(items_at, s.inventory_table.size());
+  const Where items(where, ".items");
+  std::unordered_set<std::string> item_names;
+  for (const json& row : Array(Field(j, "items", where), items)) {
+    const Where at(items, s.inventory_table.size());
     const json& t = Tuple(row, 2, at);
-    inventory item{Bytes(t[0], at + " name"), Flag(t[1], at + " held flag")};
-    if (!items.insert(LowerCaseCyr(item.name)).second)
+    inventory item{Bytes(t[0], Where(at, " name")), Flag(t[1], Where(at, " held flag"))};
+    if (!item_names.insert(LowerCaseCyr(item.name)).second)
       Fail(at, "repeats the name of an earlier item");
     s.inventory_table.push_back(std::move(item));
   }
+}
 
-  HostState& h = s.host;
-  h.story = Bytes(Field(j, "story", where), where + ".story");
-  if (h.story.size() > static_cast<std::size_t>(kInt32Max)) Fail(where + ".story", "is too long");
+void DecodePanes(const json& j, const Where& where, HostState& h) {
+  const Where story(where, ".story");
+  h.story = Bytes(Field(j, "story", where), story);
+  if (h.story.size() > static_cast<std::size_t>(kInt32Max)) Fail(story, "is too long");
   const auto story_size = static_cast<std::int64_t>(h.story.size());
-  const std::string bold_at = where + ".bold";
+  const Where bold_at(where, ".bold");
   std::vector<PaneRange> bold;
   for (const json& row : Array(Field(j, "bold", where), bold_at))
-    bold.push_back(DecodeRange(row, story_size, true, At(bold_at, bold.size())));
+    bold.push_back(DecodeRange(row, story_size, true, Where(bold_at, bold.size())));
   h.bold = MergeRanges(std::move(bold));
-  h.selection = DecodeRange(Field(j, "selection", where), story_size, false, where + ".selection");
+  h.selection =
+      DecodeRange(Field(j, "selection", where), story_size, false, Where(where, ".selection"));
 
-  const std::string links_at = where + ".links";
-  for (const json& row : Array(Field(j, "links", where), links_at)) {
-    const std::string at = At(links_at, h.links.size());
+  const Where links(where, ".links");
+  for (const json& row : Array(Field(j, "links", where), links)) {
+    const Where at(links, h.links.size());
     const json& t = Tuple(row, 4, at);
     TLink link;
     // A link may lie beyond the story (the story was replaced after it was
     // made); only its numbers are checked.
-    link.LinkStart = Int32(t[0], 0, kInt32Max, at + " start");
-    link.LinkLength = Int32(t[1], 0, kInt32Max, at + " length");
-    link.LinkTarget = Bytes(t[2], at + " target");
-    link.IsHot = Flag(t[3], at + " hot flag");
+    link.LinkStart = Int32(t[0], 0, kInt32Max, Where(at, " start"));
+    link.LinkLength = Int32(t[1], 0, kInt32Max, Where(at, " length"));
+    link.LinkTarget = Bytes(t[2], Where(at, " target"));
+    link.IsHot = Flag(t[3], Where(at, " hot flag"));
     h.links.push_back(std::move(link));
   }
-  h.log = Bytes(Field(j, "log", where), where + ".log");
-  const std::string list_at = where + ".inventory";
-  for (const json& row : Array(Field(j, "inventory", where), list_at))
-    h.inventory.push_back(Bytes(row, At(list_at, h.inventory.size())));
+  h.log = Bytes(Field(j, "log", where), Where(where, ".log"));
+  const Where list(where, ".inventory");
+  for (const json& row : Array(Field(j, "inventory", where), list))
+    h.inventory.push_back(Bytes(row, Where(list, h.inventory.size())));
+}
+
+Snapshot DecodeState(const json& j, const Scripts& scripts, const Where& where) {
+  Object(j, where);
+  Snapshot s;
+  s.quest_name = Bytes(Field(j, "quest_name", where), Where(where, ".quest_name"));
+  const auto script = static_cast<std::size_t>(Whole(Field(j, "script", where), 0,
+                                                     static_cast<std::int64_t>(scripts.size()) - 1,
+                                                     Where(where, ".script")));
+  s.script_lines = scripts[script];
+  DecodeTables(j, where, s);
+  DecodePanes(j, where, s.host);
   return s;
 }
 
-std::vector<Snapshot> DecodeStates(const json& j,
-                                   const std::vector<std::shared_ptr<const ScriptLines>>& scripts,
-                                   const std::string& where) {
+std::vector<Snapshot> DecodeStates(const json& j, const Scripts& scripts, const Where& where) {
   std::vector<Snapshot> states;
   for (const json& row : Array(j, where))
-    states.push_back(DecodeState(row, scripts, At(where, states.size())));
+    states.push_back(DecodeState(row, scripts, Where(where, states.size())));
   return states;
+}
+
+Scripts DecodeScripts(const json& j, const Where& where) {
+  Scripts scripts;
+  for (const json& list : Array(j, where)) {
+    const Where at(where, scripts.size());
+    ScriptLines lines;
+    lines.reserve(Array(list, at).size());
+    for (const json& line : list) lines.push_back(Bytes(line, Where(at, lines.size())));
+    if (lines.size() > static_cast<std::size_t>(kInt32Max)) Fail(at, "has too many lines");
+    scripts.push_back(std::make_shared<const ScriptLines>(std::move(lines)));
+  }
+  return scripts;
 }
 
 // The deepest nesting of lists and objects, strings skipped; stops early
@@ -318,6 +416,8 @@ void DescribeState(const Snapshot& state, std::string& location, std::string& la
   last_lines = Cp1251ToUtf8(tail);
 }
 
+// The format's name comes first, so a file cut short still says what it
+// was meant to be.
 std::string EncodeSave(const SaveFile& save) {
   // Scripts are written once each and named by index: the states of one
   // game nearly always share theirs.
@@ -333,29 +433,28 @@ std::string EncodeSave(const SaveFile& save) {
     index.emplace(lines, i);
     return i;
   };
-  ordered doc = ordered::object();
-  doc["format"] = kSaveFormatName;
-  doc["version"] = kSaveFormatVersion;
-  doc["quest"] = {{"path", Base64Encode(save.quest_path)}, {"sha256", save.quest_sha256}};
-  doc["time"] = save.time;
-  doc["description"] = {{"location", save.location}, {"last_lines", save.last_lines}};
-  doc["state"] = EncodeState(save.state, script_of(save.state), true);
-  ordered undo = ordered::array();
-  for (const Snapshot& s : save.undo) undo.push_back(EncodeState(s, script_of(s), true));
-  doc["undo"] = std::move(undo);
-  ordered redo = ordered::array();
-  for (const Snapshot& s : save.redo) redo.push_back(EncodeState(s, script_of(s), true));
-  doc["redo"] = std::move(redo);
-  ordered all = ordered::array();
+  Writer w;
+  w.Raw("{").Key("format").Text(kSaveFormatName);
+  w.Key("version").Whole(kSaveFormatVersion);
+  w.Key("quest").Raw("{").Key("path").Bytes(save.quest_path);
+  w.Key("sha256").Text(save.quest_sha256).Raw("}");
+  w.Key("time").Text(save.time);
+  w.Key("description").Raw("{").Key("location").Text(save.location);
+  w.Key("last_lines").Text(save.last_lines).Raw("}");
+  w.Key("state");
+  WriteState(w, save.state, script_of(save.state));
+  w.Key("undo").Raw("[");
+  for (const Snapshot& s : save.undo) WriteState(w.Next(), s, script_of(s));
+  w.Raw("]").Key("redo").Raw("[");
+  for (const Snapshot& s : save.redo) WriteState(w.Next(), s, script_of(s));
+  w.Raw("]").Key("scripts").Raw("[");
   for (const ScriptLines* lines : scripts) {
-    ordered list = ordered::array();
-    for (const std::string& line : *lines) list.push_back(Base64Encode(line));
-    all.push_back(std::move(list));
+    w.Next().Raw("[");
+    for (const std::string& line : *lines) w.Next().Bytes(line);
+    w.Raw("]");
   }
-  doc["scripts"] = std::move(all);
-  // Every text inside is valid UTF-8 (base64, or converted for people), so
-  // strict checking could only catch a fault of ours.
-  return doc.dump(-1, ' ', false, ordered::error_handler_t::strict) + "\n";
+  w.Raw("]}\n");
+  return std::move(w.out);
 }
 
 bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save,
@@ -382,7 +481,8 @@ bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save,
     return false;
   }
   try {
-    const std::int64_t version = Whole(Field(doc, "version", "the file"), 1, kInt64Max, "version");
+    const Where file("the file");
+    const std::int64_t version = Whole(Field(doc, "version", file), 1, kInt64Max, Where("version"));
     if (version > kSaveFormatVersion) {
       error = not_ours + ": it is of format version " + std::to_string(version) +
               ", written by a newer player; this one reads version " +
@@ -390,25 +490,19 @@ bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save,
       return false;
     }
     SaveFile read;
-    const json& quest = Object(Field(doc, "quest", "the file"), "quest");
-    read.quest_path = Bytes(Field(quest, "path", "quest"), "quest.path");
-    read.quest_sha256 = Text(Field(quest, "sha256", "quest"), "quest.sha256");
-    read.time = Text(Field(doc, "time", "the file"), "time");
-    const json& description = Object(Field(doc, "description", "the file"), "description");
-    read.location = Text(Field(description, "location", "description"), "description.location");
-    read.last_lines =
-        Text(Field(description, "last_lines", "description"), "description.last_lines");
-    std::vector<std::shared_ptr<const ScriptLines>> scripts;
-    for (const json& list : Array(Field(doc, "scripts", "the file"), "scripts")) {
-      const std::string at = At("scripts", scripts.size());
-      ScriptLines lines;
-      for (const json& line : Array(list, at)) lines.push_back(Bytes(line, At(at, lines.size())));
-      if (lines.size() > static_cast<std::size_t>(kInt32Max)) Fail(at, "has too many lines");
-      scripts.push_back(std::make_shared<const ScriptLines>(std::move(lines)));
-    }
-    read.state = DecodeState(Field(doc, "state", "the file"), scripts, "state");
-    read.undo = DecodeStates(Field(doc, "undo", "the file"), scripts, "undo");
-    read.redo = DecodeStates(Field(doc, "redo", "the file"), scripts, "redo");
+    const Where quest_at("quest");
+    const json& quest = Object(Field(doc, "quest", file), quest_at);
+    read.quest_path = Bytes(Field(quest, "path", quest_at), Where(quest_at, ".path"));
+    read.quest_sha256 = Text(Field(quest, "sha256", quest_at), Where(quest_at, ".sha256"));
+    read.time = Text(Field(doc, "time", file), Where("time"));
+    const Where about("description");
+    const json& description = Object(Field(doc, "description", file), about);
+    read.location = Text(Field(description, "location", about), Where(about, ".location"));
+    read.last_lines = Text(Field(description, "last_lines", about), Where(about, ".last_lines"));
+    const Scripts scripts = DecodeScripts(Field(doc, "scripts", file), Where("scripts"));
+    read.state = DecodeState(Field(doc, "state", file), scripts, Where("state"));
+    read.undo = DecodeStates(Field(doc, "undo", file), scripts, Where("undo"));
+    read.redo = DecodeStates(Field(doc, "redo", file), scripts, Where("redo"));
     save = std::move(read);
     return true;
   } catch (const Damaged& d) {
