@@ -74,20 +74,20 @@ std::string ReadWholeFile(const std::string& path, std::size_t max_size, std::st
   // Not blocking: a named pipe in a save's place must not hang the player
   // before it is found not to be a file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Reason("cannot open " + path, errno);
+  if (fd < 0) return std::strerror(errno);
   struct stat info;
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
     ::close(fd);
-    return Reason("cannot read " + path, error);
+    return std::strerror(error);
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    return Reason("cannot read " + path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    return S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
   }
   if (static_cast<std::uint64_t>(info.st_size) > max_size) {
     ::close(fd);
-    return "cannot read " + path + ": larger than " + std::to_string(max_size) + " bytes";
+    return "larger than " + std::to_string(max_size) + " bytes";
   }
   bytes.clear();
   char buffer[1 << 16];
@@ -97,13 +97,13 @@ std::string ReadWholeFile(const std::string& path, std::size_t max_size, std::st
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(fd);
-      return Reason("cannot read " + path, error);
+      return std::strerror(error);
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
     if (bytes.size() > max_size) {
       ::close(fd);
-      return "cannot read " + path + ": larger than " + std::to_string(max_size) + " bytes";
+      return "larger than " + std::to_string(max_size) + " bytes";
     }
   }
   ::close(fd);

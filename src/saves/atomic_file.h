@@ -13,8 +13,8 @@ namespace beresta {
 // Empty on success, else why not (the file is then unchanged).
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
 
-// Reads the whole file into bytes; empty on success, else why not. A file
-// longer than max_size is refused unread.
+// Reads the whole file into bytes; empty on success, else the reason (the
+// caller names the file). A file longer than max_size is refused unread.
 std::string ReadWholeFile(const std::string& path, std::size_t max_size, std::string& bytes);
 
 }  // namespace beresta
