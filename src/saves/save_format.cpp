@@ -475,6 +475,10 @@ bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save,
                              std::to_string(e.byte) + ")"
                        : not_ours;
     return false;
+  } catch (const json::exception& e) {
+    // A number too large for any type, and the like.
+    error = looks_ours ? name + " is damaged: " + e.what() : not_ours;
+    return false;
   }
   if (!doc.is_object() || !doc.contains("format") || doc["format"] != kSaveFormatName) {
     error = not_ours;

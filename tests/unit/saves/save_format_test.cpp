@@ -115,6 +115,8 @@ TEST(SaveFormat, FaultsAreNamedAndLeaveTheTargetAsItWas) {
       {"{\"format\":\"beresta-save\"," + std::string(100000, '['), damaged + "it nests deeper"},
       {good.substr(0, good.size() / 2), damaged + "it is not complete JSON (at byte "},
       {good.substr(0, good.size() - 3), damaged + "it is not complete JSON"},
+      {"{\"format\":\"beresta-save\",\"version\":1" + std::string(400, '9') + "}",
+       damaged + "[json.exception.out_of_range"},
       {edited([](json& d) { d["format"] = "other-player"; }), ours},
       {edited([](json& d) { d["version"] = 2; }),
        ours + ": it is of format version 2, written by a newer player; this one reads version 1"},
