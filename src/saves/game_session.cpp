@@ -51,6 +51,8 @@ GameSession::GameSession(Engine& engine, Host& host, SessionLimits limits)
 
 Snapshot GameSession::Take() {
   Snapshot s = TakeSnapshot(engine_, host_, last_script_);
+  s.quest_file = quest_file_;
+  s.quest_sha256 = quest_sha256_;
   last_script_ = s.script_lines;
   return s;
 }
@@ -58,6 +60,12 @@ Snapshot GameSession::Take() {
 void GameSession::Put(const Snapshot& s) {
   PutSnapshot(engine_, host_, s);
   last_script_ = s.script_lines;
+  // The quest goes back with its game (undo past opening another quest); a
+  // state from before any quest was chosen keeps the one there is.
+  if (!s.quest_file.empty()) {
+    SetQuestFile(s.quest_file);
+    quest_sha256_ = s.quest_sha256;
+  }
 }
 
 void GameSession::Changed() {
@@ -174,6 +182,7 @@ std::string GameSession::RestoreText(std::string_view text, const std::string& n
   Put(save.state);
   undo_.Assign(std::move(save.undo));
   redo_.Assign(std::move(save.redo));
+  // The load button loads the quest by the path the save names it by.
   SetQuestFile(save.quest_path);
   quest_sha256_ = save.quest_sha256;
   if (FileSha256(save.quest_path) != save.quest_sha256)

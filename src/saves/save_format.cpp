@@ -105,6 +105,8 @@ void WriteValue(Writer& w, const Value& v) {
 void WriteState(Writer& w, const Snapshot& s, std::size_t script) {
   w.Raw("{");
   w.Key("quest_name").Bytes(s.quest_name);
+  w.Key("quest_file").Bytes(s.quest_file);
+  w.Key("quest_sha256").Text(s.quest_sha256);
   w.Key("script").Whole(script);
   w.Key("labels").Raw("[");
   for (const room& r : s.room_table)
@@ -328,6 +330,8 @@ Snapshot DecodeState(const json& j, const Scripts& scripts, const Where& where) 
   Object(j, where);
   Snapshot s;
   s.quest_name = Bytes(Field(j, "quest_name", where), Where(where, ".quest_name"));
+  s.quest_file = Bytes(Field(j, "quest_file", where), Where(where, ".quest_file"));
+  s.quest_sha256 = Text(Field(j, "quest_sha256", where), Where(where, ".quest_sha256"));
   const auto script = static_cast<std::size_t>(Whole(Field(j, "script", where), 0,
                                                      static_cast<std::int64_t>(scripts.size()) - 1,
                                                      Where(where, ".script")));

@@ -47,7 +47,8 @@ std::size_t ScriptBytes(const ScriptLines& lines) {
 }
 
 std::size_t SnapshotBytes(const Snapshot& s) {
-  std::size_t n = sizeof s + Heap(s.quest_name) + HostBytes(s.host);
+  std::size_t n =
+      sizeof s + Heap(s.quest_name) + Heap(s.quest_file) + Heap(s.quest_sha256) + HostBytes(s.host);
   for (const room& r : s.room_table) n += sizeof r + Heap(r.name);
   for (const variable& v : s.variable_table) {
     n += sizeof v + Heap(v.name);
@@ -63,7 +64,8 @@ bool SameState(const Snapshot& a, const Snapshot& b) {
   const ScriptLines& sb = b.script_lines ? *b.script_lines : none;
   const HostState& ha = a.host;
   const HostState& hb = b.host;
-  return a.quest_name == b.quest_name && sa == sb && a.room_table == b.room_table &&
+  return a.quest_name == b.quest_name && a.quest_file == b.quest_file &&
+         a.quest_sha256 == b.quest_sha256 && sa == sb && a.room_table == b.room_table &&
          a.variable_table == b.variable_table && a.inventory_table == b.inventory_table &&
          ha.story == hb.story && ha.bold == hb.bold && ha.selection == hb.selection &&
          ha.links == hb.links && ha.log == hb.log && ha.inventory == hb.inventory;

@@ -18,6 +18,10 @@ using ScriptLines = std::vector<std::string>;
 
 struct Snapshot {
   std::string quest_name;  // what the script was loaded as
+  // The game's quest as its session knows it: the file the load button
+  // loads and the SHA-256 of the bytes last loaded (empty when unknown).
+  std::string quest_file;
+  std::string quest_sha256;
   // Shared between the snapshots of one game: the script seldom changes.
   std::shared_ptr<const ScriptLines> script_lines;
   r_rooms room_table;

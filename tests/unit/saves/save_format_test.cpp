@@ -25,6 +25,9 @@ std::string AllBytes() {
 Snapshot Rich() {
   const std::string all = AllBytes();
   Snapshot s;
+  s.quest_name = "q.qst";
+  s.quest_file = "/tmp/" + all.substr(40, 40) + ".qst";
+  s.quest_sha256 = std::string(64, 'b');
   s.script_lines = std::make_shared<const ScriptLines>(ScriptLines{":start", all, "", "pln x"});
   s.room_table = {{"start", 0}, {all, 3}};
   s.variable_table = {{"current_loc", true, Value::String("start")},
@@ -150,6 +153,8 @@ TEST(SaveFormat, FaultsAreNamedAndLeaveTheTargetAsItWas) {
       {edited([](json& d) { d["state"]["items"][1][0] = Base64Encode("\xEB\xE0\xEC\xEF\xE0"); }),
        damaged + "state.items[1] repeats the name of an earlier item"},
       {edited([](json& d) { d["state"]["story"] = 12; }), damaged + "state.story is not a text"},
+      {edited([](json& d) { d["undo"][0]["quest_sha256"] = false; }),
+       damaged + "undo[0].quest_sha256 is not a text"},
       {edited([](json& d) {
          d["state"]["bold"][0] = {270, 1};
        }),

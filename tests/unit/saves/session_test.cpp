@@ -127,6 +127,26 @@ TEST_F(SessionTest, RestoringOverAnotherQuestFindsTheSavedLabels) {
   EXPECT_EQ(Story(), "Hello\r\nGo A\r\nGo B\r\nin A\r\nBack");
 }
 
+TEST_F(SessionTest, UndoPastOpeningAnotherQuestBringsThatQuestBack) {
+  LoadQuest();
+  const std::string other = WriteQuest(Lines({":start", "pln Other", "end"}), "other.qst");
+  session.Load(other);
+  ASSERT_TRUE(session.Undo());
+  EXPECT_EQ(session.quest_file(), quest);
+  // A save now names the quest of this game, not the one opened after it.
+  HeadlessHost other_host;
+  Engine other_engine(other_host);
+  GameSession restored(other_engine, other_host);
+  ASSERT_EQ(restored.RestoreText(session.SaveText(), "q.save"), "");
+  EXPECT_EQ(restored.quest_file(), quest);
+  ASSERT_TRUE(session.Redo());
+  EXPECT_EQ(session.quest_file(), other);
+  // Undoing the first load keeps the quest there is: "load" loads it again.
+  ASSERT_TRUE(session.Undo());
+  ASSERT_TRUE(session.Undo());
+  EXPECT_EQ(session.quest_file(), quest);
+}
+
 TEST_F(SessionTest, AFaultySaveLeavesTheGameAsItWas) {
   LoadQuest();
   ClickAt(0);
@@ -196,7 +216,11 @@ TEST_F(SessionTest, TheOldestStepsGoWhenTheBudgetIsSpentAndTheScriptIsShared) {
   }
   EXPECT_LT(small.undo_history().size(), 100u);
   ASSERT_GE(small.undo_history().size(), 2u);
-  EXPECT_TRUE(SameState(*small.undo_history().newest(), before_last));
+  Snapshot newest = *small.undo_history().newest();
+  EXPECT_EQ(newest.quest_file, quest);
+  newest.quest_file.clear();
+  newest.quest_sha256.clear();
+  EXPECT_TRUE(SameState(newest, before_last));
   // One script for all steps; a step holds no more than the state.
   const auto& steps = small.undo_history().steps();
   EXPECT_EQ(steps.front().script_lines, steps.back().script_lines);
