@@ -89,7 +89,10 @@ class TerminalPlayer {
   }
 
   int Run() {
-    const int status = Play();
+    int status = Play();
+    // --save keeps the game as the player left it.
+    if (!SaveAtEnd(session_, host_, options_)) status = 1;
+    ReportNewErrors(host_, reported_, err_, kErrorPrefix);
     return WriteTranscriptFile(options_, transcript_, host_, err_) ? status : 1;
   }
 

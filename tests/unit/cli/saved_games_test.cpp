@@ -180,6 +180,18 @@ TEST_F(CliSaves, OptionsOfTheSaves) {
   EXPECT_THROW(parse({"--choose", "back", "q.qst"}), UsageError);
 }
 
+TEST_F(CliSaves, TheTerminalPlayerSavesWhereThePlayerQuitsAndRestoresFromASave) {
+  const std::string quest = WriteQuest(Lines({":start", "pln Hall", "btn yard, Out", "end", ":yard",
+                                              "pln Yard", "btn start, Back", "end"}));
+  const std::string save = SavePath();
+  EXPECT_EQ(Run({"--save", save, quest}, "1\nq\n"), 0);
+  EXPECT_EQ(State({"--restore", save})["story"], "Memo2\r\nHall\r\nOut\r\nYard\r\nBack");
+  EXPECT_EQ(Run({"--restore", save}, "u\nq\n"), 0);
+  EXPECT_EQ(out.str(), "Memo2\nHall\nOut\nYard\n[1] Back\n> Memo2\nHall\n[1] Out\n> ");
+  EXPECT_EQ(Run({"--restore", save + ".none"}, "q\n"), 1);
+  EXPECT_NE(err.str().find("Ошибка: cannot restore"), std::string::npos);
+}
+
 TEST_F(CliSaves, TerminalCommands) {
   const std::string quest = WriteQuest(Lines({":start", "pln Hall", "btn yard, Out", "end", ":yard",
                                               "pln Yard", "btn start, Back", "end"}));
