@@ -156,6 +156,7 @@ bool GameSession::Redo() {
 }
 
 std::string GameSession::SaveText() {
+  if (Running()) return {};
   SaveFile save;
   save.quest_path = quest_path_;
   save.quest_sha256 = quest_sha256_;

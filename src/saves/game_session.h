@@ -62,7 +62,7 @@ class GameSession {
   bool Undo();
   bool Redo();
 
-  // The save document of the game as it is now (at rest).
+  // The save document of the game as it is now; empty while a run goes on.
   std::string SaveText();
   // Writes the save atomically; empty on success, else the message.
   std::string SaveToFile(const std::string& path);

@@ -73,7 +73,10 @@ TEST_F(SessionTest, AClickDuringARunIsPartOfThatRunAndWorkAtRestWaitsForItsEnd) 
       saved_mid_run = session.SaveText();
     });
     EXPECT_FALSE(session.Undo());
+    EXPECT_EQ(session.SaveText(), "");
     EXPECT_NE(session.SaveToFile(quest + ".save").find("while the quest is running"),
+              std::string::npos);
+    EXPECT_NE(session.RestoreText("{}", "x.save").find("while the quest is running"),
               std::string::npos);
   });
   session.Load(quest);
