@@ -95,6 +95,12 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
   ApplyZoom();
   Memo1->setVisible(settings_.log_shown);
   FormCreate();
+  saves_ = new SaveActions(this, *menu_, *session_, *host_, [this] { QuestRestored(); });
+  saves_->SetAutosave(settings_.autosave);
+  saves_->autosave_toggled = [this](bool on) {
+    settings_.autosave = on;
+    SaveSettings();
+  };
 }
 
 TForm1::~TForm1() {
@@ -194,16 +200,27 @@ void TForm1::FormCreate() {
   QuestEncoding encoding = QuestEncoding::kAuto;
   ParseQuestEncoding(settings_.encoding.toStdString(), encoding);
   engine_->SetQuestEncoding(encoding);
+  session_ = std::make_unique<GameSession>(*engine_, *host_);
+  session_->SetQuestFile(quest_file_);
 }
 
 void TForm1::Button3Click() {
+  NoteQuestOpened();
+  RunEvent([this] { session_->Load(quest_file_); });
+}
+
+void TForm1::NoteQuestOpened() {
   const QString path = QString::fromLocal8Bit(quest_file_);
   if (QFileInfo(path).isFile()) {
     setWindowTitle(QStringLiteral("Form1 — ") + QFileInfo(path).fileName());
     AddRecent(settings_, QFileInfo(path).absoluteFilePath());
     SaveSettings();
   }
-  RunHandler([this] { engine_->PressLoad(quest_file_); });
+}
+
+void TForm1::QuestRestored() {
+  quest_file_ = session_->quest_file();
+  NoteQuestOpened();
 }
 
 void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
@@ -211,7 +228,7 @@ void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
   if (hot < 0) return;
   // A copy: following the link empties the list that holds it.
   const std::string target = Memo2->LinkList[static_cast<std::size_t>(hot)].LinkTarget;
-  RunHandler([this, &target] { engine_->ClickLink(target); });
+  RunEvent([this, &target] { engine_->ClickLink(target); });
 }
 
 void TForm1::ChooseByNumber(int number) {
@@ -223,6 +240,12 @@ void TForm1::ChooseByNumber(int number) {
 void TForm1::Stop() {
   if (run_depth_ == 0) return;
   host_->RequestAbort();
+}
+
+void TForm1::RunEvent(const std::function<void()>& work) {
+  // The handler catches whatever the work throws, so the session sees every
+  // event end, a stopped one too.
+  session_->Event([&] { RunHandler(work); });
 }
 
 void TForm1::RunHandler(const std::function<void()>& work) {

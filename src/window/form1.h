@@ -15,9 +15,11 @@
 #include <string>
 
 #include "runtime/engine.h"
+#include "saves/game_session.h"
 #include "window/links_rich_edit.h"
 #include "window/main_menu.h"
 #include "window/qt_host.h"
+#include "window/save_actions.h"
 #include "window/window_settings.h"
 
 namespace beresta {
@@ -45,6 +47,10 @@ class TForm1 : public QWidget {
   QtHost& host() { return *host_; }
   Engine& engine() { return *engine_; }
   MainMenu& menu() { return *menu_; }
+  GameSession& session() { return *session_; }
+  SaveActions& saves() { return *saves_; }
+  // Continues the load button's quest from its autosave, if it has one.
+  bool ContinueFromAutosave() { return saves_->ContinueFromAutosave(quest_file_); }
   // The area below the menu bar that holds the controls.
   QWidget* client() { return client_; }
   // How many event handlers are running script, nested ones included.
@@ -84,6 +90,12 @@ class TForm1 : public QWidget {
   // usable; after a close during a run, the outermost handler ends the
   // program, and after Stop it notes the stop in the log pane.
   void RunHandler(const std::function<void()>& work);
+  // An event: the handler's work with the game's undo step kept before it.
+  void RunEvent(const std::function<void()>& work);
+  // The title and the recent list name the load button's quest.
+  void NoteQuestOpened();
+  // After a restore, undo or redo: the game's quest is the load button's.
+  void QuestRestored();
   void AfterOutermostRun();
   void FitOuterSize();
   // Places the controls for the client area's size: as laid out at the
@@ -104,6 +116,8 @@ class TForm1 : public QWidget {
   ItemHeight* item_height_ = nullptr;
   std::unique_ptr<QtHost> host_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<GameSession> session_;
+  SaveActions* saves_ = nullptr;
   QSize reference_client_;  // the client area's size as the window is created
   int run_depth_ = 0;
   bool sized_ = false;

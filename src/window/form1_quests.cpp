@@ -22,6 +22,7 @@ void TForm1::OpenQuest(const QString& path) {
     return;
   }
   quest_file_ = file.absoluteFilePath().toLocal8Bit().toStdString();
+  if (run_depth_ == 0 && saves_->ContinueFromAutosave(quest_file_)) return;
   StartAfresh();
 }
 
@@ -33,9 +34,13 @@ void TForm1::StartAfresh() {
     Stop();
     return;
   }
-  host_->ResetPanes();
-  FormCreate();
-  Button3Click();
+  // An event like the others, so that it can be undone: the panes as a new
+  // window has them, the tables emptied, then the load.
+  NoteQuestOpened();
+  RunEvent([this] {
+    session_->SetQuestFile(quest_file_);
+    session_->Restart();
+  });
 }
 
 void TForm1::SetQuestEncoding(const QString& name) {

@@ -192,16 +192,6 @@ void QtHost::ReportError(const std::string& message) {
   RunBox(box);
 }
 
-void QtHost::ResetPanes() {
-  ClearLinks();
-  story_->document()->clear();
-  story_->setPlainText(QStringLiteral("Memo2"));
-  log_batch_.clear();
-  log_->setPlainText(QStringLiteral("Memo1"));
-  log_at_line_start_ = AtLineStart(*log_->document());
-  inventory_->clear();
-}
-
 void QtHost::RequestAbort() {
   aborting_ = true;
   held_.clear();

@@ -90,9 +90,6 @@ class QtHost : public Host {
   void ReleaseHeldInput() { InputHold::Release(held_); }
   std::size_t HeldInputCount() const { return held_.size(); }
 
-  // Panes and list back to their initial texts, the link list emptied.
-  void ResetPanes();
-
   // The test hooks every modal box goes through.
   ModalAnswers& Modals() { return modals_; }
 

@@ -43,6 +43,8 @@ WindowSettings LoadWindowSettings(const QString& path) {
     settings.log_shown = text == "true";
   if (ReadText(file, "encoding", text) && (text == "auto" || text == "utf-8" || text == "cp1251"))
     settings.encoding = text;
+  if (ReadText(file, "autosave", text) && (text == "true" || text == "false"))
+    settings.autosave = text == "true";
   const QVariant geometry = file.value(QStringLiteral("geometry"));
   if (geometry.typeId() == QMetaType::QByteArray) settings.geometry = geometry.toByteArray();
   const QVariant recent = file.value(QStringLiteral("recent"));
@@ -66,6 +68,8 @@ bool SaveWindowSettings(const QString& path, const WindowSettings& settings) {
   file.setValue(QStringLiteral("log_shown"),
                 settings.log_shown ? QStringLiteral("true") : QStringLiteral("false"));
   file.setValue(QStringLiteral("encoding"), settings.encoding);
+  file.setValue(QStringLiteral("autosave"),
+                settings.autosave ? QStringLiteral("true") : QStringLiteral("false"));
   file.setValue(QStringLiteral("geometry"), settings.geometry);
   file.setValue(QStringLiteral("recent"), settings.recent);
   file.sync();

@@ -21,6 +21,7 @@ struct WindowSettings {
   QByteArray geometry;      // as QWidget::saveGeometry gives it; empty: as laid out
   bool log_shown = true;
   QString encoding = QStringLiteral("auto");  // "auto", "utf-8" or "cp1251"
+  bool autosave = true;                       // the game is saved after every event and continued
 };
 
 // The settings file: $BERESTA_SETTINGS when set, else beresta.ini in the

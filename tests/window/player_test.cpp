@@ -116,7 +116,8 @@ class PlayerTest : public QObject {
     MainMenu& m = w.form.menu();
     QStringList titles;
     for (QAction* a : m.bar->actions()) titles << a->text().remove('&');
-    QCOMPARE(titles, (QStringList{"Файл", "Вид", "Справка"}));
+    // The saved games' items make "Правка", between "Файл" and "Вид".
+    QCOMPARE(titles, (QStringList{"Файл", "Правка", "Вид", "Справка"}));
     const std::vector<std::pair<QAction*, QString>> items = {
         {m.open, "Ctrl+O"},       {m.restart, "F5"},       {m.stop, "Esc"},
         {m.quit, "Ctrl+Q"},       {m.zoom_in, "Ctrl++"},   {m.zoom_out, "Ctrl+-"},

@@ -21,7 +21,7 @@ QString Utf(const std::string& bytes);
 void WriteQuest(const QString& path, const QStringList& lines);
 
 // Makes a fresh temporary directory the working directory for its lifetime,
-// with the window's settings file in it.
+// with the window's settings file and the user's data folder in it.
 class ScratchDir {
  public:
   ScratchDir();
@@ -32,6 +32,7 @@ class ScratchDir {
   QTemporaryDir dir_;
   QString previous_;
   QByteArray previous_settings_;
+  QByteArray previous_data_;
 };
 
 // A viewport point inside the character at a pane offset, the given fraction
