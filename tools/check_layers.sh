@@ -10,9 +10,10 @@ declare -A below=(
   [state]="base arith host"
   [expressions]="base arith host state"
   [runtime]="base arith host state expressions"
-  [cli]="base arith host state expressions runtime"
-  [window]="base arith host state expressions runtime"
-  [web]="base arith host state expressions runtime"
+  [saves]="base arith host state expressions runtime"
+  [cli]="base arith host state expressions runtime saves"
+  [window]="base arith host state expressions runtime saves"
+  [web]="base arith host state expressions runtime saves"
 )
 status=0
 for dir in */; do

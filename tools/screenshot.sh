@@ -1,24 +1,39 @@
 #!/usr/bin/env bash
-# Starts the window on a quest (examples/demo.qst by default) under Xvfb,
-# clicks the load button and then the market and a purchase, and writes a
-# screenshot of the screen as a PNG (build/screenshot.png by default).
-#   tools/screenshot.sh [QUEST_FILE] [OUT_PNG]
+# Plays a quest (examples/demo.qst by default) in the window under Xvfb: the
+# load button, the market, two purchases, then four screenshots as PNGs in a
+# folder (build/screenshots by default):
+#   specified.png  the window at its laid-out size and place
+#   maximized.png  the window maximized
+#   zoomed.png     the text three steps larger
+#   dark.png       under a dark palette, as with a dark desktop theme
+#   tools/screenshot.sh [QUEST_FILE] [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh xvfb xauth imagemagick
 [ -x build/beresta ] || bash tools/build.sh build
 quest=${1:-examples/demo.qst}
-out=${2:-build/screenshot.png}
-mkdir -p "$(dirname "$out")"
-rm -f "$out"
-# The actions: load at 0.5 s, the second link at 1 s, the first at 1.5 s.
-export BERESTA_TEST_ACTIONS="load;click 2;click 1" BERESTA_TEST_STEP_MS=500
-export QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-  build/beresta "$1" & pid=$!
-  sleep 3
-  import -window root "$2"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-' screenshot "$quest" "$out"
-[ -s "$out" ] && echo "Wrote $out"
+out=${2:-build/screenshots}
+mkdir -p "$out"
+settings=$(mktemp -d)
+trap 'rm -rf "$settings"' EXIT
+play="load;idle;click 2;idle;click 1;idle;click 1;idle"
+export BERESTA_TEST_STEP_MS=400 QT_QPA_PLATFORM=xcb
+
+# shot NAME ACTIONS: a fresh window with fresh settings each time.
+shot() {
+  rm -f "$out/$1.png" "$settings/settings.ini"
+  BERESTA_SETTINGS="$settings/settings.ini" BERESTA_TEST_ACTIONS="$2" \
+    xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+      build/beresta "$1" & pid=$!
+      sleep 6
+      import -window root "$2"
+      kill "$pid"
+      wait "$pid" 2>/dev/null || true
+    ' screenshot "$quest" "$out/$1.png"
+  [ -s "$out/$1.png" ] && echo "Wrote $out/$1.png"
+}
+
+shot specified "$play"
+shot maximized "$play;maximize"
+shot zoomed "$play;zoom in;zoom in;zoom in"
+shot dark "dark;$play"

@@ -5,6 +5,7 @@
 
 #include "cli/json_writer.h"
 #include "cli/link_choice.h"
+#include "cli/saved_games.h"
 #include "cli/terminal_player.h"
 #include "cli/terminal_text.h"
 #include "cli/transcript_file.h"
@@ -18,17 +19,19 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
   HeadlessHost host;
   for (const std::string& answer : options.answers) host.QueueAnswer(answer);
   Engine engine(host);
+  engine.SetQuestEncoding(options.encoding);
+  GameSession session(engine, host);
   Transcript transcript;
   std::size_t reported = 0;
-  engine.PressLoad(options.quest_file);
+  const bool started = StartGame(session, host, options);
   ReportNewErrors(host, reported, err);
-  for (const std::string& choice : options.choices) {
-    if (choice == "load")
-      engine.PressLoad(options.quest_file);
-    else
-      ChooseLink(engine, host, choice, &transcript);
+  // Nothing runs on a save that could not be restored.
+  for (std::size_t i = 0; started && i < options.choices.size(); ++i) {
+    RunAction(session, engine, host, options.choices[i], &transcript);
     ReportNewErrors(host, reported, err);
   }
+  if (started) SaveAtEnd(session, host, options);
+  ReportNewErrors(host, reported, err);
   if (options.json) {
     out << StateJson(engine, host).dump() << "\n";
   } else {

@@ -9,7 +9,8 @@ namespace beresta {
 
 std::string UsageText() {
   return "Usage: beresta-cli [--choose ACTION]... [--answer TEXT]... [--json]\n"
-         "                   [--transcript FILE] QUEST_FILE\n"
+         "                   [--transcript FILE] [--encoding E] [--save FILE] QUEST_FILE\n"
+         "       beresta-cli --restore SAVE [options as above] [QUEST_FILE]\n"
          "       beresta-cli check [--json] QUEST_FILE...\n"
          "       beresta-cli map QUEST_FILE [--svg FILE]\n"
          "       beresta-cli test WALKTHROUGH...\n"
@@ -19,6 +20,8 @@ std::string UsageText() {
          "the actions in order:\n"
          "  --choose N      follow the N-th link of the story pane (1-based), as a click\n"
          "  --choose load   press the load button again\n"
+         "  --choose undo   take the last event back (a click, a load, a restart)\n"
+         "  --choose redo   do again what undo took back\n"
          "  --answer TEXT   answer the next input prompt (UTF-8); prompts beyond the\n"
          "                  answers are cancelled\n"
          "  --json          print the final state as one JSON object: story, bold,\n"
@@ -26,11 +29,19 @@ std::string UsageText() {
          "                  errors\n"
          "  --transcript FILE  write the story as plain UTF-8 text to FILE at the end,\n"
          "                  the choices on offer marked \"- \", the ones followed \"> \"\n"
+         "  --encoding E    read QUEST_FILE as utf-8, cp1251 or auto (the default:\n"
+         "                  UTF-8 when it has the byte order mark or is valid UTF-8\n"
+         "                  with non-ASCII characters)\n"
+         "  --save FILE     write the game (state and undo history) to FILE at the end\n"
+         "  --restore SAVE  start from a saved game instead of loading QUEST_FILE; the\n"
+         "                  quest, when given, is what \"load\" loads; a save that\n"
+         "                  cannot be restored is an error and nothing is run\n"
          "  --help          show this text\n"
          "\n"
          "Without --json and --choose it plays in the terminal: the story is printed as\n"
          "it grows, each choice with its number in front, and a command is read per\n"
-         "line from standard input: a choice's number, i (inventory), help, or q (quit);\n"
+         "line from standard input: a choice's number, i (inventory), save FILE,\n"
+         "restore FILE, u (undo), r (redo), restart, help, or q (quit);\n"
          "the end of the story or of the input quits too.\n"
          "Errors are printed to stderr. Exit status: 0 without errors, 1 when an error\n"
          "was reported, 2 for a usage error.\n"
@@ -51,6 +62,9 @@ CliOptions ParseOptions(int argc, char** argv) {
                                  {"json", no_argument, nullptr, 'j'},
                                  {"help", no_argument, nullptr, 'h'},
                                  {"transcript", required_argument, nullptr, 't'},
+                                 {"encoding", required_argument, nullptr, 'e'},
+                                 {"save", required_argument, nullptr, 's'},
+                                 {"restore", required_argument, nullptr, 'r'},
                                  {nullptr, 0, nullptr, 0}};
   CliOptions options;
   optind = 1;
@@ -61,9 +75,11 @@ CliOptions ParseOptions(int argc, char** argv) {
       case 'c': {
         const std::string choice = optarg;
         std::size_t n;
-        if (choice != "load" && !ParseChoiceNumber(choice, n))
-          throw UsageError{"--choose takes a positive link number or \"load\", not \"" + choice +
-                           "\""};
+        if (choice != "load" && choice != "undo" && choice != "redo" &&
+            !ParseChoiceNumber(choice, n))
+          throw UsageError{
+              "--choose takes a positive link number, \"load\", \"undo\" or \"redo\", not \"" +
+              choice + "\""};
         options.choices.push_back(choice);
         break;
       }
@@ -78,8 +94,19 @@ CliOptions ParseOptions(int argc, char** argv) {
       case 't':
         options.transcript = optarg;
         break;
+      case 's':
+        options.save_file = optarg;
+        break;
+      case 'r':
+        options.restore_file = optarg;
+        break;
       case 'j':
         options.json = true;
+        break;
+      case 'e':
+        if (!ParseQuestEncoding(optarg, options.encoding))
+          throw UsageError{std::string("--encoding takes utf-8, cp1251 or auto, not \"") + optarg +
+                           "\""};
         break;
       case 'h':
         options.help = true;
@@ -88,8 +115,10 @@ CliOptions ParseOptions(int argc, char** argv) {
         throw UsageError{std::string("unknown option or missing argument: ") + argv[optind - 1]};
     }
   }
-  if (argc - optind != 1) throw UsageError{"expected exactly one QUEST_FILE"};
-  options.quest_file = argv[optind];
+  const bool restoring = !options.restore_file.empty();
+  if (restoring && argc - optind > 1) throw UsageError{"expected at most one QUEST_FILE"};
+  if (!restoring && argc - optind != 1) throw UsageError{"expected exactly one QUEST_FILE"};
+  if (argc > optind) options.quest_file = argv[optind];
   return options;
 }
 

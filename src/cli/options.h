@@ -5,16 +5,20 @@
 #include <vector>
 
 #include "cli/usage_error.h"
+#include "host/quest_encoding.h"
 
 namespace beresta {
 
 struct CliOptions {
-  std::vector<std::string> choices;  // "load" or a link number, in order
+  std::vector<std::string> choices;  // "load", "undo", "redo" or a link number, in order
   std::vector<std::string> answers;  // Windows-1251, for the input box in order
   bool json = false;
   bool help = false;
-  std::string transcript;  // where to write the game as text, if anywhere
-  std::string quest_file;
+  QuestEncoding encoding = QuestEncoding::kAuto;
+  std::string transcript;    // where to write the game as text, if anywhere
+  std::string save_file;     // --save: where the game goes at the end
+  std::string restore_file;  // --restore: the save to start from
+  std::string quest_file;    // may be empty with restore_file
 };
 
 // Throws UsageError for what it cannot take.

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/link_choice.h"
+#include "cli/saved_games.h"
 #include "cli/story_printer.h"
 #include "cli/terminal_text.h"
 #include "cli/transcript_file.h"
@@ -76,19 +77,29 @@ class TerminalHost : public HeadlessHost {
 class TerminalPlayer {
  public:
   TerminalPlayer(const CliOptions& options, std::istream& in, std::ostream& out, std::ostream& err)
-      : options_(options), in_(in), out_(out), err_(err), host_(in, out), engine_(host_) {
+      : options_(options),
+        in_(in),
+        out_(out),
+        err_(err),
+        host_(in, out),
+        engine_(host_),
+        session_(engine_, host_) {
     for (const std::string& answer : options.answers) host_.QueueAnswer(answer);
+    engine_.SetQuestEncoding(options.encoding);
   }
 
   int Run() {
-    const int status = Play();
+    int status = Play();
+    // --save keeps the game as the player left it.
+    if (!SaveAtEnd(session_, host_, options_)) status = 1;
+    ReportNewErrors(host_, reported_, err_, kErrorPrefix);
     return WriteTranscriptFile(options_, transcript_, host_, err_) ? status : 1;
   }
 
  private:
   int Play() {
     const std::size_t empty_pane = host_.Story().size();
-    engine_.PressLoad(options_.quest_file);
+    StartGame(session_, host_, options_);
     // A quest that cannot be loaded has told why, and there is nothing to
     // show or to play: not even the pane's empty text.
     if (!host_.Errors().empty() && LiveLinks(host_).empty() && host_.Story().size() == empty_pane) {
@@ -125,12 +136,23 @@ class TerminalPlayer {
     if (command.empty()) return;
     if (command == "i") return ShowInventory();
     if (command == "help") {
-      out_ << HelpText();
+      out_ << HelpText() << SessionCommandsHelp();
       return;
+    }
+    switch (RunSessionCommand(session_, command, out_)) {
+      case SessionCommand::kNone:
+        break;
+      case SessionCommand::kDone:
+        return;
+      case SessionCommand::kStoryReplaced:
+        // The story is another one now: it is shown from its start.
+        host_.printer() = StoryPrinter();
+        ShowEvent();
+        return;
     }
     std::size_t number;
     if (ParseChoiceNumber(command, number) && IsLive(number)) {
-      ChooseLink(engine_, host_, command, &transcript_);
+      session_.Event([&] { ChooseLink(engine_, host_, command, &transcript_); });
       ShowEvent();
       return;
     }
@@ -159,6 +181,7 @@ class TerminalPlayer {
   std::ostream& err_;
   TerminalHost host_;
   Engine engine_;
+  GameSession session_;
   Transcript transcript_;
   std::size_t reported_ = 0;
 };

@@ -65,19 +65,22 @@ void HeadlessHost::ReportError(const std::string& message) {
 }
 
 std::vector<HeadlessHost::Range> HeadlessHost::BoldRanges() const {
-  std::vector<Range> sorted = bold_;
-  std::sort(sorted.begin(), sorted.end(),
-            [](const Range& a, const Range& b) { return a.start < b.start; });
-  std::vector<Range> merged;
-  for (const Range& r : sorted) {
-    if (!merged.empty() && r.start <= merged.back().start + merged.back().length) {
-      Range& last = merged.back();
-      last.length = std::max(last.start + last.length, r.start + r.length) - last.start;
-    } else {
-      merged.push_back(r);
-    }
-  }
-  return merged;
+  return MergeRanges(bold_);
+}
+
+HostState HeadlessHost::CaptureState() {
+  return {story_, BoldRanges(), selection_, links_, log_, inventory_};
+}
+
+void HeadlessHost::RestoreState(const HostState& state) {
+  story_ = state.story;
+  bold_ = state.bold;
+  selection_ = state.selection;
+  links_ = state.links;
+  // A link record held by a statement in progress is no longer there.
+  ++link_epoch_;
+  log_ = state.log;
+  inventory_ = state.inventory;
 }
 
 }  // namespace beresta

@@ -13,6 +13,7 @@
 
 #include "host/bounded_log.h"
 #include "host/host.h"
+#include "host/host_state.h"
 #include "host/pane_lines.h"
 
 namespace beresta {
@@ -47,6 +48,8 @@ class HeadlessHost : public Host {
   std::string AskText() override;
   void ProcessMessages() override;
   void ReportError(const std::string& message) override;
+  HostState CaptureState() override;
+  void RestoreState(const HostState& state) override;
 
   // Answers for the input box, used in order; when they run out the box is
   // cancelled.

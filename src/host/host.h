@@ -16,7 +16,10 @@ struct TLink {
   std::int32_t LinkLength = 0;
   std::string LinkTarget;
   bool IsHot = false;
+  bool operator==(const TLink&) const = default;
 };
+
+struct HostState;
 
 class Host {
  public:
@@ -63,6 +66,11 @@ class Host {
   // The error box. The message arrives as raised; the host applies the
   // trailing-period rule (ErrorBoxText).
   virtual void ReportError(const std::string& message) = 0;
+
+  // Saved games: the panes' whole state, taken and put back between events
+  // only (host_state.h).
+  virtual HostState CaptureState() = 0;
+  virtual void RestoreState(const HostState& state) = 0;
 };
 
 // The error box's text: a "." is added when the last character's code is

@@ -12,6 +12,7 @@ namespace beresta {
 struct PaneRange {
   std::int32_t start = 0;
   std::int32_t length = 0;
+  bool operator==(const PaneRange&) const = default;
 };
 
 // A selection kept inside a text of `size` characters, as a rich-text

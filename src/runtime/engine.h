@@ -16,6 +16,7 @@
 #include "expressions/substitution.h"
 #include "host/host.h"
 #include "runtime/stack_room.h"
+#include "host/quest_encoding.h"
 #include "runtime/statements.h"
 #include "runtime/tokenizer.h"
 #include "state/inventory_store.h"
@@ -26,8 +27,20 @@ namespace beresta {
 struct room {
   std::string name;
   std::int32_t line = 0;
+  bool operator==(const room&) const = default;
 };
 using r_rooms = std::vector<room>;
+
+// The engine's whole game state as plain tables: what a saved game or an
+// undo step keeps of the engine. Between events nothing else in the engine
+// carries over from one event to the next.
+struct EngineState {
+  std::string quest_name;  // what the script was loaded as
+  std::vector<std::string> script_lines;
+  r_rooms room_table;
+  r_variables variable_table;
+  r_inventory inventory_table;
+};
 
 // What a run hands from line to line: whether a statement yielded "end", and
 // where a goto wants the run to go on. A goto does not nest the run of its
@@ -59,6 +72,8 @@ class Engine {
   void ClickLink(std::string target);
   // Runs one line of script as an event of its own (a batch step).
   void RunScriptLine(const std::string& line);
+  // How later loads read quest bytes (auto by default).
+  void SetQuestEncoding(QuestEncoding encoding) { quest_encoding_ = encoding; }
 
   // State reading.
   Host& host() { return host_; }
@@ -67,6 +82,10 @@ class Engine {
   const r_rooms& room_table() const { return room_table_; }
   const r_variables& variable_table() const { return variables_.variable_table(); }
   const r_inventory& inventory_table() const { return inventory_.inventory_table(); }
+
+  // Saved games and undo, between events only: the one place where all the
+  // tables are replaced at once (the accessors above read them).
+  void ReplaceState(EngineState state);
 
  private:
   friend const StatementRow* FindStatement(std::string_view word);
@@ -117,6 +136,9 @@ class Engine {
   void CountVisit(const std::string& target);
   // The line after the first label whose substituted name is the target.
   std::optional<std::size_t> FindLocation(const std::string& target);
+  // Rebuilds what is derived from the script and the label table (the
+  // label keys); called wherever they are replaced.
+  void ScriptReplaced();
 
   // A run inside the ones going on (a location's or an if branch's) for as
   // long as it lives. Past the depth limit, or when the stack left would
@@ -136,6 +158,7 @@ class Engine {
   const int max_depth_;
   int depth_ = 0;
   StackRoom stack_room_;
+  QuestEncoding quest_encoding_ = QuestEncoding::kAuto;
   std::string quest_name_;
   std::vector<std::string> script_lines_;
   r_rooms room_table_;

@@ -42,10 +42,13 @@ void Engine::LoadQuest(const std::string& file_name) {
 }
 
 void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) {
+  // The engine works on Windows-1251 bytes whatever the file was written in.
+  const QuestConversion conversion = ConvertQuestLines(lines, quest_encoding_);
+  if (conversion.replaced > 0) host_.LogAppendLine(ConversionNote(conversion));
   quest_name_ = name;
   script_lines_ = std::move(lines);
   room_table_.clear();
-  room_keys_.clear();
+  ScriptReplaced();
   tokens line_tokens;
   // Indexes and copies: a load started by a click while tokenizing replaces
   // the script under this loop.

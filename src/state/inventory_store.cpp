@@ -92,6 +92,14 @@ void InventoryStore::RunInvStatement(const std::vector<std::string>& toks) {
     InventoryRemove(item);
 }
 
+void InventoryStore::ReplaceTable(r_inventory table) {
+  inventory_table_ = std::move(table);
+  index_.clear();
+  index_.reserve(inventory_table_.size());
+  for (std::size_t i = 0; i < inventory_table_.size(); ++i)
+    index_.emplace(LowerCaseCyr(inventory_table_[i].name), i);
+}
+
 void InventoryStore::Clear() {
   inventory_table_.clear();
   index_.clear();

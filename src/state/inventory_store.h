@@ -16,6 +16,7 @@ namespace beresta {
 struct inventory {
   std::string name;
   bool held = false;
+  bool operator==(const inventory&) const = default;
 };
 using r_inventory = std::vector<inventory>;
 
@@ -35,6 +36,9 @@ class InventoryStore {
   void RunInvStatement(const std::vector<std::string>& toks);
   // "invkill": the table and the list are emptied; the counters stay.
   void Clear();
+  // The whole table at once (a restored game), the window's list left to
+  // the caller; names must be distinct as LowerCaseCyr sees them.
+  void ReplaceTable(r_inventory table);
 
  private:
   VariableStore& variables_;

@@ -82,6 +82,14 @@ Value VariableStore::ValueOf(std::string_view name) {
   return ReadVariable(name);
 }
 
+void VariableStore::ReplaceTable(r_variables table) {
+  variable_table_ = std::move(table);
+  index_.clear();
+  index_.reserve(variable_table_.size());
+  for (std::size_t i = 0; i < variable_table_.size(); ++i)
+    index_.emplace(variable_table_[i].name, i);
+}
+
 void VariableStore::Clear() {
   variable_table_.clear();
   index_.clear();

@@ -18,6 +18,7 @@ struct variable {
   std::string name;
   bool is_string = false;
   Value value;
+  bool operator==(const variable&) const = default;
 };
 using r_variables = std::vector<variable>;
 
@@ -33,6 +34,8 @@ class VariableStore {
   Value ValueOf(std::string_view name);
   // perkill: every variable goes.
   void Clear();
+  // The whole table at once (a restored game); names must be distinct.
+  void ReplaceTable(r_variables table);
 
  private:
   // Index of the entry whose name equals the lower-cased key, or -1.

@@ -8,8 +8,6 @@
 namespace beresta::web {
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
 // Length and code point of the UTF-8 sequence at the front of the text, or
 // length 0 when it is not a valid sequence (overlong forms, surrogates and
 // code points beyond U+10FFFF included).
@@ -94,40 +92,6 @@ std::string Utf8ToCp1251Lossy(std::string_view utf8, std::size_t* replaced) {
   }
   if (replaced) *replaced = lost;
   return out;
-}
-
-QuestBytes ReadQuestBytes(std::string_view file) {
-  QuestBytes quest;
-  bool utf8 = file.substr(0, kBom.size()) == kBom;
-  if (utf8) {
-    file.remove_prefix(kBom.size());
-  } else {
-    bool multi_byte = false;
-    for (std::string_view rest = file; !rest.empty();) {
-      const std::size_t n = NextSequence(rest).length;
-      if (n == 0) {
-        multi_byte = false;
-        break;
-      }
-      multi_byte = multi_byte || n > 1;
-      rest.remove_prefix(n);
-    }
-    utf8 = multi_byte;
-  }
-  if (!utf8) {
-    quest.bytes = std::string(file);
-    return quest;
-  }
-  quest.from_utf8 = true;
-  quest.bytes = Utf8ToCp1251Lossy(file, &quest.replaced);
-  return quest;
-}
-
-std::string ReplacedCharactersNote(const QuestBytes& quest) {
-  if (!quest.from_utf8 || quest.replaced == 0) return {};
-  return "UTF-8 quest: " + std::to_string(quest.replaced) +
-         (quest.replaced == 1 ? " character" : " characters") +
-         " that Windows-1251 lacks became \"?\"";
 }
 
 }  // namespace beresta::web

@@ -1,6 +1,5 @@
 // Text crossing the page's edge: the browser speaks UTF-8, the core
-// Windows-1251. Kept free of the browser so that the core can take the quest
-// rule over once it reads UTF-8 quests itself.
+// Windows-1251. Quest files are the engine's to read (host/quest_encoding).
 #pragma once
 
 #include <cstddef>
@@ -15,21 +14,5 @@ bool IsValidUtf8(std::string_view text);
 // byte that is not part of a valid sequence, becomes "?". Counts those in
 // `replaced` when given.
 std::string Utf8ToCp1251Lossy(std::string_view utf8, std::size_t* replaced = nullptr);
-
-// A quest file's bytes as the loader is to read them.
-struct QuestBytes {
-  std::string bytes;         // Windows-1251
-  bool from_utf8 = false;    // the file was read as UTF-8 and converted
-  std::size_t replaced = 0;  // characters that became "?"
-};
-
-// A file that starts with the UTF-8 byte order mark, or is valid UTF-8
-// holding at least one multi-byte sequence, is UTF-8 (the mark is dropped);
-// any other file is Windows-1251 as it stands.
-QuestBytes ReadQuestBytes(std::string_view file);
-
-// The log line that tells how many characters a UTF-8 quest lost, or "" when
-// it lost none.
-std::string ReplacedCharactersNote(const QuestBytes& quest);
 
 }  // namespace beresta::web

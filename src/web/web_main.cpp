@@ -25,7 +25,7 @@ struct Game {
   explicit Game(int max_depth) : engine(host, max_depth) {}
   WebHost host{&ClickFromMessages};
   Engine engine;
-  // The quest's bytes as the loader reads them, and its name.
+  // The quest file's bytes and its name.
   std::string quest_bytes;
   std::string quest_name;
 };
@@ -34,6 +34,8 @@ struct Game {
 // between events (the page never starts one while another runs).
 std::unique_ptr<Game> game;
 int running = 0;
+// How quests are read; kept across games, as the window keeps its setting.
+beresta::QuestEncoding quest_encoding = beresta::QuestEncoding::kAuto;
 
 constexpr int kMaxDepth = limits::kBrowserNestingDepth;
 
@@ -96,22 +98,28 @@ EMSCRIPTEN_KEEPALIVE void web_new_game(int max_depth) {
   if (running > 0) return;
   game.reset();
   game = std::make_unique<Game>(max_depth > 0 ? max_depth : kMaxDepth);
+  game->engine.SetQuestEncoding(quest_encoding);
   game->host.Flush();
 }
 
 // Takes the quest file's bytes (allocated with malloc by the page) and loads
-// them as the load button loads its file.
+// them as the load button loads its file; the engine reads a UTF-8 quest as
+// the desktop does.
 EMSCRIPTEN_KEEPALIVE void web_load(char* bytes, int length, const char* name) {
-  QuestBytes quest = ReadQuestBytes(std::string_view(bytes, static_cast<std::size_t>(length)));
+  std::string quest(bytes, static_cast<std::size_t>(length));
   std::free(bytes);
   if (!game || running > 0) return;
-  game->quest_bytes = std::move(quest.bytes);
+  game->quest_bytes = std::move(quest);
   game->quest_name = name;
-  RunPageEvent([&] {
-    const std::string note = ReplacedCharactersNote(quest);
-    if (!note.empty()) game->host.LogAppendLine(note);
-    game->engine.LoadQuestText(game->quest_bytes, game->quest_name);
-  });
+  RunPageEvent([] { game->engine.LoadQuestText(game->quest_bytes, game->quest_name); });
+}
+
+// How the next loads read quest bytes: 0 auto, 1 UTF-8, 2 Windows-1251.
+EMSCRIPTEN_KEEPALIVE void web_set_encoding(int kind) {
+  quest_encoding = kind == 1   ? beresta::QuestEncoding::kUtf8
+                   : kind == 2 ? beresta::QuestEncoding::kCp1251
+                               : beresta::QuestEncoding::kAuto;
+  if (game) game->engine.SetQuestEncoding(quest_encoding);
 }
 
 // The load button pressed again: the same quest loads into the same panes.

@@ -6,17 +6,21 @@ namespace beresta {
 
 EndFollower::EndFollower(QAbstractScrollArea* area)
     : QObject(area), bar_(area->verticalScrollBar()) {
-  // The layout may grow the range after the text went in.
-  connect(bar_, &QScrollBar::rangeChanged, this, [this] {
-    if (following_) Schedule();
+  // The layout may grow the range after the text went in. A range that
+  // shrank to the view's place (the text cleared) leaves the view at the end.
+  connect(bar_, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+    if (bar_->value() >= maximum) at_end_ = true;
+    if (at_end_) Schedule();
   });
-  // Emitted only for the player's own scrolling.
-  connect(bar_, &QScrollBar::actionTriggered, this, [this] { following_ = false; });
+  // Within a line of the end counts as the end: moving the caret to the
+  // last line shows it without the document's bottom margin.
+  connect(bar_, &QScrollBar::valueChanged, this, [this](int value) {
+    if (!quiet_) at_end_ = value >= bar_->maximum() - bar_->singleStep();
+  });
 }
 
 void EndFollower::TextAdded() {
-  following_ = true;
-  Schedule();
+  if (at_end_) Schedule();
 }
 
 void EndFollower::Schedule() {
@@ -26,7 +30,7 @@ void EndFollower::Schedule() {
       this,
       [this] {
         scheduled_ = false;
-        if (following_) bar_->setValue(bar_->maximum());
+        if (at_end_) bar_->setValue(bar_->maximum());
       },
       Qt::QueuedConnection);
 }

@@ -1,4 +1,6 @@
-// Keeps a pane scrolled to its newest text, until the player scrolls it.
+// Keeps a pane scrolled to its newest text while the player is at the
+// bottom, as terminals and chat windows do: scrolled up to read back, the
+// view stays where it is until the player scrolls down to the end again.
 // The jump to the end waits for the next round of event processing: a
 // scroll moves the pane's pixels at once, which per appended line would
 // cost more than the line.
@@ -14,13 +16,25 @@ class EndFollower : public QObject {
  public:
   explicit EndFollower(QAbstractScrollArea* area);
   void TextAdded();
+  // Runs work that moves the view for the program, not for the player (a
+  // scroll put back after it), so the view's place does not count as the
+  // player's choice.
+  template <typename Work>
+  void Quietly(Work&& work) {
+    quiet_ = true;
+    work();
+    quiet_ = false;
+  }
 
  private:
   void Schedule();
 
   QScrollBar* bar_;
-  bool following_ = false;
+  // Whether the player left the view at the end: any scroll but the
+  // program's own counts, the wheel, the keys and the bar alike.
+  bool at_end_ = true;
   bool scheduled_ = false;
+  bool quiet_ = false;
 };
 
 }  // namespace beresta

@@ -2,31 +2,23 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyledItemDelegate>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 
 #include "host/hot_link.h"
+#include "window/form1_layout.h"
+#include "window/pane_text.h"
 
 namespace beresta {
 namespace {
-
-constexpr QRect kFormFrame(192, 107, 870, 640);  // outer size
-
-// The inventory list's fixed item height.
-class ItemHeight : public QStyledItemDelegate {
- public:
-  ItemHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
-  }
-
- private:
-  int height_;
-};
 
 // The platform's nearest font may be wider than the one the layout was made
 // with; a narrower stretch of it keeps the caption whole.
@@ -50,27 +42,79 @@ void MakeReadOnlyPane(QAbstractScrollArea* pane) {
   // Read-only panes have no use for a typed tab.
   if (auto* rich = qobject_cast<QTextEdit*>(pane)) rich->setTabChangesFocus(true);
   if (auto* plain = qobject_cast<QPlainTextEdit*>(pane)) plain->setTabChangesFocus(true);
+  // A dropped quest file goes to the window, which opens it.
+  pane->setAcceptDrops(false);
+  pane->viewport()->setAcceptDrops(false);
+}
+
+void Describe(QWidget* widget, const QString& name, const QString& description) {
+  widget->setAccessibleName(name);
+  widget->setAccessibleDescription(description);
 }
 
 }  // namespace
 
-TForm1::TForm1(std::string quest_file, QWidget* parent)
-    : QWidget(parent), quest_file_(std::move(quest_file)) {
+TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
+    : QWidget(parent),
+      quest_file_(std::move(quest_file)),
+      settings_file_(std::move(settings_file)),
+      settings_(LoadWindowSettings(settings_file_)) {
   setWindowTitle(QStringLiteral("Form1"));
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-  setPalette(palette);
   setAutoFillBackground(true);
+  setAcceptDrops(true);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
+  font.setPixelSize(kFontPixels);
   setFont(font);
 
-  Button3 = new QPushButton(QStringLiteral("Загрузить тестовый"), this);
+  menu_ = std::make_unique<MainMenu>(this);
+  client_ = new QWidget(this);
+  client_->setMinimumSize(kMinClient);
+  client_->installEventFilter(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(menu_->bar);
+  layout->addWidget(client_);
+
+  BuildControls();
+  ApplyPalette();
+
+  reference_client_ = kFormFrame.size();
+  move(kFormFrame.topLeft());
+  resize(kFormFrame.width(), kFormFrame.height() + menu_->bar->sizeHint().height());
+
+  host_ = std::make_unique<QtHost>(Memo2, Memo1, ListBox1, this);
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  Memo2->OnMouseDown = [this](Qt::MouseButton button, QPoint point) {
+    Memo2MouseDown(button, point);
+  };
+  host_->OnEscapeInPause([this] { Stop(); });
+  ConnectMenu();
+  menu_->stop->setEnabled(false);
+  ApplyZoom();
+  Memo1->setVisible(settings_.log_shown);
+  FormCreate();
+  saves_ = new SaveActions(this, *menu_, *session_, *host_, [this] { QuestRestored(); });
+  saves_->SetAutosave(settings_.autosave);
+  saves_->autosave_toggled = [this](bool on) {
+    settings_.autosave = on;
+    SaveSettings();
+  };
+}
+
+TForm1::~TForm1() {
+  Memo2->OnMouseDown = nullptr;
+  Memo2->SetHost(nullptr);
+}
+
+void TForm1::BuildControls() {
+  Button3 = new QPushButton(QStringLiteral("Загрузить тестовый"), client_);
   Button3->setGeometry(712, 40, 113, 25);
   FitButtonText(Button3);
+  Describe(Button3, Button3->text(), QStringLiteral("Загружает открытый квест"));
 
-  Memo2 = new TLinksRichEdit(this);
+  Memo2 = new TLinksRichEdit(client_);
   Memo2->setGeometry(8, 16, 689, 481);
   Memo2->setPlainText(QStringLiteral("Memo2"));
   // Read-only, unlike a plain rich edit: typed text would move the text
@@ -80,13 +124,9 @@ TForm1::TForm1(std::string quest_file, QWidget* parent)
   Memo2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   Memo2->setLineWrapMode(QTextEdit::WidgetWidth);
   MakeReadOnlyPane(Memo2);
-  // The highlight of a hot link shows while the pane has no focus.
-  QPalette story = Memo2->palette();
-  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
-    story.setColor(QPalette::Inactive, role, story.color(QPalette::Active, role));
-  Memo2->setPalette(story);
+  Describe(Memo2, QStringLiteral("История"), TLinksRichEdit::Description());
 
-  Memo1 = new QPlainTextEdit(this);
+  Memo1 = new QPlainTextEdit(client_);
   Memo1->setGeometry(2, 514, 857, 97);
   Memo1->setPlainText(QStringLiteral("Memo1"));
   Memo1->setUndoRedoEnabled(false);
@@ -94,43 +134,93 @@ TForm1::TForm1(std::string quest_file, QWidget* parent)
   Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   MakeReadOnlyPane(Memo1);
+  Describe(Memo1, QStringLiteral("Журнал"), QStringLiteral("Строки квеста по мере их выполнения"));
 
-  ListBox1 = new QListWidget(this);
+  ListBox1 = new QListWidget(client_);
   ListBox1->setGeometry(704, 256, 137, 241);
-  ListBox1->setItemDelegate(new ItemHeight(13, ListBox1));
+  item_height_ = new ItemHeight(kItemHeight, ListBox1);
+  ListBox1->setItemDelegate(item_height_);
   ListBox1->setUniformItemSizes(true);
+  Describe(ListBox1, QStringLiteral("Инвентарь"), QStringLiteral("Предметы, что есть у игрока"));
 
-  Label1 = new QLabel(QStringLiteral("Инвентарь"), this);
+  Label1 = new QLabel(QStringLiteral("Инвентарь"), client_);
   // Sized by its text, as a label that sizes itself is: the platform's font
   // may be wider than the one the layout was made with.
   Label1->setGeometry(704, 240, std::max(55, Label1->sizeHint().width()), 13);
+  Label1->setBuddy(ListBox1);
 
   setTabOrder(Button3, Memo2);
   setTabOrder(Memo2, Memo1);
   setTabOrder(Memo1, ListBox1);
 
-  move(kFormFrame.topLeft());
-  resize(kFormFrame.size());
-
-  host_ = std::make_unique<QtHost>(Memo2, Memo1, ListBox1, this);
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  Memo2->OnMouseDown = [this](Qt::MouseButton button, QPoint point) {
-    Memo2MouseDown(button, point);
-  };
-  FormCreate();
+  for (int digit = 1; digit <= 9; ++digit)
+    for (const auto modifier : {Qt::NoModifier, Qt::KeypadModifier}) {
+      auto* key = new QShortcut(QKeySequence(modifier | (Qt::Key_0 + digit)), this);
+      connect(key, &QShortcut::activated, this, [this, digit] { ChooseByNumber(digit); });
+    }
+  for (QWidget* pane : {static_cast<QWidget*>(Memo2->viewport()),
+                        static_cast<QWidget*>(Memo1->viewport()), ListBox1->viewport()})
+    pane->installEventFilter(this);
 }
 
-TForm1::~TForm1() {
-  Memo2->OnMouseDown = nullptr;
-  Memo2->SetHost(nullptr);
+void TForm1::ConnectMenu() {
+  MainMenu& m = *menu_;
+  connect(m.open, &QAction::triggered, this, [this] {
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Открыть квест"), QString(),
+                                     QStringLiteral("Квесты (*.qst);;Все файлы (*)"));
+    if (!path.isEmpty()) OpenQuest(path);
+  });
+  RebuildRecentMenu(false);
+  connect(m.recent, &QMenu::aboutToShow, this, [this] { RebuildRecentMenu(true); });
+  connect(m.restart, &QAction::triggered, this, [this] { StartAfresh(); });
+  connect(m.stop, &QAction::triggered, this, [this] { Stop(); });
+  connect(m.quit, &QAction::triggered, this, [this] { close(); });
+  connect(m.zoom_in, &QAction::triggered, this, [this] { ZoomStep(1); });
+  connect(m.zoom_out, &QAction::triggered, this, [this] { ZoomStep(-1); });
+  connect(m.zoom_reset, &QAction::triggered, this,
+          [this] { SetZoom(WindowSettings::kDefaultZoom); });
+  m.show_log->setChecked(settings_.log_shown);
+  connect(m.show_log, &QAction::toggled, this, [this](bool shown) { ShowLog(shown); });
+  for (QAction* action : m.encodings->actions()) {
+    action->setChecked(action->data().toString() == settings_.encoding);
+    connect(action, &QAction::triggered, this,
+            [this, action] { SetQuestEncoding(action->data().toString()); });
+  }
+  connect(m.about, &QAction::triggered, this, [this] {
+    QMessageBox::about(this, QStringLiteral("О программе"),
+                       QStringLiteral("Береста — проигрыватель текстовых квестов.\n\n"
+                                      "Выбор: щелчок по ссылке, цифры 1–9, Tab и Enter.\n"
+                                      "Esc останавливает выполнение квеста."));
+  });
 }
 
 void TForm1::FormCreate() {
   engine_ = std::make_unique<Engine>(*host_);
+  QuestEncoding encoding = QuestEncoding::kAuto;
+  ParseQuestEncoding(settings_.encoding.toStdString(), encoding);
+  engine_->SetQuestEncoding(encoding);
+  session_ = std::make_unique<GameSession>(*engine_, *host_);
+  session_->SetQuestFile(quest_file_);
 }
 
 void TForm1::Button3Click() {
-  RunHandler([this] { engine_->PressLoad(quest_file_); });
+  NoteQuestOpened();
+  RunEvent([this] { session_->Load(quest_file_); });
+}
+
+void TForm1::NoteQuestOpened() {
+  const QString path = QString::fromLocal8Bit(quest_file_);
+  if (QFileInfo(path).isFile()) {
+    setWindowTitle(QStringLiteral("Form1 — ") + QFileInfo(path).fileName());
+    AddRecent(settings_, QFileInfo(path).absoluteFilePath());
+    SaveSettings();
+  }
+}
+
+void TForm1::QuestRestored() {
+  quest_file_ = session_->quest_file();
+  NoteQuestOpened();
 }
 
 void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
@@ -138,16 +228,34 @@ void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
   if (hot < 0) return;
   // A copy: following the link empties the list that holds it.
   const std::string target = Memo2->LinkList[static_cast<std::size_t>(hot)].LinkTarget;
-  RunHandler([this, &target] { engine_->ClickLink(target); });
+  RunEvent([this, &target] { engine_->ClickLink(target); });
+}
+
+void TForm1::ChooseByNumber(int number) {
+  const std::vector<std::size_t> choices = Memo2->Choices();
+  if (number < 1 || static_cast<std::size_t>(number) > choices.size()) return;
+  Memo2->ChooseLink(choices[static_cast<std::size_t>(number) - 1]);
+}
+
+void TForm1::Stop() {
+  if (run_depth_ == 0) return;
+  host_->RequestAbort();
+}
+
+void TForm1::RunEvent(const std::function<void()>& work) {
+  // The handler catches whatever the work throws, so the session sees every
+  // event end, a stopped one too.
+  session_->Event([&] { RunHandler(work); });
 }
 
 void TForm1::RunHandler(const std::function<void()>& work) {
-  ++run_depth_;
+  // "Остановить" is there to take only while something runs.
+  if (run_depth_++ == 0) menu_->stop->setEnabled(true);
   try {
     work();
   } catch (const RunAborted&) {
-    // The window was closed; an enclosing run, if any, ends at its next
-    // message processing.
+    // Closed or stopped; an enclosing run, if any, ends at its next message
+    // processing.
   } catch (const std::exception& error) {
     // The engine reports its own errors; this is anything else that went
     // wrong, which must not take the player's window down.
@@ -155,13 +263,42 @@ void TForm1::RunHandler(const std::function<void()>& work) {
   }
   --run_depth_;
   host_->FlushLog();
+  if (run_depth_ == 0) AfterOutermostRun();
+}
+
+void TForm1::AfterOutermostRun() {
+  menu_->stop->setEnabled(false);
+  // Clicks that waited for a pause at the end of the run go to the message
+  // loop now.
+  host_->ReleaseHeldInput();
+  if (!host_->Aborting()) return;
   // A close request during a run does not wait for a return to the message
   // loop that an endless run never makes.
-  if (host_->Aborting() && run_depth_ == 0) QCoreApplication::exit(0);
+  if (closing_) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  host_->EndAbort();
+  NoteInLog(QStringLiteral("Выполнение остановлено"));
+  if (restart_pending_) {
+    restart_pending_ = false;
+    // Out of the handler that asked for it, which may be a nested one.
+    QTimer::singleShot(0, this, [this] { StartAfresh(); });
+  }
+}
+
+void TForm1::NoteInLog(const QString& text) {
+  host_->LogAppendLine(PaneBytes(text));
+  host_->FlushLog();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (run_depth_ > 0) host_->RequestAbort();
+  settings_.geometry = saveGeometry();
+  SaveSettings();
+  if (run_depth_ > 0) {
+    closing_ = true;
+    host_->RequestAbort();
+  }
   QWidget::closeEvent(event);
 }
 
@@ -170,12 +307,9 @@ void TForm1::showEvent(QShowEvent* event) {
   if (!sized_) QTimer::singleShot(0, this, [this] { FitOuterSize(); });
 }
 
-void TForm1::FitOuterSize() {
-  // The layout gives the outer size; the frame is known only once shown.
-  sized_ = true;
-  const QSize frame = frameGeometry().size() - size();
-  resize(kFormFrame.size() - frame);
-  move(kFormFrame.topLeft());
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::ApplicationPaletteChange) ApplyPalette();
+  return QWidget::event(event);
 }
 
 }  // namespace beresta

@@ -1,7 +1,8 @@
 // The player's main window: the story pane with its links, the log pane, the
-// inventory list with its caption and the load button. It starts all of the
-// program's work: a click on the button loads the quest, a mouse button
-// pressed over the story pane follows the hot link.
+// inventory list with its caption and the load button, under a menu bar. It
+// starts all of the program's work: a click on the button loads the quest, a
+// mouse button pressed over the story pane follows the hot link; the menus
+// open quests, start afresh, stop a run and zoom.
 #pragma once
 
 #include <QLabel>
@@ -14,16 +15,23 @@
 #include <string>
 
 #include "runtime/engine.h"
+#include "saves/game_session.h"
 #include "window/links_rich_edit.h"
+#include "window/main_menu.h"
 #include "window/qt_host.h"
+#include "window/save_actions.h"
+#include "window/window_settings.h"
 
 namespace beresta {
+
+class ItemHeight;
 
 class TForm1 : public QWidget {
  public:
   // The load button loads quest_file, looked for in the working directory
-  // when relative.
-  explicit TForm1(std::string quest_file = "test.qst", QWidget* parent = nullptr);
+  // when relative. Settings are read from and written to settings_file.
+  explicit TForm1(std::string quest_file = "test.qst", QWidget* parent = nullptr,
+                  QString settings_file = SettingsPath());
   ~TForm1() override;
 
   QPushButton* Button3;
@@ -38,25 +46,84 @@ class TForm1 : public QWidget {
 
   QtHost& host() { return *host_; }
   Engine& engine() { return *engine_; }
+  MainMenu& menu() { return *menu_; }
+  GameSession& session() { return *session_; }
+  SaveActions& saves() { return *saves_; }
+  // Continues the load button's quest from its autosave, if it has one.
+  bool ContinueFromAutosave() { return saves_->ContinueFromAutosave(quest_file_); }
+  // The area below the menu bar that holds the controls.
+  QWidget* client() { return client_; }
   // How many event handlers are running script, nested ones included.
   int RunDepth() const { return run_depth_; }
+
+  // The quest the load button loads.
+  const std::string& QuestFile() const { return quest_file_; }
+  // Makes the file the load button's quest and starts it afresh. A run in
+  // progress is stopped first.
+  void OpenQuest(const QString& path);
+  // Panes back to their initial texts, tables emptied, then the load.
+  void StartAfresh();
+  // Ends every run in progress; the window stays as the runs left it.
+  void Stop();
+  // Follows the N-th live link with a caption (1-based), as a click on it.
+  void ChooseByNumber(int number);
+
+  int Zoom() const { return settings_.zoom; }
+  void SetZoom(int percent);
+  void ZoomStep(int steps);
+  void ShowLog(bool shown);
+  const WindowSettings& Settings() const { return settings_; }
+  void SetQuestEncoding(const QString& name);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  void BuildControls();
+  void ConnectMenu();
   // Runs one event's script. Errors reach the error box and the window stays
   // usable; after a close during a run, the outermost handler ends the
-  // program.
+  // program, and after Stop it notes the stop in the log pane.
   void RunHandler(const std::function<void()>& work);
+  // An event: the handler's work with the game's undo step kept before it.
+  void RunEvent(const std::function<void()>& work);
+  // The title and the recent list name the load button's quest.
+  void NoteQuestOpened();
+  // After a restore, undo or redo: the game's quest is the load button's.
+  void QuestRestored();
+  void AfterOutermostRun();
   void FitOuterSize();
+  // Places the controls for the client area's size: as laid out at the
+  // window's created size, the story pane and the log pane growing with it.
+  void Relayout();
+  void ApplyPalette();
+  void ApplyZoom();
+  // With prune, files that are gone are dropped, each with a note in the log.
+  void RebuildRecentMenu(bool prune);
+  void SaveSettings();
+  void NoteInLog(const QString& text);
 
   std::string quest_file_;
+  QString settings_file_;
+  WindowSettings settings_;
+  std::unique_ptr<MainMenu> menu_;
+  QWidget* client_ = nullptr;
+  ItemHeight* item_height_ = nullptr;
   std::unique_ptr<QtHost> host_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<GameSession> session_;
+  SaveActions* saves_ = nullptr;
+  QSize reference_client_;  // the client area's size as the window is created
   int run_depth_ = 0;
   bool sized_ = false;
+  bool closing_ = false;
+  bool applying_palette_ = false;
+  bool restart_pending_ = false;  // asked for during a run: done once it stopped
 };
 
 }  // namespace beresta

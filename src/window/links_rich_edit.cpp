@@ -1,7 +1,11 @@
 #include "window/links_rich_edit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -46,7 +50,15 @@ void TLinksRichEdit::Select(std::int32_t start, std::int32_t length) {
   QTextCursor cursor(document());
   cursor.setPosition(ToQtPosition(*document(), std::int64_t{range.start} + range.length));
   cursor.setPosition(ToQtPosition(*document(), range.start), QTextCursor::KeepAnchor);
-  setTextCursor(cursor);
+  // Selecting never scrolls: a hot link's highlight or a caption's bold must
+  // not pull the view away from where the reader is.
+  const int x = horizontalScrollBar()->value();
+  const int y = verticalScrollBar()->value();
+  follower_->Quietly([&] {
+    setTextCursor(cursor);
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
+  });
 }
 
 void TLinksRichEdit::BoldSelection() {
@@ -74,20 +86,28 @@ std::int32_t TLinksRichEdit::CharFromPos(QPoint point) const {
   const int near = layout->hitTest(in_document, Qt::FuzzyHit);
   const QTextBlock block = document()->findBlock(std::max(near, 0));
   const QTextLayout* lines = block.layout();
-  if (!block.isValid() || !lines || lines->lineCount() == 0)
-    return ToPaneOffset(*document(), std::max(near, 0));
+  if (!block.isValid() || !lines) return kNoChar;
+  // The nearest character is not the one under the mouse: below the text,
+  // in a margin or far right of a line's end there is none.
   const QPointF in_block = in_document - layout->blockBoundingRect(block).topLeft();
-  QTextLine line = lines->lineAt(lines->lineCount() - 1);
   for (int i = 0; i < lines->lineCount(); ++i) {
-    if (in_block.y() < lines->lineAt(i).rect().bottom()) {
-      line = lines->lineAt(i);
-      break;
+    const QTextLine line = lines->lineAt(i);
+    if (in_block.y() < line.y() || in_block.y() >= line.y() + line.height()) continue;
+    const qreal x = in_block.x() - line.x();
+    if (x < 0) return kNoChar;
+    if (x < line.naturalTextWidth()) {
+      const int in_line = line.xToCursor(in_block.x(), QTextLine::CursorOnCharacter);
+      return ToPaneOffset(*document(), block.position() + in_line);
     }
+    // The box just behind the last character of the paragraph holds the
+    // line break (or the end of the text); two characters wide, so that a
+    // one-letter caption is easy to hit.
+    const bool last = i == lines->lineCount() - 1;
+    if (last && x < line.naturalTextWidth() + 2 * fontMetrics().averageCharWidth())
+      return ToPaneOffset(*document(), block.position() + block.length() - 1);
+    return kNoChar;
   }
-  // The between-characters hit test rounds to the nearer edge; the pane asks
-  // for the character whose cell holds the point.
-  const int in_line = line.xToCursor(in_block.x(), QTextLine::CursorOnCharacter);
-  return ToPaneOffset(*document(), block.position() + in_line);
+  return kNoChar;
 }
 
 QPoint TLinksRichEdit::PointOfChar(std::int32_t offset) const {
@@ -106,6 +126,10 @@ QPoint TLinksRichEdit::PointOfChar(std::int32_t offset) const {
 
 void TLinksRichEdit::mouseMoveEvent(QMouseEvent* event) {
   QTextEdit::mouseMoveEvent(event);
+  // A drag that began off a link selects text; hover tracking would
+  // collapse that selection at every move.
+  if (selecting_ && event->buttons() != Qt::NoButton) return;
+  selecting_ = false;
   MouseCharPos = CharFromPos(event->position().toPoint());
   UpdateHotLink();
 }
@@ -124,6 +148,7 @@ void TLinksRichEdit::Press(QMouseEvent* event, bool double_click) {
   // selection: the base's handling would, at the release, put the caret
   // where the press was and undo the selection that the link's run made.
   const bool on_link = FirstHotLink(LinkList) >= 0;
+  selecting_ = !on_link;
   if (on_link)
     swallow_release_ = true;
   else if (double_click)
@@ -134,11 +159,153 @@ void TLinksRichEdit::Press(QMouseEvent* event, bool double_click) {
 }
 
 void TLinksRichEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->buttons() == Qt::NoButton) selecting_ = false;
   if (swallow_release_ && event->buttons() == Qt::NoButton) {
     swallow_release_ = false;
     return;
   }
   if (!swallow_release_) QTextEdit::mouseReleaseEvent(event);
+}
+
+}  // namespace beresta
+
+namespace beresta {
+
+QString TLinksRichEdit::Description() {
+  return QStringLiteral(
+      "Текст квеста; выборы выделены жирным. Цифры 1–9 или Tab и Enter выбирают.");
+}
+
+std::vector<std::size_t> TLinksRichEdit::Choices() const {
+  std::vector<std::size_t> choices;
+  for (std::size_t i = 0; i < LinkList.size(); ++i)
+    if (LinkList[i].LinkLength > 1) choices.push_back(i);
+  return choices;
+}
+
+void TLinksRichEdit::ChooseLink(std::size_t index) {
+  if (index >= LinkList.size()) return;
+  MouseCharPos = LinkList[index].LinkStart + 1;
+  UpdateHotLink();
+  if (OnMouseDown) OnMouseDown(Qt::LeftButton, PointOfChar(MouseCharPos));
+}
+
+int TLinksRichEdit::MarkedLink() const {
+  if (mark_ < 0 || !host_ || host_->LinkEpoch() != mark_epoch_) return -1;
+  if (static_cast<std::size_t>(mark_) >= LinkList.size()) return -1;
+  return mark_;
+}
+
+void TLinksRichEdit::MarkLink(int index) {
+  const bool valid = index >= 0 && static_cast<std::size_t>(index) < LinkList.size();
+  mark_ = valid ? index : -1;
+  mark_epoch_ = host_ ? host_->LinkEpoch() : 0;
+  ShowMark();
+}
+
+void TLinksRichEdit::ShowMark() {
+  viewport()->update();
+  const int marked = MarkedLink();
+  QString description = Description();
+  if (marked >= 0) {
+    const std::vector<std::size_t> choices = Choices();
+    const auto at = std::find(choices.begin(), choices.end(), static_cast<std::size_t>(marked));
+    const TLink& link = LinkList[static_cast<std::size_t>(marked)];
+    const std::string text = Text();
+    const auto start = static_cast<std::size_t>(std::max(link.LinkStart, 0));
+    const std::string caption =
+        start < text.size() ? text.substr(start, static_cast<std::size_t>(link.LinkLength - 1))
+                            : std::string();
+    description = QStringLiteral("Выбор %1 из %2: %3")
+                      .arg(at - choices.begin() + 1)
+                      .arg(choices.size())
+                      .arg(PaneString(caption));
+    // Into view: the player steps to a choice that may be scrolled away.
+    const QList<QRectF> boxes = CaptionBoxes(link);
+    if (!boxes.isEmpty()) {
+      const QRectF box = boxes.first();
+      QScrollBar* bar = verticalScrollBar();
+      if (box.top() < 0) bar->setValue(bar->value() + static_cast<int>(box.top()));
+      if (box.bottom() > viewport()->height())
+        bar->setValue(bar->value() + static_cast<int>(box.bottom()) - viewport()->height());
+    }
+  }
+  if (accessibleDescription() != description) {
+    setAccessibleDescription(description);
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+QList<QRectF> TLinksRichEdit::CaptionBoxes(const TLink& link) const {
+  QList<QRectF> boxes;
+  const QTextDocument& doc = *document();
+  const int from = ToQtPosition(doc, link.LinkStart);
+  const int to = ToQtPosition(doc, std::int64_t{link.LinkStart} + link.LinkLength - 1);
+  const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() <= to;
+       block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    if (!layout) continue;
+    const QPointF origin = doc.documentLayout()->blockBoundingRect(block).topLeft() - scroll;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const int line_start = block.position() + line.textStart();
+      const int s = std::max(from, line_start);
+      const int e = std::min(to, line_start + line.textLength());
+      if (s >= e) continue;
+      const qreal x1 = line.cursorToX(s - block.position());
+      const qreal x2 = line.cursorToX(e - block.position());
+      boxes << QRectF(origin.x() + x1, origin.y() + line.y(), x2 - x1, line.height());
+    }
+  }
+  return boxes;
+}
+
+bool TLinksRichEdit::focusNextPrevChild(bool next) {
+  const std::vector<std::size_t> choices = Choices();
+  if (hasFocus() && !choices.empty()) {
+    const int marked = MarkedLink();
+    const auto at = std::find(choices.begin(), choices.end(), static_cast<std::size_t>(marked));
+    const std::ptrdiff_t pos = marked < 0 || at == choices.end() ? -1 : at - choices.begin();
+    const std::ptrdiff_t to =
+        next ? pos + 1 : (pos < 0 ? static_cast<std::ptrdiff_t>(choices.size()) - 1 : pos - 1);
+    if (to >= 0 && to < static_cast<std::ptrdiff_t>(choices.size())) {
+      MarkLink(static_cast<int>(choices[static_cast<std::size_t>(to)]));
+      return true;
+    }
+  }
+  MarkLink(-1);
+  return QTextEdit::focusNextPrevChild(next);
+}
+
+void TLinksRichEdit::focusInEvent(QFocusEvent* event) {
+  QTextEdit::focusInEvent(event);
+  const std::vector<std::size_t> choices = Choices();
+  if (choices.empty()) return;
+  if (event->reason() == Qt::TabFocusReason) MarkLink(static_cast<int>(choices.front()));
+  if (event->reason() == Qt::BacktabFocusReason) MarkLink(static_cast<int>(choices.back()));
+}
+
+void TLinksRichEdit::keyPressEvent(QKeyEvent* event) {
+  const int marked = MarkedLink();
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && marked >= 0) {
+    ChooseLink(static_cast<std::size_t>(marked));
+    return;
+  }
+  QTextEdit::keyPressEvent(event);
+}
+
+void TLinksRichEdit::paintEvent(QPaintEvent* event) {
+  QTextEdit::paintEvent(event);
+  const int marked = MarkedLink();
+  if (marked < 0) return;
+  QPainter painter(viewport());
+  QPen pen(palette().color(QPalette::Text));
+  pen.setStyle(Qt::DashLine);
+  painter.setPen(pen);
+  for (const QRectF& box : CaptionBoxes(LinkList[static_cast<std::size_t>(marked)]))
+    painter.drawRect(box.adjusted(-2, 0, 1, -1));
 }
 
 }  // namespace beresta

@@ -2,22 +2,40 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "window/form1.h"
 #include "window/test_actions.h"
+#include "window/translations.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   QApplication::setApplicationName(QStringLiteral("Beresta"));
-  if (argc > 2 || (argc == 2 && std::strcmp(argv[1], "--help") == 0)) {
-    std::fputs(
-        "Usage: beresta [QUEST_FILE]\n"
-        "The load button loads QUEST_FILE, or test.qst from the working directory.\n",
-        argc > 2 ? stderr : stdout);
-    return argc > 2 ? 2 : 0;
+  bool autosave = true;
+  bool help = false;
+  std::vector<const char*> files;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-autosave") == 0)
+      autosave = false;
+    else if (std::strcmp(argv[i], "--help") == 0)
+      help = true;
+    else
+      files.push_back(argv[i]);
   }
-  beresta::TForm1 Form1(argc == 2 ? argv[1] : "test.qst");
+  if (help || files.size() > 1) {
+    std::fputs(
+        "Usage: beresta [--no-autosave] [QUEST_FILE]\n"
+        "The load button loads QUEST_FILE, or test.qst from the working directory.\n"
+        "A quest with an autosave continues where it was left; --no-autosave neither\n"
+        "continues nor writes autosaves.\n",
+        help ? stdout : stderr);
+    return help ? 0 : 2;
+  }
+  beresta::InstallRussianTranslations(app);
+  beresta::TForm1 Form1(files.empty() ? "test.qst" : files[0]);
+  if (!autosave) Form1.saves().SetAutosave(false);
   Form1.show();
+  Form1.ContinueFromAutosave();
   beresta::StartTestActions(Form1);
   return app.exec();
 }

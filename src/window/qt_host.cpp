@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTextBlock>
@@ -17,6 +18,19 @@ namespace beresta {
 namespace {
 
 constexpr char16_t kBreak = QChar::ParagraphSeparator;
+
+// Shows a box and waits for its answer. Not modal in Qt's sense: a modal box
+// holds back the main window's close request, and the window could never be
+// closed while a quest asks in a loop. The gate keeps the main window from
+// taking clicks instead.
+void RunBox(QDialog& box) {
+  box.setWindowModality(Qt::NonModal);
+  const InputOnlyTo gate(&box);
+  QEventLoop loop;
+  QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+  box.show();
+  if (box.isVisible()) loop.exec();
+}
 
 }  // namespace
 
@@ -147,18 +161,27 @@ std::string QtHost::AskText() {
   box.setInputMode(QInputDialog::TextInput);
   box.setLabelText(QString());
   box.setTextValue(QString());
-  box.setOkButtonText(QStringLiteral("OK"));
-  box.setCancelButtonText(QStringLiteral("Cancel"));
-  box.setWindowModality(Qt::ApplicationModal);
   modals_.AnswerInputBox(box);
-  const int result = box.exec();
+  RunBox(box);
   if (aborting_) throw RunAborted{};
-  return result == QDialog::Accepted ? PaneBytes(box.textValue()) : std::string();
+  return box.result() == QDialog::Accepted ? PaneBytes(box.textValue()) : std::string();
 }
 
 void QtHost::ProcessMessages() {
   if (aborting_) throw RunAborted{};
   if (since_messages_.isValid() && since_messages_.elapsed() < message_interval_ms_) return;
+  ReleaseHeldInput();
+  HandleEvents();
+}
+
+void QtHost::PauseTick() {
+  if (aborting_) throw RunAborted{};
+  if (since_messages_.isValid() && since_messages_.elapsed() < message_interval_ms_) return;
+  const InputHold hold(held_, on_escape_);
+  HandleEvents();
+}
+
+void QtHost::HandleEvents() {
   FlushLog();
   QElapsedTimer cost;
   cost.start();
@@ -178,13 +201,13 @@ void QtHost::ReportError(const std::string& message) {
   FlushLog();
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Beresta"),
                   MessageString(ErrorBoxText(message)), QMessageBox::Ok, dialog_parent_);
-  box.setWindowModality(Qt::ApplicationModal);
   modals_.AnswerErrorBox(box);
-  box.exec();
+  RunBox(box);
 }
 
 void QtHost::RequestAbort() {
   aborting_ = true;
+  held_.clear();
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QDialog*>(widget); box && box->isVisible()) box->reject();
 }

@@ -9,11 +9,15 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/limits.h"
 #include "host/host.h"
+#include "host/host_state.h"
+#include "window/input_gate.h"
 #include "window/links_rich_edit.h"
 #include "window/test_hooks.h"
 
@@ -53,9 +57,16 @@ class QtHost : public Host {
   std::string AskText() override;
   // Handles waiting events only when some milliseconds have passed since the
   // last round: the window stays responsive at a small cost per tokenized
-  // text.
+  // text. Input held by a pause comes first.
   void ProcessMessages() override;
+  // Handles waiting events as ProcessMessages does, but holds the player's
+  // input back until the next message processing, except Esc; a close
+  // request or Stop ends the run here.
+  void PauseTick() override;
   void ReportError(const std::string& message) override;
+  // qt_host_state.cpp
+  HostState CaptureState() override;
+  void RestoreState(const HostState& state) override;
 
   static constexpr qint64 kMinMessageIntervalMs = 5;
   static constexpr qint64 kMaxMessageIntervalMs = 50;
@@ -66,15 +77,27 @@ class QtHost : public Host {
   // The log pane's text, batch included, as the core would read it.
   std::string LogText();
 
-  // The window was closed during a run: the runs end at their next message
-  // processing or input box, and open modal boxes are cancelled.
+  // The window was closed or Stop chosen during a run: the runs end at their
+  // next message processing, pause tick or input box, open modal boxes are
+  // cancelled and input held by a pause is dropped.
   void RequestAbort();
   bool Aborting() const { return aborting_; }
+  // Once every run has ended after a stop: the window goes on.
+  void EndAbort() { aborting_ = false; }
+  // What Esc does when it arrives during a pause.
+  void OnEscapeInPause(std::function<void()> stop) { on_escape_ = std::move(stop); }
+  // Input held during a pause goes back to the event queue (after the run,
+  // for the message loop).
+  void ReleaseHeldInput() { InputHold::Release(held_); }
+  std::size_t HeldInputCount() const { return held_.size(); }
 
   // The test hooks every modal box goes through.
   ModalAnswers& Modals() { return modals_; }
 
  private:
+  // One round of event processing, spaced as ProcessMessages says.
+  void HandleEvents();
+
   TLinksRichEdit* story_;
   QPlainTextEdit* log_;
   QListWidget* inventory_;
@@ -88,6 +111,8 @@ class QtHost : public Host {
   qint64 message_interval_ms_ = kMinMessageIntervalMs;
   bool aborting_ = false;
   ModalAnswers modals_;
+  std::deque<HeldEvent> held_;  // input that came during a pause
+  std::function<void()> on_escape_;
 };
 
 }  // namespace beresta

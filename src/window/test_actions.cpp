@@ -1,9 +1,14 @@
 #include "window/test_actions.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
+#include <memory>
 
 namespace beresta {
 namespace {
@@ -14,20 +19,34 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint point, Qt::MouseButton
   QCoreApplication::sendEvent(target, &event);
 }
 
-}  // namespace
+QPalette DarkPalette() {
+  QPalette p;
+  const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xe0, 0xe0, 0xe0);
+  p.setColor(QPalette::Window, window);
+  p.setColor(QPalette::Button, window);
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::AlternateBase, window);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(role, text);
+  p.setColor(QPalette::Highlight, QColor(0x3d, 0x6d, 0xb0));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
+  p.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x40));
+  p.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x30));
+  p.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x18));
+  p.setColor(QPalette::Shadow, Qt::black);
+  p.setColor(QPalette::ToolTipBase, base);
+  p.setColor(QPalette::ToolTipText, text);
+  p.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+  return p;
+}
 
-bool RunTestAction(TForm1& form, const QString& action) {
-  const QStringList words = action.split(' ', Qt::SkipEmptyParts);
-  if (words.size() == 1 && words[0] == "load") {
-    form.Button3->click();
-    return true;
-  }
-  if (words.size() == 1 && words[0] == "close") {
-    form.close();
-    return true;
-  }
+bool Click(TForm1& form, const QString& number_text) {
   bool ok = false;
-  const int number = words.size() == 2 && words[0] == "click" ? words[1].toInt(&ok) : 0;
+  const int number = number_text.toInt(&ok);
   if (!ok || number < 1) return false;
   const auto& links = form.Memo2->LinkList;
   if (static_cast<std::size_t>(number) > links.size()) return true;  // nothing there to click
@@ -40,23 +59,89 @@ bool RunTestAction(TForm1& form, const QString& action) {
   return true;
 }
 
+// Waits for the window to be idle, then goes on with the rest one step
+// later. The timers run from inside a run's message processing too.
+void WhenIdle(QPointer<TForm1> form, QStringList rest, int step_ms) {
+  QTimer::singleShot(step_ms / 10 + 1, form, [form, rest, step_ms] {
+    if (!form) return;
+    if (form->RunDepth() > 0) {
+      WhenIdle(form, rest, step_ms);
+      return;
+    }
+    RunTestActions(*form, rest, step_ms);
+  });
+}
+
+}  // namespace
+
+bool RunTestAction(TForm1& form, const QString& action) {
+  const QStringList words = action.split(' ', Qt::SkipEmptyParts);
+  const QString first = words.value(0);
+  if (words.size() == 1) {
+    if (first == "load") {
+      form.Button3->click();
+    } else if (first == "stop") {
+      form.menu().stop->trigger();
+    } else if (first == "maximize") {
+      form.showMaximized();
+      // Without a window manager nothing maximizes; the screen's room is
+      // what maximizing would give.
+      QTimer::singleShot(300, &form, [target = QPointer<TForm1>(&form)] {
+        const QScreen* screen = target ? target->screen() : nullptr;
+        if (!screen || target->frameGeometry().width() >= screen->availableGeometry().width())
+          return;
+        target->setWindowState(Qt::WindowNoState);
+        target->setGeometry(screen->availableGeometry());
+      });
+    } else if (first == "dark") {
+      QApplication::setPalette(DarkPalette());
+    } else if (first == "close") {
+      // Through the window system, so that a modal box blocks it as it
+      // would block the window manager's request.
+      if (QWindow* window = form.windowHandle())
+        window->close();
+      else
+        form.close();
+    } else {
+      return false;
+    }
+    return true;
+  }
+  if (words.size() == 2 && first == "click") return Click(form, words[1]);
+  if (words.size() == 2 && first == "zoom" && (words[1] == "in" || words[1] == "out")) {
+    form.ZoomStep(words[1] == "in" ? 1 : -1);
+    return true;
+  }
+  return false;
+}
+
+void RunTestActions(TForm1& form, const QStringList& actions, int step_ms) {
+  if (actions.isEmpty()) return;
+  QPointer<TForm1> target(&form);
+  const QString action = actions.front().trimmed();
+  const QStringList rest = actions.mid(1);
+  QTimer::singleShot(step_ms, &form, [target, action, rest, step_ms] {
+    if (!target) return;
+    if (action == "idle") {
+      WhenIdle(target, rest, step_ms);
+      return;
+    }
+    // The next action's timer first: this one may run script that never
+    // returns, and a timer does not fire again while its own handler runs.
+    RunTestActions(*target, rest, step_ms);
+    if (!RunTestAction(*target, action))
+      std::fprintf(stderr, "beresta: unknown test action \"%s\"\n",
+                   action.toLocal8Bit().constData());
+  });
+}
+
 void StartTestActions(TForm1& form) {
   const QString actions = qEnvironmentVariable("BERESTA_TEST_ACTIONS");
   if (actions.isEmpty()) return;
   bool ok = false;
   int step = qEnvironmentVariableIntValue("BERESTA_TEST_STEP_MS", &ok);
   if (!ok || step <= 0) step = 300;
-  int due = 0;
-  // One timer per action: a timer does not fire again while its own handler
-  // runs, and an action may run script that never returns.
-  for (const QString& action : actions.split(';', Qt::SkipEmptyParts)) {
-    due += step;
-    QTimer::singleShot(due, &form, [&form, action] {
-      if (!RunTestAction(form, action.trimmed()))
-        std::fprintf(stderr, "beresta: unknown test action \"%s\"\n",
-                     action.trimmed().toLocal8Bit().constData());
-    });
-  }
+  RunTestActions(form, actions.split(';', Qt::SkipEmptyParts), step);
 }
 
 }  // namespace beresta

@@ -1,11 +1,19 @@
 // Test-only driving of a running window, for scripts that have no person at
-// the mouse (the screenshot, the close-during-a-run test). Off unless
-// BERESTA_TEST_ACTIONS is set: a list of actions separated by ";", one every
-// BERESTA_TEST_STEP_MS milliseconds (default 300), the first after one step:
+// the mouse (the screenshots, the process tests). Off unless
+// BERESTA_TEST_ACTIONS is set: a list of actions separated by ";", each
+// BERESTA_TEST_STEP_MS milliseconds (default 300) after the one before, the
+// first one step after the start:
 //   load      click the load button
 //   click N   move the mouse onto the second character of the N-th link's
 //             caption (1-based), then press and release the left button
-//   close     close the window
+//   idle      wait until no run is in progress; the next action comes one
+//             step after that
+//   stop      the menu's "Остановить"
+//   zoom in, zoom out
+//   maximize  maximize the window
+//   dark      switch the application to a dark palette, as a dark desktop
+//             theme would
+//   close     ask the window to close, as the window manager does
 #pragma once
 
 #include <QString>
@@ -16,7 +24,10 @@ namespace beresta {
 
 void StartTestActions(TForm1& form);
 
-// One action as above; returns false for one it does not know.
+// One action as above except idle; returns false for one it does not know.
 bool RunTestAction(TForm1& form, const QString& action);
+
+// Runs the actions one after the other from the next step on.
+void RunTestActions(TForm1& form, const QStringList& actions, int step_ms);
 
 }  // namespace beresta

@@ -69,7 +69,7 @@ test('quest bytes are read as Windows-1251, or as UTF-8 by its marks', async (t)
     { name: 'plain ASCII', bytes: Buffer.from(':start\npln hello\nend\n'), line: 'hello', note: null },
     { name: 'UTF-8 with characters Windows-1251 lacks',
       bytes: Buffer.from(':start\npln Ω и 😀 и Ω\nend\n'), line: '? и ? и ?',
-      note: 'UTF-8 quest: 3 characters that Windows-1251 lacks became "?"' },
+      note: 'Квест в UTF-8 переведён в Windows-1251; символов, заменённых на «?»: 3' },
     // Byte pairs that look like UTF-8 but are not: an overlong form and an
     // encoded surrogate; such a file is Windows-1251 as it stands.
     { name: 'an overlong sequence', bytes: Buffer.from([...Buffer.from(':start\npln a'), 0xc0, 0xaf,
@@ -78,7 +78,7 @@ test('quest bytes are read as Windows-1251, or as UTF-8 by its marks', async (t)
       0x80, ...Buffer.from('b\nend\n')]), line: 'aн\u00a0Ђb', note: null },
     { name: 'a mark, then bytes that are not UTF-8',
       bytes: Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), cp1251(':start\npln Да\nend\n')]),
-      line: '??', note: 'UTF-8 quest: 2 characters that Windows-1251 lacks became "?"' },
+      line: '??', note: 'Квест в UTF-8 переведён в Windows-1251; символов, заменённых на «?»: 2' },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {

@@ -52,12 +52,16 @@ export async function makePlayer({ answers = [], onYield = null } = {}) {
 export async function playActions(bytes, name, args) {
   const answers = [];
   const actions = [];
+  const encodings = { auto: 0, 'utf-8': 1, cp1251: 2 };
+  let encoding = 0;
   for (let i = 0; i < args.length; i += 2) {
     if (args[i] === '--answer') answers.push(args[i + 1]);
     else if (args[i] === '--choose') actions.push(args[i + 1]);
+    else if (args[i] === '--encoding') encoding = encodings[args[i + 1]];
     else throw new Error(`unknown option ${args[i]}`);
   }
   const { player, seen } = await makePlayer({ answers });
+  player.module._web_set_encoding(encoding);
   player.open(bytes, name);
   await player.idle();
   for (const action of actions) {

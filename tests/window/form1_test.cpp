@@ -18,6 +18,7 @@
 #include "runtime/engine_test_access.h"
 #include "window/form1.h"
 #include "window/pane_text.h"
+#include "window/translations.h"
 #include "window_fixture.h"
 
 using namespace beresta;
@@ -149,6 +150,8 @@ class Form1Test : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { QVERIFY(InstallRussianTranslations(*QCoreApplication::instance())); }
+
   void startsWithItsInitialTexts() {
     Window w;
     QCOMPARE(w.form.windowTitle(), QString("Form1"));
@@ -214,9 +217,14 @@ class Form1Test : public QObject {
     QCOMPARE(controls.at(name)->font().pixelSize(), 11);
   }
 
+  // The menu bar sits above the laid-out client area.
   void windowHasItsOuterSizeAndPlace() {
     Window w;
-    QTRY_COMPARE(w.form.frameGeometry(), QRect(192, 107, 870, 640));
+    const int bar = w.form.menu().bar->height();
+    QVERIFY(bar > 0);
+    QTRY_COMPARE(w.form.frameGeometry(), QRect(192, 107, 870, 640 + bar));
+    const QSize frame = w.form.frameGeometry().size() - w.form.size();
+    QCOMPARE(w.form.client()->geometry(), QRect(QPoint(0, bar), QSize(870, 640) - frame));
   }
 
   void tabOrderRunsButtonStoryLogList() {
@@ -450,8 +458,9 @@ class Form1Test : public QObject {
     QCOMPARE(seen[0].title, QString::fromUtf8("Ввод"));
     QCOMPARE(seen[0].prompt, QString());
     QCOMPARE(seen[0].field, QString());
+    // Qt's Russian standard texts.
     QVERIFY(seen[0].buttons.contains("OK"));
-    QVERIFY(seen[0].buttons.contains("Cancel"));
+    QVERIFY(seen[0].buttons.contains(QString::fromUtf8("Отмена")));
     QCOMPARE(Utf(EngineTestAccess::variables(w.form.engine()).ValueOf("name").Text()), stored);
     QCOMPARE(w.Story(), QString("Memo2\r\nafter"));
   }

@@ -32,12 +32,20 @@ void WriteQuest(const QString& path, const QStringList& lines) {
   file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-ScratchDir::ScratchDir() : previous_(QDir::currentPath()) {
+ScratchDir::ScratchDir()
+    : previous_(QDir::currentPath()),
+      previous_settings_(qgetenv("BERESTA_SETTINGS")),
+      previous_data_(qgetenv("XDG_DATA_HOME")) {
   if (!dir_.isValid() || !QDir::setCurrent(dir_.path())) qFatal("no scratch directory");
+  qputenv("BERESTA_SETTINGS", Path("settings.ini").toLocal8Bit());
+  // The user's data folder (autosaves) too.
+  qputenv("XDG_DATA_HOME", Path("data").toLocal8Bit());
 }
 
 ScratchDir::~ScratchDir() {
   QDir::setCurrent(previous_);
+  qputenv("BERESTA_SETTINGS", previous_settings_);
+  qputenv("XDG_DATA_HOME", previous_data_);
 }
 
 QPoint PointInChar(TLinksRichEdit& pane, int offset, double fraction) {

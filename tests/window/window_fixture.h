@@ -20,7 +20,8 @@ QString Utf(const std::string& bytes);
 // A quest file from lines given as text: Windows-1251, CR LF breaks.
 void WriteQuest(const QString& path, const QStringList& lines);
 
-// Makes a fresh temporary directory the working directory for its lifetime.
+// Makes a fresh temporary directory the working directory for its lifetime,
+// with the window's settings file and the user's data folder in it.
 class ScratchDir {
  public:
   ScratchDir();
@@ -30,6 +31,8 @@ class ScratchDir {
  private:
   QTemporaryDir dir_;
   QString previous_;
+  QByteArray previous_settings_;
+  QByteArray previous_data_;
 };
 
 // A viewport point inside the character at a pane offset, the given fraction

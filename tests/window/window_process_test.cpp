@@ -95,7 +95,7 @@ class WindowProcessTest : public QObject {
     run.Start("", args);
     QVERIFY(run.process.waitForFinished(10000));
     QCOMPARE(run.process.exitCode(), status);
-    QVERIFY(run.process.readAll().contains("Usage: beresta [QUEST_FILE]"));
+    QVERIFY(run.process.readAll().contains("Usage: beresta [--no-autosave] [QUEST_FILE]"));
   }
 };
 

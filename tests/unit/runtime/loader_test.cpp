@@ -80,10 +80,18 @@ TEST_F(LoaderTest, LineBreaksOfEveryKindAndNul) {
   EXPECT_EQ(engine.script_lines(), (std::vector<std::string>{"", ""}));
 }
 
+// Read as Windows-1251, the byte order mark is three bytes of the first
+// line, which then is no label; by default it marks the file as UTF-8 and
+// goes.
 TEST_F(LoaderTest, ByteOrderMarkBelongsToTheFirstLine) {
+  engine.SetQuestEncoding(QuestEncoding::kCp1251);
   engine.LoadQuestText("\xEF\xBB\xBF:start\r\npln x\r\n", "test.qst");
   EXPECT_TRUE(engine.room_table().empty());
   EXPECT_EQ(engine.script_lines()[0], "\xEF\xBB\xBF:start");
+  engine.SetQuestEncoding(QuestEncoding::kAuto);
+  engine.LoadQuestText("\xEF\xBB\xBF:start\r\npln x\r\n", "test.qst");
+  ASSERT_EQ(engine.room_table().size(), 1u);
+  EXPECT_EQ(engine.script_lines()[0], ":start");
 }
 
 TEST_F(LoaderTest, LoadingTwiceKeepsStoryAndVariables) {

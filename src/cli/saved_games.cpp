@@ -1,0 +1,93 @@
+#include "cli/saved_games.h"
+
+#include <ostream>
+
+#include "cli/link_choice.h"
+#include "cli/terminal_text.h"
+#include "cli/usage_error.h"
+
+namespace beresta {
+
+bool StartGame(GameSession& session, HeadlessHost& host, const CliOptions& options) {
+  if (options.restore_file.empty()) {
+    session.Load(options.quest_file);
+    return true;
+  }
+  const std::string error = session.RestoreFromFile(options.restore_file);
+  if (!error.empty()) {
+    host.ReportError(error);
+    return false;
+  }
+  // A quest named beside the save is what the load button loads.
+  if (!options.quest_file.empty()) session.SetQuestFile(options.quest_file);
+  return true;
+}
+
+void RunAction(GameSession& session, Engine& engine, HeadlessHost& host, const std::string& action,
+               Transcript* transcript) {
+  if (action == "load") return session.Load(session.quest_file());
+  if (action == "undo") {
+    if (!session.Undo()) throw UsageError{"--choose undo: there is nothing to undo"};
+    return;
+  }
+  if (action == "redo") {
+    if (!session.Redo()) throw UsageError{"--choose redo: there is nothing to redo"};
+    return;
+  }
+  // The hover before the click belongs to the event, so that undo takes it
+  // back too.
+  session.Event([&] { ChooseLink(engine, host, action, transcript); });
+}
+
+bool SaveAtEnd(GameSession& session, HeadlessHost& host, const CliOptions& options) {
+  if (options.save_file.empty()) return true;
+  const std::string error = session.SaveToFile(options.save_file);
+  if (error.empty()) return true;
+  host.ReportError(error);
+  return false;
+}
+
+SessionCommand RunSessionCommand(GameSession& session, const std::string& command,
+                                 std::ostream& out) {
+  const auto argument = [&](std::size_t skip) {
+    const std::size_t start = command.find_first_not_of(' ', skip);
+    return start == std::string::npos ? std::string() : command.substr(start);
+  };
+  if (command == "u" || command == "r") {
+    const bool undo = command == "u";
+    if (undo ? session.Undo() : session.Redo()) return SessionCommand::kStoryReplaced;
+    out << (undo ? "Отменять нечего.\n" : "Возвращать нечего.\n");
+    return SessionCommand::kDone;
+  }
+  if (command == "restart") {
+    session.Restart();
+    return SessionCommand::kStoryReplaced;
+  }
+  const bool save = command.rfind("save", 0) == 0 && (command.size() == 4 || command[4] == ' ');
+  const bool restore =
+      command.rfind("restore", 0) == 0 && (command.size() == 7 || command[7] == ' ');
+  if (!save && !restore) return SessionCommand::kNone;
+  const std::string file = argument(save ? 4 : 7);
+  if (file.empty()) {
+    out << (save ? "Куда сохранить? save ФАЙЛ\n" : "Откуда восстановить? restore ФАЙЛ\n");
+    return SessionCommand::kDone;
+  }
+  const std::string error = save ? session.SaveToFile(file) : session.RestoreFromFile(file);
+  if (!error.empty()) {
+    out << "Ошибка: " << EchoText(error, 1000) << "\n";
+    return SessionCommand::kDone;
+  }
+  if (save) {
+    out << "Сохранено: " << EchoText(file, 200) << "\n";
+    return SessionCommand::kDone;
+  }
+  out << "Восстановлено: " << EchoText(file, 200) << "\n";
+  return SessionCommand::kStoryReplaced;
+}
+
+const char* SessionCommandsHelp() {
+  return "Игра: save ФАЙЛ — сохранить, restore ФАЙЛ — продолжить сохранённую,\n"
+         "u — отменить ход, r — вернуть ход, restart — начать заново.\n";
+}
+
+}  // namespace beresta

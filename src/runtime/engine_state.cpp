@@ -1,0 +1,23 @@
+// Replacing the engine's tables whole, for saved games and undo.
+#include "runtime/engine.h"
+
+namespace beresta {
+
+void Engine::ReplaceState(EngineState state) {
+  quest_name_ = std::move(state.quest_name);
+  script_lines_ = std::move(state.script_lines);
+  room_table_ = std::move(state.room_table);
+  variables_.ReplaceTable(std::move(state.variable_table));
+  inventory_.ReplaceTable(std::move(state.inventory_table));
+  ScriptReplaced();
+}
+
+void Engine::ScriptReplaced() {
+  // Anything kept beside the script and the labels for speed is dropped or
+  // rebuilt here, the one place every whole replacement passes.
+  room_keys_.clear();
+  room_keys_.reserve(room_table_.size());
+  for (const room& r : room_table_) room_keys_.push_back(FixedLabelKey(r.name));
+}
+
+}  // namespace beresta

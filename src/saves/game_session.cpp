@@ -1,0 +1,203 @@
+#include "saves/game_session.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "host/cp1251.h"
+#include "saves/atomic_file.h"
+#include "saves/sha256.h"
+
+namespace beresta {
+namespace {
+
+constexpr std::size_t kMaxQuestBytes = std::size_t{1} << 30;
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+std::string AbsolutePath(const std::string& file) {
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::absolute(file, ec);
+  return ec ? file : path.lexically_normal().string();
+}
+
+// The log pane holds Windows-1251; a path from the system is UTF-8.
+std::string LogText(const std::string& system_text) {
+  std::string bytes;
+  return Utf8ToCp1251(system_text, bytes) ? bytes : system_text;
+}
+
+}  // namespace
+
+std::string FileSha256(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, kMaxQuestBytes, bytes).empty()) return {};
+  return Sha256Hex(bytes);
+}
+
+GameSession::GameSession(Engine& engine, Host& host, SessionLimits limits)
+    : engine_(engine),
+      host_(host),
+      limits_(limits),
+      undo_(limits.undo_bytes, limits.undo_steps),
+      redo_(limits.undo_bytes, limits.undo_steps) {}
+
+Snapshot GameSession::Take() {
+  Snapshot s = TakeSnapshot(engine_, host_, last_script_);
+  s.quest_file = quest_file_;
+  s.quest_sha256 = quest_sha256_;
+  last_script_ = s.script_lines;
+  return s;
+}
+
+void GameSession::Put(const Snapshot& s) {
+  PutSnapshot(engine_, host_, s);
+  last_script_ = s.script_lines;
+  // The quest goes back with its game (undo past opening another quest); a
+  // state from before any quest was chosen keeps the one there is.
+  if (!s.quest_file.empty()) {
+    SetQuestFile(s.quest_file);
+    quest_sha256_ = s.quest_sha256;
+  }
+}
+
+void GameSession::Changed() {
+  if (on_changed_) on_changed_();
+}
+
+void GameSession::RunIdleTasks() {
+  while (depth_ == 0 && !idle_tasks_.empty()) {
+    std::vector<std::function<void()>> tasks = std::move(idle_tasks_);
+    idle_tasks_.clear();
+    for (const auto& task : tasks) task();
+  }
+}
+
+void GameSession::WhenIdle(std::function<void()> task) {
+  if (depth_ == 0)
+    task();
+  else
+    idle_tasks_.push_back(std::move(task));
+}
+
+void GameSession::Event(const std::function<void()>& work) {
+  const bool outermost = depth_ == 0;
+  if (outermost) undo_.Push(Take());
+  ++depth_;
+  try {
+    work();
+  } catch (...) {
+    --depth_;
+    if (outermost) undo_.PopNewest();
+    throw;
+  }
+  --depth_;
+  if (!outermost) return;
+  redo_.Clear();
+  Changed();
+  RunIdleTasks();
+}
+
+void GameSession::SetQuestFile(const std::string& quest_file) {
+  quest_file_ = quest_file;
+  quest_path_ = AbsolutePath(quest_file);
+}
+
+void GameSession::Load(const std::string& quest_file) {
+  Event([&] {
+    SetQuestFile(quest_file);
+    quest_sha256_ = FileSha256(quest_file);
+    engine_.PressLoad(quest_file);
+  });
+}
+
+void GameSession::LoadQuestText(std::string_view bytes, const std::string& name) {
+  Event([&] {
+    SetQuestFile(name);
+    quest_sha256_ = Sha256Hex(bytes);
+    engine_.LoadQuestText(bytes, name);
+  });
+}
+
+void GameSession::Click(const std::string& target) {
+  Event([&] { engine_.ClickLink(target); });
+}
+
+void GameSession::Restart() {
+  Event([&] {
+    host_.RestoreState(InitialHostState());
+    engine_.ReplaceState({});
+    quest_sha256_ = FileSha256(quest_file_);
+    engine_.PressLoad(quest_file_);
+  });
+}
+
+bool GameSession::Undo() {
+  if (Running() || undo_.empty()) return false;
+  redo_.Push(Take());
+  Put(*undo_.PopNewest());
+  Changed();
+  return true;
+}
+
+bool GameSession::Redo() {
+  if (Running() || redo_.empty()) return false;
+  undo_.Push(Take());
+  Put(*redo_.PopNewest());
+  Changed();
+  return true;
+}
+
+std::string GameSession::SaveText() {
+  if (Running()) return {};
+  SaveFile save;
+  save.quest_path = quest_path_;
+  save.quest_sha256 = quest_sha256_;
+  save.time = UtcNow();
+  save.state = Take();
+  DescribeState(save.state, save.location, save.last_lines);
+  std::size_t used = 0;
+  save.undo = NewestWithin(undo_.steps(), limits_.saved_history_bytes, used);
+  save.redo = NewestWithin(redo_.steps(), limits_.saved_history_bytes, used);
+  return EncodeSave(save);
+}
+
+std::string GameSession::SaveToFile(const std::string& path) {
+  if (Running()) return "cannot save " + path + " while the quest is running";
+  const std::string error = WriteFileAtomically(path, SaveText());
+  return error.empty() ? error : "cannot save " + path + ": " + error;
+}
+
+std::string GameSession::RestoreText(std::string_view text, const std::string& name) {
+  if (Running()) return "cannot restore " + name + " while the quest is running";
+  SaveFile save;
+  std::string error;
+  if (!DecodeSave(text, name, save, error)) return error;
+  Put(save.state);
+  undo_.Assign(std::move(save.undo));
+  redo_.Assign(std::move(save.redo));
+  // The load button loads the quest by the path the save names it by.
+  SetQuestFile(save.quest_path);
+  quest_sha256_ = save.quest_sha256;
+  if (FileSha256(save.quest_path) != save.quest_sha256)
+    host_.LogAppendLine("Quest file \"" + LogText(save.quest_path) +
+                        "\" is not the one this game was saved with; the saved script goes on.");
+  Changed();
+  return {};
+}
+
+std::string GameSession::RestoreFromFile(const std::string& path) {
+  std::string bytes;
+  const std::string error = ReadWholeFile(path, kMaxSaveFileBytes, bytes);
+  if (!error.empty()) return "cannot restore " + path + ": " + error;
+  return RestoreText(bytes, path);
+}
+
+}  // namespace beresta

@@ -1,0 +1,107 @@
+// A game as the front ends play it: the engine's events with undo and redo
+// around them, restart, and saving and restoring the whole game. The window,
+// the terminal player, the batch runner and a web page all go through this.
+//
+// Snapshots are taken only between events. An event that starts while
+// another runs (a click handled by message processing) is part of that run
+// and keeps no undo step of its own; work that needs the game at rest (save,
+// restore, undo) asked for during a run waits in WhenIdle until the run ends.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "runtime/engine.h"
+#include "saves/save_format.h"
+#include "saves/undo_history.h"
+
+namespace beresta {
+
+struct SessionLimits {
+  std::size_t undo_bytes = std::size_t{64} << 20;
+  std::size_t undo_steps = 1000;
+  // The undo and redo steps a save keeps.
+  std::size_t saved_history_bytes = std::size_t{16} << 20;
+};
+
+class GameSession {
+ public:
+  GameSession(Engine& engine, Host& host, SessionLimits limits = {});
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Runs one event's work. Begun at rest, it first keeps the state as an
+  // undo step and forgets the redo steps. When the work throws (a front
+  // end's own refusal before anything ran), the step is dropped again.
+  void Event(const std::function<void()>& work);
+  // The load button: loads the quest file and remembers it as the game's.
+  void Load(const std::string& quest_file);
+  // Loads a quest from its bytes (a page that has no files); the name stands
+  // for the file.
+  void LoadQuestText(std::string_view bytes, const std::string& name);
+  // A followed link.
+  void Click(const std::string& target);
+  // The game afresh: the panes as a new window has them, the tables empty,
+  // then the load of the game's quest. An event like the others.
+  void Restart();
+
+  bool Running() const { return depth_ > 0; }
+  // Runs the task now when at rest, else once the running event has ended.
+  void WhenIdle(std::function<void()> task);
+  // Called at rest after anything changed the game: an event, undo, redo,
+  // a restore (the window writes its autosave here).
+  void SetOnChanged(std::function<void()> on_changed) { on_changed_ = std::move(on_changed); }
+
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  // False when there is nothing to undo or redo, or a run is going on.
+  bool Undo();
+  bool Redo();
+
+  // The save document of the game as it is now; empty while a run goes on.
+  std::string SaveText();
+  // Writes the save atomically; empty on success, else the message.
+  std::string SaveToFile(const std::string& path);
+  // Restores a save document read from `name`. Everything is checked before
+  // anything changes: on a fault the game stays as it was and the message
+  // is returned. The saved undo history comes back with it. When the quest
+  // file is gone or differs from the one saved, the saved script goes on and
+  // the log pane says so.
+  std::string RestoreText(std::string_view text, const std::string& name);
+  std::string RestoreFromFile(const std::string& path);
+
+  // The quest the load button loads: the last one loaded or restored.
+  const std::string& quest_file() const { return quest_file_; }
+  void SetQuestFile(const std::string& quest_file);
+  const UndoHistory& undo_history() const { return undo_; }
+  const UndoHistory& redo_history() const { return redo_; }
+
+ private:
+  Snapshot Take();
+  void Put(const Snapshot& s);
+  void Changed();
+  void RunIdleTasks();
+
+  Engine& engine_;
+  Host& host_;
+  SessionLimits limits_;
+  UndoHistory undo_;
+  UndoHistory redo_;
+  // The script of the latest snapshot, shared by the next when unchanged.
+  std::shared_ptr<const ScriptLines> last_script_;
+  std::string quest_file_;    // as given, for the load button
+  std::string quest_path_;    // absolute, as saves name it
+  std::string quest_sha256_;  // of the bytes last loaded
+  int depth_ = 0;
+  std::vector<std::function<void()>> idle_tasks_;
+  std::function<void()> on_changed_;
+};
+
+// The SHA-256 of a file's bytes in hex, or empty when it cannot be read.
+std::string FileSha256(const std::string& path);
+
+}  // namespace beresta

@@ -1,0 +1,50 @@
+// The save file: one JSON document with the format's name and version, the
+// quest it belongs to, when it was written, a short description for people
+// and the game state, with the undo history that fits its budget. Texts are
+// Windows-1251 bytes kept as base64, so every byte comes back as it was.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "saves/snapshot.h"
+
+namespace beresta {
+
+inline constexpr char kSaveFormatName[] = "beresta-save";
+inline constexpr int kSaveFormatVersion = 1;
+
+// A save file larger than this is refused unread.
+inline constexpr std::size_t kMaxSaveFileBytes = std::size_t{512} << 20;
+// The log pane is cut to about its last this many bytes in a save.
+inline constexpr std::size_t kSavedLogBytes = std::size_t{1} << 20;
+
+struct SaveFile {
+  std::string quest_path;    // absolute, as the system names it
+  std::string quest_sha256;  // of the quest file's bytes; empty when it could not be read
+  std::string time;          // UTC, as 2026-12-22T06:41:45Z
+  // For people choosing a save; UTF-8, never read back into the game.
+  std::string location;
+  std::string last_lines;
+  Snapshot state;
+  std::vector<Snapshot> undo;  // oldest first
+  std::vector<Snapshot> redo;  // the step redo would bring back last
+};
+
+// The document's text.
+std::string EncodeSave(const SaveFile& save);
+
+// Reads a save document whole. On any fault it returns false and a message
+// that names the file (`name`), and `save` is left as it was.
+bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save, std::string& error);
+
+// The description of a state: the current location and the last lines of the
+// story, in UTF-8.
+void DescribeState(const Snapshot& state, std::string& location, std::string& last_lines);
+
+// The log text as a save keeps it: the last kSavedLogBytes, from a line's start.
+std::string SavedLog(const std::string& log);
+
+}  // namespace beresta

@@ -1,0 +1,48 @@
+// The whole game state between events: the engine's tables and the panes.
+// Restoring a snapshot and then playing on gives exactly what playing on
+// from the moment it was taken would have given.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/host_state.h"
+#include "runtime/engine.h"
+
+namespace beresta {
+
+using ScriptLines = std::vector<std::string>;
+
+struct Snapshot {
+  std::string quest_name;  // what the script was loaded as
+  // The game's quest as its session knows it: the file the load button
+  // loads and the SHA-256 of the bytes last loaded (empty when unknown).
+  std::string quest_file;
+  std::string quest_sha256;
+  // Shared between the snapshots of one game: the script seldom changes.
+  std::shared_ptr<const ScriptLines> script_lines;
+  r_rooms room_table;
+  r_variables variable_table;
+  r_inventory inventory_table;
+  HostState host;
+};
+
+// Takes the state of an engine and its host, which must be between events.
+// The script is shared with `same_script` when their lines are equal.
+Snapshot TakeSnapshot(Engine& engine, Host& host,
+                      const std::shared_ptr<const ScriptLines>& same_script = nullptr);
+
+// Puts a snapshot back: the engine's tables and the host's panes.
+void PutSnapshot(Engine& engine, Host& host, const Snapshot& snapshot);
+
+// Bytes a snapshot holds, the script's lines left out.
+std::size_t SnapshotBytes(const Snapshot& snapshot);
+std::size_t ScriptBytes(const ScriptLines& lines);
+
+// Whether two snapshots hold the same state (scripts compared by content).
+bool SameState(const Snapshot& a, const Snapshot& b);
+
+}  // namespace beresta

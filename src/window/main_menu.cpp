@@ -1,0 +1,75 @@
+#include "window/main_menu.h"
+
+namespace beresta {
+namespace {
+
+QAction* Item(QMenu* menu, const QString& text, const QList<QKeySequence>& keys = {}) {
+  QAction* action = menu->addAction(text);
+  action->setShortcuts(keys);
+  return action;
+}
+
+// The platform's keys for a standard action, or the usual ones where it has
+// none.
+QList<QKeySequence> Keys(QKeySequence::StandardKey key, const QKeySequence& usual) {
+  QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+  if (keys.isEmpty()) keys << usual;
+  return keys;
+}
+
+}  // namespace
+
+MainMenu::MainMenu(QWidget* window) : bar(new QMenuBar(window)), window_(window) {
+  file = bar->addMenu(QStringLiteral("&Файл"));
+  open = Item(file, QStringLiteral("&Открыть…"),
+              Keys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
+  recent = file->addMenu(QStringLiteral("&Недавние"));
+  restart = Item(file, QStringLiteral("Начать &заново"),
+                 Keys(QKeySequence::Refresh, QKeySequence(Qt::Key_F5)));
+  stop = Item(file, QStringLiteral("О&становить"), {QKeySequence(Qt::Key_Escape)});
+  file->addSeparator();
+  encoding = file->addMenu(QStringLiteral("&Кодировка квестов"));
+  encodings = new QActionGroup(encoding);
+  const std::pair<const char*, QString> kinds[] = {{"auto", QStringLiteral("&Определять сама")},
+                                                   {"utf-8", QStringLiteral("&UTF-8")},
+                                                   {"cp1251", QStringLiteral("&Windows-1251")}};
+  for (const auto& [name, text] : kinds) {
+    QAction* action = Item(encoding, text);
+    action->setCheckable(true);
+    action->setData(QString::fromLatin1(name));
+    encodings->addAction(action);
+  }
+  before_quit = file->addSeparator();
+  quit = Item(file, QStringLiteral("В&ыход"),
+              Keys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+
+  view = bar->addMenu(QStringLiteral("&Вид"));
+  zoom_in = Item(view, QStringLiteral("&Крупнее"),
+                 Keys(QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus))
+                     << QKeySequence(Qt::CTRL | Qt::Key_Equal)
+                     << QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus));
+  zoom_out = Item(view, QStringLiteral("&Мельче"),
+                  Keys(QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus))
+                      << QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus));
+  zoom_reset = Item(view, QStringLiteral("&Обычный размер"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  view->addSeparator();
+  show_log = Item(view, QStringLiteral("&Журнал"));
+  show_log->setCheckable(true);
+
+  help = bar->addMenu(QStringLiteral("&Справка"));
+  about = Item(help, QStringLiteral("&О программе"));
+
+  // Shortcuts work while the menus are closed.
+  for (QMenu* menu : {file, view, help}) window->addActions(menu->actions());
+  window->addActions(encoding->actions());
+}
+
+QMenu* MainMenu::Edit() {
+  if (!edit_) {
+    edit_ = new QMenu(QStringLiteral("&Правка"), bar);
+    bar->insertMenu(view->menuAction(), edit_);
+  }
+  return edit_;
+}
+
+}  // namespace beresta

@@ -1,0 +1,162 @@
+#include "window/save_actions.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "saves/sha256.h"
+
+namespace beresta {
+namespace {
+
+constexpr char kFilter[] = "Сохранения Береста (*.bsave);;Все файлы (*)";
+
+std::string Local(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+QAction* Item(QWidget* window, QMenu* menu, QAction* before, const QString& text,
+              const QKeySequence& key) {
+  auto* action = new QAction(text, menu);
+  action->setShortcut(key);
+  menu->insertAction(before, action);
+  window->addAction(action);  // the key works while the menu is closed
+  return action;
+}
+
+}  // namespace
+
+SaveActions::SaveActions(QWidget* window, MainMenu& menu, GameSession& session, QtHost& host,
+                         std::function<void()> restored)
+    : QObject(window),
+      window_(window),
+      session_(session),
+      host_(host),
+      restored_(std::move(restored)) {
+  save = Item(window, menu.file, menu.restart, QStringLiteral("&Сохранить…"),
+              QKeySequence(Qt::CTRL | Qt::Key_S));
+  open_save = Item(window, menu.file, menu.restart, QStringLiteral("Открыть со&хранение…"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+  autosave_item =
+      Item(window, menu.file, menu.before_quit, QStringLiteral("&Автосохранение"), QKeySequence());
+  autosave_item->setCheckable(true);
+  autosave_item->setChecked(autosave_);
+  undo = Item(window, menu.Edit(), nullptr, QStringLiteral("&Отменить ход"),
+              QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redo = Item(window, menu.Edit(), nullptr, QStringLiteral("&Вернуть ход"),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+
+  ask_file = [this](bool saving) {
+    return saving ? QFileDialog::getSaveFileName(window_, QStringLiteral("Сохранить игру"),
+                                                 QString(), QString::fromUtf8(kFilter))
+                  : QFileDialog::getOpenFileName(window_, QStringLiteral("Открыть сохранение"),
+                                                 QString(), QString::fromUtf8(kFilter));
+  };
+  connect(save, &QAction::triggered, this, [this] {
+    const QString path = ask_file(true);
+    if (!path.isEmpty()) SaveTo(path);
+  });
+  connect(open_save, &QAction::triggered, this, [this] {
+    const QString path = ask_file(false);
+    if (!path.isEmpty()) RestoreFrom(path);
+  });
+  // The quest goes back with its game: the window follows the session.
+  connect(undo, &QAction::triggered, this, [this] {
+    session_.WhenIdle([this] {
+      if (session_.Undo() && restored_) restored_();
+    });
+  });
+  connect(redo, &QAction::triggered, this, [this] {
+    session_.WhenIdle([this] {
+      if (session_.Redo() && restored_) restored_();
+    });
+  });
+  connect(autosave_item, &QAction::toggled, this, [this](bool on) {
+    SetAutosave(on);
+    if (autosave_toggled) autosave_toggled(on);
+  });
+  session_.SetOnChanged([this] { Changed(); });
+  UpdateItems();
+}
+
+QString SaveActions::AutosaveFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+      .filePath(QStringLiteral("autosaves"));
+}
+
+QString SaveActions::AutosavePath(const std::string& quest_file) {
+  const QString absolute = QFileInfo(QFile::decodeName(quest_file.c_str())).absoluteFilePath();
+  const QByteArray bytes = QFile::encodeName(absolute);
+  const std::string key =
+      Sha256Hex(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return QDir(AutosaveFolder()).filePath(QString::fromStdString(key) + QStringLiteral(".bsave"));
+}
+
+void SaveActions::SaveTo(const QString& path) {
+  session_.WhenIdle([this, path] {
+    const std::string error = session_.SaveToFile(Local(path));
+    if (!error.empty()) host_.ReportError(error);
+  });
+}
+
+void SaveActions::RestoreFrom(const QString& path) {
+  session_.WhenIdle([this, path] {
+    const std::string error = session_.RestoreFromFile(Local(path));
+    if (!error.empty()) {
+      host_.ReportError(error);
+      return;
+    }
+    host_.FlushLog();
+    if (restored_) restored_();
+  });
+}
+
+bool SaveActions::ContinueFromAutosave(const std::string& quest_file) {
+  if (!autosave_ || session_.Running()) return false;
+  const QString path = AutosavePath(quest_file);
+  if (!QFileInfo(path).isFile()) return false;
+  const std::string error = session_.RestoreFromFile(Local(path));
+  if (!error.empty()) {
+    host_.ReportError(error);
+    return false;
+  }
+  host_.FlushLog();
+  if (restored_) restored_();
+  return true;
+}
+
+void SaveActions::SetAutosave(bool on) {
+  autosave_ = on;
+  const QSignalBlocker quiet(autosave_item);
+  autosave_item->setChecked(on);
+}
+
+void SaveActions::Changed() {
+  UpdateItems();
+  if (!autosave_ || autosave_due_) return;
+  // Written once the event's handler has returned; several changes in a row
+  // make one write.
+  autosave_due_ = true;
+  QTimer::singleShot(0, this, [this] {
+    autosave_due_ = false;
+    session_.WhenIdle([this] { WriteAutosave(); });
+  });
+}
+
+void SaveActions::WriteAutosave() {
+  if (!autosave_ || session_.quest_file().empty()) return;
+  if (!QDir().mkpath(AutosaveFolder())) return;
+  // A failed autosave must not stop the game; the player's own saves report
+  // their errors.
+  session_.SaveToFile(Local(AutosavePath(session_.quest_file())));
+}
+
+void SaveActions::UpdateItems() {
+  undo->setEnabled(session_.CanUndo());
+  redo->setEnabled(session_.CanRedo());
+}
+
+}  // namespace beresta

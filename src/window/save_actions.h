@@ -1,0 +1,73 @@
+// Saved games in the window: Файл → Сохранить… and Открыть сохранение…,
+// Правка → Отменить ход and Вернуть ход, and the autosave. Asked for during
+// a run, each waits until the run has ended: snapshots are only taken
+// between events. After every completed event (undo, redo and restore
+// included) the autosave of the game's quest is written, one per quest file
+// (keyed by its absolute path) in the user's data folder, apart from the
+// player's own saves; opening a quest that has one continues the game.
+#pragma once
+
+#include <QAction>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "saves/game_session.h"
+#include "window/main_menu.h"
+#include "window/qt_host.h"
+
+namespace beresta {
+
+class SaveActions : public QObject {
+ public:
+  // `restored` is called after a save was restored or a step undone or
+  // redone, for the window to take the session's quest as its own.
+  // Autosaving starts on.
+  SaveActions(QWidget* window, MainMenu& menu, GameSession& session, QtHost& host,
+              std::function<void()> restored);
+
+  QAction* save;
+  QAction* open_save;
+  QAction* undo;
+  QAction* redo;
+  QAction* autosave_item;  // Файл → Автосохранение, checkable
+
+  // Where the autosaves live: the "autosaves" folder in the user's data
+  // folder (QStandardPaths::AppDataLocation).
+  static QString AutosaveFolder();
+  // The autosave of a quest file: named by the SHA-256 of its absolute path.
+  static QString AutosavePath(const std::string& quest_file);
+
+  // Saves to a file or restores from one, once no run is going on; errors go
+  // to the error box.
+  void SaveTo(const QString& path);
+  void RestoreFrom(const QString& path);
+  // Continues the quest from its autosave when there is one (and autosaving
+  // is on); false when there is none or it could not be restored.
+  bool ContinueFromAutosave(const std::string& quest_file);
+
+  bool AutosaveOn() const { return autosave_; }
+  // Turns autosaving on or off for this window (the menu item follows).
+  void SetAutosave(bool on);
+  // Called when the player toggles the menu item, for the window's settings.
+  std::function<void(bool on)> autosave_toggled;
+
+  // Asks for a file name: for a save when `saving`, else for a save to
+  // open; empty when cancelled. Tests answer in place of the dialog.
+  std::function<QString(bool saving)> ask_file;
+
+ private:
+  void Changed();
+  void WriteAutosave();
+  void UpdateItems();
+
+  QWidget* window_;
+  GameSession& session_;
+  QtHost& host_;
+  bool autosave_ = true;
+  bool autosave_due_ = false;
+  std::function<void()> restored_;
+};
+
+}  // namespace beresta

@@ -1,0 +1,85 @@
+#include "window/window_settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVariant>
+
+namespace beresta {
+namespace {
+
+// A value counts only when it was stored as text: a damaged file can hold
+// anything, and QVariant's conversions would turn garbage into false or 0.
+bool ReadText(const QSettings& file, const char* key, QString& out) {
+  const QVariant value = file.value(QLatin1String(key));
+  if (value.typeId() != QMetaType::QString) return false;
+  out = value.toString();
+  return true;
+}
+
+}  // namespace
+
+QString SettingsPath() {
+  const QString path = qEnvironmentVariable("BERESTA_SETTINGS");
+  if (!path.isEmpty()) return path;
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return QDir(dir).filePath(QStringLiteral("beresta/beresta.ini"));
+}
+
+WindowSettings LoadWindowSettings(const QString& path) {
+  WindowSettings settings;
+  if (!QFileInfo(path).isFile()) return settings;
+  const QSettings file(path, QSettings::IniFormat);
+  if (file.status() != QSettings::NoError) return settings;
+  QString text;
+  if (ReadText(file, "zoom", text)) {
+    bool ok = false;
+    const int zoom = text.toInt(&ok);
+    if (ok && zoom >= WindowSettings::kMinZoom && zoom <= WindowSettings::kMaxZoom)
+      settings.zoom = zoom;
+  }
+  if (ReadText(file, "log_shown", text) && (text == "true" || text == "false"))
+    settings.log_shown = text == "true";
+  if (ReadText(file, "encoding", text) && (text == "auto" || text == "utf-8" || text == "cp1251"))
+    settings.encoding = text;
+  if (ReadText(file, "autosave", text) && (text == "true" || text == "false"))
+    settings.autosave = text == "true";
+  const QVariant geometry = file.value(QStringLiteral("geometry"));
+  if (geometry.typeId() == QMetaType::QByteArray) settings.geometry = geometry.toByteArray();
+  const QVariant recent = file.value(QStringLiteral("recent"));
+  QStringList paths;
+  if (recent.typeId() == QMetaType::QStringList)
+    paths = recent.toStringList();
+  else if (recent.typeId() == QMetaType::QString)  // a list of one
+    paths = {recent.toString()};
+  for (auto it = paths.crbegin(); it != paths.crend(); ++it)
+    if (QFileInfo(*it).isAbsolute()) AddRecent(settings, *it);
+  return settings;
+}
+
+bool SaveWindowSettings(const QString& path, const WindowSettings& settings) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QSettings file(path, QSettings::IniFormat);
+  // Atomic: QSettings writes a temporary file and renames it over the old one.
+  file.setAtomicSyncRequired(true);
+  file.clear();
+  file.setValue(QStringLiteral("zoom"), QString::number(settings.zoom));
+  file.setValue(QStringLiteral("log_shown"),
+                settings.log_shown ? QStringLiteral("true") : QStringLiteral("false"));
+  file.setValue(QStringLiteral("encoding"), settings.encoding);
+  file.setValue(QStringLiteral("autosave"),
+                settings.autosave ? QStringLiteral("true") : QStringLiteral("false"));
+  file.setValue(QStringLiteral("geometry"), settings.geometry);
+  file.setValue(QStringLiteral("recent"), settings.recent);
+  file.sync();
+  return file.status() == QSettings::NoError;
+}
+
+void AddRecent(WindowSettings& settings, const QString& path) {
+  settings.recent.removeAll(path);
+  settings.recent.prepend(path);
+  while (settings.recent.size() > WindowSettings::kMaxRecent) settings.recent.removeLast();
+}
+
+}  // namespace beresta

@@ -1,0 +1,234 @@
+#include "saves/game_session.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/quest_fixture.h"
+
+namespace beresta {
+namespace {
+
+using testing_support::Lines;
+
+const std::vector<std::string> kQuest = {
+    ":start",    "pln Hello", "btn a, Go A",     "btn b, Go B", "end", ":a",       "pln in A",
+    "inv+ Lamp", "gold=5",    "btn start, Back", "end",         ":b",  "pln in B", "end"};
+
+class SessionTest : public testing_support::QuestTest {
+ protected:
+  SessionTest() : session(engine, host) {}
+
+  void LoadQuest() {
+    quest = WriteQuest(Lines(kQuest));
+    session.Load(quest);
+  }
+  Snapshot Now() { return TakeSnapshot(engine, host); }
+  void ClickAt(std::size_t index) { session.Click(host.LinkList().at(index).LinkTarget); }
+
+  GameSession session;
+  std::string quest;
+};
+
+TEST_F(SessionTest, UndoAndRedoStepThroughEventsAndANewEventDropsRedo) {
+  const Snapshot before = Now();
+  EXPECT_FALSE(session.Undo());
+  LoadQuest();
+  const Snapshot loaded = Now();
+  ClickAt(0);
+  const Snapshot clicked = Now();
+  ASSERT_FALSE(SameState(loaded, clicked));
+
+  ASSERT_TRUE(session.Undo());
+  EXPECT_TRUE(SameState(Now(), loaded));
+  EXPECT_EQ(Var("gold"), "<none>");
+  ASSERT_TRUE(session.Undo());
+  EXPECT_TRUE(SameState(Now(), before));
+  EXPECT_FALSE(session.Undo());
+  ASSERT_TRUE(session.Redo());
+  ASSERT_TRUE(session.Redo());
+  EXPECT_TRUE(SameState(Now(), clicked));
+  EXPECT_FALSE(session.Redo());
+
+  // Playing on from an undone state gives what playing from there gives.
+  ASSERT_TRUE(session.Undo());
+  ClickAt(1);
+  EXPECT_FALSE(session.CanRedo());
+  EXPECT_EQ(Story(), "Hello\r\nGo A\r\nGo B\r\nin B");
+  EXPECT_TRUE(engine.inventory_table().empty());
+}
+
+TEST_F(SessionTest, AClickDuringARunIsPartOfThatRunAndWorkAtRestWaitsForItsEnd) {
+  LoadQuest();
+  bool clicked = false;
+  std::vector<bool> running_when_done;
+  std::string saved_mid_run;
+  host.SetMessageHook([&] {
+    if (clicked || host.LinkList().empty()) return;
+    clicked = true;
+    // Handled by message processing in the middle of the load's run.
+    session.Click(host.LinkList()[0].LinkTarget);
+    session.WhenIdle([&] {
+      running_when_done.push_back(session.Running());
+      saved_mid_run = session.SaveText();
+    });
+    EXPECT_FALSE(session.Undo());
+    EXPECT_EQ(session.SaveText(), "");
+    EXPECT_NE(session.SaveToFile(quest + ".save").find("while the quest is running"),
+              std::string::npos);
+    EXPECT_NE(session.RestoreText("{}", "x.save").find("while the quest is running"),
+              std::string::npos);
+  });
+  session.Load(quest);
+  host.SetMessageHook(nullptr);
+  EXPECT_EQ(running_when_done, std::vector<bool>{false});
+  EXPECT_EQ(session.undo_history().size(), 2u);  // the two loads, not the nested click
+  ASSERT_TRUE(session.Undo());
+  ASSERT_TRUE(session.Undo());
+  // The save asked for mid-run holds the state after the run.
+  HeadlessHost other_host;
+  Engine other_engine(other_host);
+  GameSession other(other_engine, other_host);
+  ASSERT_EQ(other.RestoreText(saved_mid_run, "mid.save"), "");
+  ASSERT_TRUE(session.Redo());
+  ASSERT_TRUE(session.Redo());
+  EXPECT_TRUE(SameState(TakeSnapshot(other_engine, other_host), Now()));
+}
+
+TEST_F(SessionTest, ASaveRestoresStateAndHistoryElsewhere) {
+  LoadQuest();
+  ClickAt(0);
+  ClickAt(0);
+  const Snapshot now = Now();
+  const std::string path = quest + ".save";
+  ASSERT_EQ(session.SaveToFile(path), "");
+
+  HeadlessHost other_host;
+  Engine other_engine(other_host);
+  GameSession other(other_engine, other_host);
+  ASSERT_EQ(other.RestoreFromFile(path), "");
+  EXPECT_TRUE(SameState(TakeSnapshot(other_engine, other_host), now));
+  EXPECT_EQ(other.quest_file(), quest);
+  EXPECT_EQ(other.undo_history().size(), 3u);
+  // Undo survives the save; the script is shared by the restored steps.
+  ASSERT_TRUE(other.Undo());
+  ASSERT_TRUE(session.Undo());
+  EXPECT_TRUE(SameState(TakeSnapshot(other_engine, other_host), Now()));
+  EXPECT_EQ(other.undo_history().steps()[1].script_lines.get(),
+            other.redo_history().steps()[0].script_lines.get());
+}
+
+TEST_F(SessionTest, RestoringOverAnotherQuestFindsTheSavedLabels) {
+  LoadQuest();
+  const std::string save = session.SaveText();
+  // Another quest whose labels stand where the saved one's differ.
+  session.Load(WriteQuest(
+      Lines({":a", "pln other a", "end", ":b", "pln other b", "end", ":start", "btn a, A", "end"}),
+      "other.qst"));
+  ASSERT_EQ(session.RestoreText(save, "q.save"), "");
+  ClickAt(0);
+  EXPECT_EQ(Story(), "Hello\r\nGo A\r\nGo B\r\nin A\r\nBack");
+}
+
+TEST_F(SessionTest, UndoPastOpeningAnotherQuestBringsThatQuestBack) {
+  LoadQuest();
+  const std::string other = WriteQuest(Lines({":start", "pln Other", "end"}), "other.qst");
+  session.Load(other);
+  ASSERT_TRUE(session.Undo());
+  EXPECT_EQ(session.quest_file(), quest);
+  // A save now names the quest of this game, not the one opened after it.
+  HeadlessHost other_host;
+  Engine other_engine(other_host);
+  GameSession restored(other_engine, other_host);
+  ASSERT_EQ(restored.RestoreText(session.SaveText(), "q.save"), "");
+  EXPECT_EQ(restored.quest_file(), quest);
+  ASSERT_TRUE(session.Redo());
+  EXPECT_EQ(session.quest_file(), other);
+  // Undoing the first load keeps the quest there is: "load" loads it again.
+  ASSERT_TRUE(session.Undo());
+  ASSERT_TRUE(session.Undo());
+  EXPECT_EQ(session.quest_file(), quest);
+}
+
+TEST_F(SessionTest, AFaultySaveLeavesTheGameAsItWas) {
+  LoadQuest();
+  ClickAt(0);
+  const std::string good = session.SaveText();
+  ClickAt(0);
+  const Snapshot now = Now();
+  const std::size_t steps = session.undo_history().size();
+  for (const std::string& text :
+       {std::string(), good.substr(0, good.size() - 10), std::string("{\"format\":1}"),
+        good.substr(0, good.find("\"state\"")) + "\"state\":{}}"}) {
+    EXPECT_NE(session.RestoreText(text, "bad.save"), "");
+    EXPECT_TRUE(SameState(Now(), now));
+    EXPECT_EQ(session.undo_history().size(), steps);
+  }
+  EXPECT_NE(session.RestoreFromFile(quest + ".none").find("cannot restore"), std::string::npos);
+  EXPECT_TRUE(SameState(Now(), now));
+}
+
+TEST_F(SessionTest, AChangedQuestFileKeepsTheSavedScriptAndSaysSo) {
+  LoadQuest();
+  const std::string save = session.SaveText();
+  std::ofstream(quest, std::ios::binary) << Lines({":start", "pln Changed", "end"});
+  ASSERT_EQ(session.RestoreText(save, "q.save"), "");
+  EXPECT_EQ(engine.script_lines(), kQuest);
+  const std::string log = host.Log();
+  EXPECT_EQ(log.substr(log.rfind("\r\n") + 2),
+            "Quest file \"" + quest +
+                "\" is not the one this game was saved with; the saved script goes on.");
+  // An unchanged file says nothing.
+  const std::string quiet = session.SaveText();
+  std::ofstream(quest, std::ios::binary) << Lines(kQuest);
+  const std::string before = host.Log();
+  ASSERT_EQ(session.RestoreText(session.SaveText(), "q.save"), "");
+  EXPECT_EQ(host.Log(), before);
+}
+
+TEST_F(SessionTest, RestartStartsAfreshAndCanBeUndone) {
+  LoadQuest();
+  const Snapshot fresh = Now();
+  ClickAt(0);
+  const Snapshot clicked = Now();
+  session.Restart();
+  // A fresh window's panes and empty tables, then the load: as the first load.
+  EXPECT_TRUE(SameState(Now(), fresh));
+  ASSERT_TRUE(session.Undo());
+  EXPECT_TRUE(SameState(Now(), clicked));
+}
+
+TEST_F(SessionTest, AnEventThatThrowsKeepsNoStep) {
+  LoadQuest();
+  EXPECT_THROW(session.Event([] { throw 1; }), int);
+  EXPECT_EQ(session.undo_history().size(), 1u);
+  EXPECT_FALSE(session.Running());
+}
+
+TEST_F(SessionTest, TheOldestStepsGoWhenTheBudgetIsSpentAndTheScriptIsShared) {
+  LoadQuest();
+  SessionLimits limits;
+  limits.undo_bytes = 40 * (SnapshotBytes(Now()) + ScriptBytes(engine.script_lines()));
+  GameSession small(engine, host, limits);
+  small.Load(quest);
+  Snapshot before_last;
+  for (int i = 0; i < 200; ++i) {
+    before_last = Now();
+    small.Click(host.LinkList().at(0).LinkTarget);
+    ASSERT_LE(small.undo_history().bytes(), limits.undo_bytes);
+  }
+  EXPECT_LT(small.undo_history().size(), 100u);
+  ASSERT_GE(small.undo_history().size(), 2u);
+  Snapshot newest = *small.undo_history().newest();
+  EXPECT_EQ(newest.quest_file, quest);
+  newest.quest_file.clear();
+  newest.quest_sha256.clear();
+  EXPECT_TRUE(SameState(newest, before_last));
+  // One script for all steps; a step holds no more than the state.
+  const auto& steps = small.undo_history().steps();
+  EXPECT_EQ(steps.front().script_lines, steps.back().script_lines);
+  EXPECT_LE(SnapshotBytes(steps.back()), SnapshotBytes(Now()));
+}
+
+}  // namespace
+}  // namespace beresta

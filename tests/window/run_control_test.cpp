@@ -1,0 +1,207 @@
+// Ending runs the player cannot otherwise leave: a close request while the
+// input box is open, and a close or Stop during a pause, while the clicks
+// that came during the pause wait for the next message round.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputDialog>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "runtime/engine_test_access.h"
+#include "window/form1.h"
+#include "window_fixture.h"
+
+using namespace beresta;
+using namespace beresta::testing;
+
+namespace {
+
+struct Window {
+  Window() : form("test.qst") {
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) qFatal("window not exposed");
+  }
+  QString Story() { return Utf(form.host().StoryText()); }
+  QString Log() { return Utf(form.host().LogText()); }
+  void Load() { QTest::mouseClick(form.Button3, Qt::LeftButton); }
+  ScratchDir dir;
+  TForm1 form;
+};
+
+// Runs `act` once, from inside message processing, as soon as `ready` holds.
+class WhenReady : public QObject {
+ public:
+  WhenReady(std::function<bool()> ready, std::function<void()> act)
+      : ready_(std::move(ready)), act_(std::move(act)) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      if (done || !ready_()) return;
+      done = true;
+      timer_.stop();
+      act_();
+    });
+    timer_.start(0);
+  }
+  bool done = false;
+
+ private:
+  std::function<bool()> ready_;
+  std::function<void()> act_;
+  QTimer timer_;
+};
+
+QDialog* OpenBox() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+// A click on the first link, as queued window input.
+void QueueClickOnFirstLink(TForm1& form) {
+  const TLink& link = form.Memo2->LinkList.at(0);
+  const QPoint at = PointInChar(*form.Memo2, link.LinkStart + 1);
+  QWidget* viewport = form.Memo2->viewport();
+  const QPoint global = viewport->mapToGlobal(at);
+  QCoreApplication::postEvent(
+      viewport, new QMouseEvent(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, {}));
+  QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                        Qt::LeftButton, Qt::LeftButton, {}));
+  QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                        Qt::LeftButton, Qt::NoButton, {}));
+}
+
+// What the engine's pause loop does with its host: ticks for a while.
+// Returns whether a tick ended the run.
+bool Pause(QtHost& host, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  try {
+    while (clock.elapsed() < ms) host.PauseTick();
+  } catch (const RunAborted&) {
+    return true;
+  }
+  return false;
+}
+
+// Shows a link, then loops until the link's location sets stop=1.
+const QStringList kLoopUntilStopped = {
+    ":start",    "btn side, Side", "pln before", ":loop", "if stop=1 then goto fin",
+    "goto loop", ":fin",           "pln done",   "end",   ":side",
+    "stop=1",    "pln side",       "end"};
+
+void StopAfterAWhile(TForm1& form) {
+  QTimer::singleShot(20000, &form, [&form] {
+    EngineTestAccess::variables(form.engine()).SetVariable("stop", Value::String("1"), false);
+    form.host().RequestAbort();
+  });
+}
+
+}  // namespace
+
+class RunControlTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // A close during a run ends the program: the window asks the application
+  // to quit, which would end every event loop the next test starts. The
+  // application's own loop, run for a moment, takes the request back.
+  void cleanup() {
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+  }
+
+  // The input box and the error box do not block the main window the way a
+  // modal box would (which holds back its close request); the main window
+  // still takes no clicks, and closing it closes the box and ends the run.
+  void closeWhileABoxIsOpenEndsTheRun_data() {
+    QTest::addColumn<QStringList>("quest");
+    QTest::newRow("input box") << QStringList{":l", "input a", "goto l"};
+    QTest::newRow("error box") << QStringList{":l", "pause x", "goto l"};
+  }
+  void closeWhileABoxIsOpenEndsTheRun() {
+    QFETCH(QStringList, quest);
+    Window w;
+    WriteQuest("test.qst", quest);
+    bool blocked_by_modal = true;
+    int loads_logged = -1;
+    WhenReady close([] { return OpenBox() != nullptr; },
+                    [&] {
+                      blocked_by_modal = QApplication::activeModalWidget() != nullptr;
+                      const QString log = w.Log();
+                      QTest::mouseClick(w.form.Button3, Qt::LeftButton);  // dropped
+                      loads_logged = w.Log() == log ? 0 : 1;
+                      w.form.close();
+                    });
+    StopAfterAWhile(w.form);
+    w.Load();
+    QVERIFY(close.done);
+    QVERIFY(!blocked_by_modal);
+    QCOMPARE(loads_logged, 0);
+    QCOMPARE(OpenBox(), nullptr);
+    QCOMPARE(w.form.RunDepth(), 0);
+    QVERIFY(!w.form.isVisible());
+  }
+
+  // A click during a pause waits: it is not handled by the pause's ticks,
+  // but at the next message round of the run.
+  void clickDuringAPauseWaitsForTheNextRound() {
+    Window w;
+    WriteQuest("test.qst", kLoopUntilStopped);
+    bool followed_in_pause = true, aborted = true;
+    WhenReady pause([&] { return w.form.RunDepth() == 1 && w.Story().contains("before"); },
+                    [&] {
+                      QueueClickOnFirstLink(w.form);
+                      aborted = Pause(w.form.host(), 100);
+                      followed_in_pause = w.Log().contains("goto side");
+                      QVERIFY(w.form.host().HeldInputCount() > 0);
+                    });
+    StopAfterAWhile(w.form);
+    w.Load();
+    QVERIFY(pause.done);
+    QVERIFY(!aborted);
+    QVERIFY(!followed_in_pause);
+    QCOMPARE(w.Story(), QString("Memo2\r\nSide\r\nbefore\r\nside\r\ndone"));
+  }
+
+  // Esc, the menu's Stop and a close request end the run during a pause;
+  // the clicks that waited are dropped.
+  void pauseEndsOnStopOrClose_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("Stop") << "stop";
+    QTest::newRow("close") << "close";
+  }
+  void pauseEndsOnStopOrClose() {
+    QFETCH(QString, how);
+    Window w;
+    WriteQuest("test.qst", kLoopUntilStopped);
+    bool aborted = false;
+    WhenReady pause([&] { return w.form.RunDepth() == 1 && w.Story().contains("before"); },
+                    [&] {
+                      QueueClickOnFirstLink(w.form);
+                      if (how == "esc")
+                        QCoreApplication::postEvent(
+                            &w.form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
+                      else if (how == "stop")
+                        QTimer::singleShot(0, w.form.menu().stop, &QAction::trigger);
+                      else
+                        QTimer::singleShot(0, &w.form, [&] { w.form.close(); });
+                      aborted = Pause(w.form.host(), 10000);
+                    });
+    StopAfterAWhile(w.form);
+    w.Load();
+    QVERIFY(pause.done);
+    QVERIFY(aborted);
+    QCOMPARE(w.form.RunDepth(), 0);
+    QCOMPARE(w.form.host().HeldInputCount(), std::size_t{0});
+    QCOMPARE(w.Story(), QString("Memo2\r\nSide\r\nbefore"));
+    QVERIFY(!w.Log().contains("goto side"));
+    QCOMPARE(w.form.isVisible(), how != "close");
+    // The note comes on a line of its own after the last line run.
+    if (how != "close") QVERIFY(w.Log().trimmed().endsWith("\r\nВыполнение остановлено"));
+  }
+};
+
+QTEST_MAIN(RunControlTest)
+#include "run_control_test.moc"

@@ -1,0 +1,268 @@
+// Saved games in the window: save and restore through the menu, undo and
+// redo, the autosave after every event and continuing from it, starting
+// afresh, turning autosaving off, a save asked for during a run, and restore
+// errors in the error box. The user's data folder is the test's own.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "saves/snapshot.h"
+#include "window/form1.h"
+#include "window_fixture.h"
+
+using namespace beresta;
+using namespace beresta::testing;
+
+namespace {
+
+const QStringList kQuest = {
+    ":start",     "pln Холл",    "btn yard, Выйти",  "end", ":yard", "pln Двор",
+    "inv+ Лампа", "gold=gold+5", "btn start, Назад", "end"};
+
+struct Window {
+  explicit Window(const QString& quest = "test.qst") : form(quest.toStdString()) {
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) qFatal("window not exposed");
+    // The dialogs are answered by the test.
+    form.saves().ask_file = [this](bool) { return next_file; };
+  }
+  Snapshot Now() { return TakeSnapshot(form.engine(), form.host()); }
+  QString Story() { return Utf(form.host().StoryText()); }
+  // Lets the autosave, written once the handler has returned, happen.
+  static void Settle() { QTest::qWait(20); }
+  QString next_file;
+  TForm1 form;
+};
+
+// The same game; which link is hot is left aside: the mouse is where the
+// test's last click left it, and the pane marks the link under it anew.
+bool Same(Snapshot a, Snapshot b) {
+  for (Snapshot* s : {&a, &b})
+    for (TLink& link : s->host.links) link.IsHot = false;
+  return SameState(a, b);
+}
+
+// Runs `act` once, from inside message processing, as soon as `ready` holds.
+class WhenReady : public QObject {
+ public:
+  WhenReady(std::function<bool()> ready, std::function<void()> act)
+      : ready_(std::move(ready)), act_(std::move(act)) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      if (done || !ready_()) return;
+      done = true;
+      timer_.stop();
+      act_();
+    });
+    timer_.start(0);
+  }
+  bool done = false;
+
+ private:
+  std::function<bool()> ready_;
+  std::function<void()> act_;
+  QTimer timer_;
+};
+
+}  // namespace
+
+class SavesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void menuItemsAndKeys() {
+    ScratchDir dir;
+    Window w;
+    SaveActions& s = w.form.saves();
+    const std::pair<QAction*, QString> items[] = {{s.save, "Ctrl+S"},
+                                                  {s.open_save, "Ctrl+Shift+O"},
+                                                  {s.undo, "Ctrl+Z"},
+                                                  {s.redo, "Ctrl+Shift+Z"}};
+    for (const auto& [action, keys] : items)
+      QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), keys);
+    QCOMPARE(s.save->text().remove('&'), QString("Сохранить…"));
+    QCOMPARE(s.open_save->text().remove('&'), QString("Открыть сохранение…"));
+    QCOMPARE(s.undo->text().remove('&'), QString("Отменить ход"));
+    QCOMPARE(s.redo->text().remove('&'), QString("Вернуть ход"));
+    QVERIFY(w.form.menu().file->actions().contains(s.save));
+    QVERIFY(w.form.menu().Edit()->actions().contains(s.undo));
+    QVERIFY(!s.undo->isEnabled());
+  }
+
+  void saveAndRestoreThroughTheMenu() {
+    ScratchDir dir;
+    WriteQuest("test.qst", kQuest);
+    Window w;
+    w.form.Button3Click();
+    w.form.ChooseByNumber(1);
+    const Snapshot played = w.Now();
+    w.next_file = dir.Path("mine.bsave");
+    w.form.saves().save->trigger();
+    QVERIFY(QFileInfo::exists(dir.Path("mine.bsave")));
+
+    Window other("other.qst");
+    other.next_file = dir.Path("mine.bsave");
+    other.form.saves().open_save->trigger();
+    QVERIFY(Same(other.Now(), played));
+    // The saved game's quest is the load button's and the title's now.
+    QCOMPARE(other.form.QuestFile(), QDir(dir.Path("")).absoluteFilePath("test.qst").toStdString());
+    QCOMPARE(other.form.windowTitle(), QString("Form1 — test.qst"));
+    // The undo history came along.
+    other.form.saves().undo->trigger();
+    w.form.saves().undo->trigger();
+    QVERIFY(Same(other.Now(), w.Now()));
+  }
+
+  void undoAndRedoAnEventAndRestartAsOne() {
+    ScratchDir dir;
+    WriteQuest("test.qst", kQuest);
+    Window w;
+    w.form.Button3Click();
+    const Snapshot loaded = w.Now();
+    w.form.ChooseByNumber(1);
+    const Snapshot clicked = w.Now();
+    QVERIFY(w.form.saves().undo->isEnabled());
+    QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(Same(w.Now(), loaded));
+    QVERIFY(w.form.saves().redo->isEnabled());
+    QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(Same(w.Now(), clicked));
+    // "Начать заново" is an event: the fresh game, then undone.
+    w.form.menu().restart->trigger();
+    QVERIFY(Same(w.Now(), loaded));
+    w.form.saves().undo->trigger();
+    QVERIFY(Same(w.Now(), clicked));
+    QCOMPARE(w.Story(), QString("Memo2\r\nХолл\r\nВыйти\r\nДвор\r\nНазад"));
+  }
+
+  void undoPastOpeningAnotherQuestBringsItBack() {
+    ScratchDir dir;
+    WriteQuest("test.qst", kQuest);
+    WriteQuest("other.qst", {":start", "pln Другой", "end"});
+    Window w;
+    w.form.Button3Click();
+    const Snapshot first = w.Now();
+    w.form.OpenQuest(dir.Path("other.qst"));
+    QCOMPARE(w.form.windowTitle(), QString("Form1 — other.qst"));
+    w.form.saves().undo->trigger();
+    QVERIFY(Same(w.Now(), first));
+    QCOMPARE(w.form.windowTitle(), QString("Form1 — test.qst"));
+    QCOMPARE(QFileInfo(QString::fromStdString(w.form.QuestFile())).fileName(), QString("test.qst"));
+    // The autosave of this game goes to its own quest's slot.
+    w.Settle();
+    Window again;
+    again.form.OpenQuest(dir.Path("test.qst"));
+    QVERIFY(Same(again.Now(), first));
+  }
+
+  void theAutosaveContinuesAndRestartStartsAfresh() {
+    ScratchDir dir;
+    WriteQuest("test.qst", kQuest);
+    const QString quest = dir.Path("test.qst");
+    Snapshot played;
+    {
+      Window w;
+      w.form.Button3Click();
+      w.form.ChooseByNumber(1);
+      w.Settle();
+      played = w.Now();
+      const QString autosave = SaveActions::AutosavePath(quest.toStdString());
+      QVERIFY2(QFileInfo::exists(autosave), qPrintable(autosave));
+      // In the data folder, apart from the player's own saves.
+      QVERIFY(autosave.startsWith(dir.Path("data")));
+    }
+    Window again("elsewhere.qst");
+    again.form.OpenQuest(quest);
+    QVERIFY(Same(again.Now(), played));
+    QCOMPARE(again.form.windowTitle(), QString("Form1 — test.qst"));
+    again.form.menu().restart->trigger();
+    QCOMPARE(again.Story(), QString("Memo2\r\nХолл\r\nВыйти"));
+    // The program's start with the quest continues too.
+    again.Settle();
+    Window third(quest);
+    QVERIFY(third.form.ContinueFromAutosave());
+    QVERIFY(Same(third.Now(), again.Now()));
+  }
+
+  void autosavingTurnedOff() {
+    ScratchDir dir;
+    WriteQuest("test.qst", kQuest);
+    const std::string autosave =
+        SaveActions::AutosavePath(dir.Path("test.qst").toStdString()).toStdString();
+    {
+      Window w;
+      QVERIFY(w.form.saves().autosave_item->isChecked());
+      w.form.saves().autosave_item->trigger();  // the setting, kept
+      QVERIFY(!w.form.Settings().autosave);
+      w.form.Button3Click();
+      w.Settle();
+      QVERIFY(!QFileInfo::exists(QString::fromStdString(autosave)));
+    }
+    Window again;
+    QVERIFY(!again.form.saves().AutosaveOn());
+    QVERIFY(!again.form.saves().autosave_item->isChecked());
+    again.form.saves().autosave_item->trigger();
+    again.form.Button3Click();
+    again.Settle();
+    QVERIFY(QFileInfo::exists(QString::fromStdString(autosave)));
+    // As --no-autosave does: neither continuing nor writing, the setting kept.
+    Window off;
+    off.form.saves().SetAutosave(false);
+    QVERIFY(!off.form.ContinueFromAutosave());
+    QCOMPARE(off.Story(), QString("Memo2"));
+    QVERIFY(off.form.Settings().autosave);
+  }
+
+  void aSaveAskedForDuringARunWaitsForItsEnd() {
+    ScratchDir dir;
+    WriteQuest("test.qst", {":start", "n=0", ":loop", "n=n+1", "if n<3000 then goto loop",
+                            "pln Готово", "end"});
+    Window w;
+    w.next_file = dir.Path("mid.bsave");
+    bool written_during_run = true;
+    int depth = 0;
+    WhenReady during([&] { return w.form.RunDepth() > 0; },
+                     [&] {
+                       depth = w.form.RunDepth();
+                       w.form.saves().save->trigger();
+                       written_during_run = QFileInfo::exists(dir.Path("mid.bsave"));
+                     });
+    w.form.Button3Click();
+    QVERIFY(during.done);
+    QCOMPARE(depth, 1);
+    QVERIFY(!written_during_run);
+    // Written once the run had ended: the state after it.
+    Window other("other.qst");
+    other.next_file = dir.Path("mid.bsave");
+    other.form.saves().open_save->trigger();
+    QVERIFY(Same(other.Now(), w.Now()));
+    QVERIFY(other.Story().endsWith("Готово"));
+  }
+
+  void restoreErrorsGoToTheErrorBox() {
+    ScratchDir dir;
+    WriteQuest("test.qst", kQuest);
+    Window w;
+    w.form.Button3Click();
+    const Snapshot before = w.Now();
+    QFile bad(dir.Path("bad.bsave"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("{\"format\":\"beresta-save\",\"version\":1,\"quest\":");
+    bad.close();
+    w.next_file = dir.Path("bad.bsave");
+    w.form.host().Modals().Queue({});
+    w.form.saves().open_save->trigger();
+    const auto& seen = w.form.host().Modals().Seen();
+    QCOMPARE(seen.size(), std::size_t{1});
+    QVERIFY(seen[0].critical);
+    QVERIFY2(
+        seen[0].text.startsWith(dir.Path("bad.bsave") + " is damaged: it is not complete JSON"),
+        qPrintable(seen[0].text));
+    QVERIFY(Same(w.Now(), before));
+  }
+};
+
+QTEST_MAIN(SavesTest)
+#include "saves_test.moc"
