@@ -21,6 +21,7 @@ class Value {
   bool IsInteger() const { return std::holds_alternative<std::int64_t>(data_); }
   bool IsReal() const { return std::holds_alternative<double>(data_); }
   std::int64_t AsInteger() const { return std::get<std::int64_t>(data_); }
+  const std::string& AsString() const { return std::get<std::string>(data_); }
 
   // The string itself, an integer in decimal, a real in the general form with
   // up to 15 significant digits and a decimal comma.

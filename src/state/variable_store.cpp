@@ -37,22 +37,22 @@ int VariableStore::VariableIndex(std::string_view name) const {
 }
 
 void VariableStore::SetVariable(std::string_view raw_name, const Value& value, bool is_string) {
-  const std::string trimmed = Trim(raw_name);
   Value stored = value;
-  const std::string text = value.Text();
+  const std::string number_text = value.IsString() ? std::string() : value.Text();
+  const std::string& text = value.IsString() ? value.AsString() : number_text;
   if (IsArithmeticText(text, true)) {
     std::string result;
     Calculate(text, result);
     stored = Value::String(std::move(result));
   }
-  const std::string name = LowerCaseCyr(trimmed);
-  if (VariableExists(name)) {
-    // "rnd" exists without an entry: storing to it changes nothing.
-    const int index = VariableIndex(name);
-    if (index >= 0) variable_table_[static_cast<std::size_t>(index)].value = std::move(stored);
+  const std::string name = LowerCaseCyr(Trim(raw_name));
+  // "rnd" exists without an entry: storing to it changes nothing.
+  if (name == "rnd") return;
+  const auto [it, created] = index_.try_emplace(name, variable_table_.size());
+  if (!created) {
+    variable_table_[it->second].value = std::move(stored);
     return;
   }
-  index_.emplace(name, variable_table_.size());
   variable_table_.push_back({name, is_string, std::move(stored)});
 }
 
@@ -77,8 +77,9 @@ Value VariableStore::ValueOf(std::string_view name) {
   if (name == "rnd") return ReadVariable("rnd");
   const int index = Find(LowerCaseCyr(name));
   if (index < 0) return Value::String(std::string(name));
-  if (variable_table_[static_cast<std::size_t>(index)].is_string)
-    return ReadVariable("%" + std::string(name));
+  // A string variable reads as its "%" form would: its own value.
+  const variable& entry = variable_table_[static_cast<std::size_t>(index)];
+  if (entry.is_string) return entry.value;
   return ReadVariable(name);
 }
 
