@@ -89,6 +89,84 @@ std::vector<std::string> Substitution::Tokenize(std::string_view text) {
   return toks;
 }
 
+void Substitution::ProcessMessages() {
+  if (messages_) {
+    messages_();
+  } else {
+    Tokenize("");
+  }
+}
+
+SubstitutionPlan Substitution::Plan(const std::string& text, bool valueMode,
+                                    const TokenizeFn& cut) {
+  SubstitutionPlan plan;
+  plan.text = text;
+  plan.value_mode = valueMode;
+  // A text the tokenizer refuses keeps the general road to its error.
+  if (text.find('#') != std::string::npos || text.size() >= limits::kLineLength) return plan;
+  tokens toks;
+  cut(text, toks);
+  if (!valueMode) {
+    // Substitute cuts the text, then every token but an empty one once more.
+    plan.kind = SubstitutionPlan::Kind::kConstant;
+    plan.messages = 1;
+    for (const std::string& t : toks) {
+      plan.constant += t;
+      if (!t.empty()) ++plan.messages;
+    }
+    return plan;
+  }
+  plan.kind = SubstitutionPlan::Kind::kValues;
+  tokens words;
+  for (const std::string& t : toks) {
+    if (t.empty()) continue;  // expands to nothing, without a cut
+    cut(t, words);
+    std::vector<SubstitutionPlan::Word>& piece = plan.pieces.emplace_back();
+    for (std::string& w : words) {
+      const bool arithmetic = IsArithmeticText(w, false);
+      piece.push_back({std::move(w), arithmetic});
+    }
+  }
+  return plan;
+}
+
+std::string Substitution::Substitute(const SubstitutionPlan& plan) {
+  switch (plan.kind) {
+    case SubstitutionPlan::Kind::kGeneral:
+      return Substitute(plan.text, plan.value_mode);
+    case SubstitutionPlan::Kind::kConstant:
+      for (int i = 0; i < plan.messages; ++i) ProcessMessages();
+      return plan.constant;
+    case SubstitutionPlan::Kind::kValues:
+      break;
+  }
+  ProcessMessages();  // the text's own cut
+  std::string out;
+  for (const auto& piece : plan.pieces) {
+    // The group search cuts the token, then ComputeValue cuts it again.
+    ProcessMessages();
+    ProcessMessages();
+    AppendBounded(out, ComputeWords(piece));
+  }
+  return out;
+}
+
+std::string Substitution::ComputeWords(const std::vector<SubstitutionPlan::Word>& words) {
+  std::string joined;
+  for (const SubstitutionPlan::Word& w : words) {
+    if (w.arithmetic) {
+      AppendBounded(joined, w.text);
+      continue;
+    }
+    if (!variables_.VariableExists(w.text))
+      variables_.SetVariable(w.text, Value::Integer(0), false);
+    AppendBounded(joined, variables_.ValueOf(w.text).Text());
+  }
+  if (IsArithmeticText(joined, true) && !IsOperatorChar(joined.front()))
+    return EvalArithmetic(joined, 15);
+  return joined;
+}
+
 std::string Substitution::Substitute(const std::string& text, bool valueMode) {
   const tokens toks = Tokenize(text);
   const std::vector<int> match = MatchGroups(toks);
@@ -232,18 +310,12 @@ Value Substitution::LastOperandValue(const std::string& content) {
 }
 
 Value Substitution::ComputeValue(const std::string& text) {
-  std::string joined;
-  for (const std::string& t : Tokenize(text)) {
-    if (IsArithmeticText(t, false)) {
-      AppendBounded(joined, t);
-      continue;
-    }
-    if (!variables_.VariableExists(t)) variables_.SetVariable(t, Value::Integer(0), false);
-    AppendBounded(joined, variables_.ValueOf(t).Text());
+  std::vector<SubstitutionPlan::Word> words;
+  for (std::string& t : Tokenize(text)) {
+    const bool arithmetic = IsArithmeticText(t, false);
+    words.push_back({std::move(t), arithmetic});
   }
-  if (IsArithmeticText(joined, true) && !IsOperatorChar(joined.front()))
-    return Value::String(EvalArithmetic(joined, 15));
-  return Value::String(std::move(joined));
+  return Value::String(ComputeWords(words));
 }
 
 }  // namespace beresta

@@ -9,7 +9,9 @@ Engine::Engine(Host& host, int max_depth)
     : host_(host),
       max_depth_(max_depth),
       inventory_(variables_, host),
-      substitution_(variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); }),
+      substitution_(
+          variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); },
+          [this] { host_.ProcessMessages(); }),
       conditions_(variables_, inventory_, substitution_,
                   [this](std::string_view t, tokens& r) { Tokenize(t, r); }) {}
 

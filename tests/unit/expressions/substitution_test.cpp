@@ -9,6 +9,7 @@
 #include "base/limits.h"
 #include "base/quest_error.h"
 #include "expressions/expression_fixture.h"
+#include "runtime/tokenizer.h"
 
 namespace beresta {
 namespace {
@@ -296,6 +297,53 @@ TEST_F(SubstitutionTest, ExpansionSeesVariablesChangedWhileTokenizing) {
     if (++calls == 2) Number("x2", "99");
   });
   EXPECT_EQ(Expand("#x#i$$"), "99");
+}
+
+// A plan worked out once must do what substituting the text does: the same
+// result, the same variables created, the same message processing.
+TEST(SubstitutionPlanTest, RunsLikeSubstitutingTheText) {
+  const std::vector<std::string> texts = {"",         "   ",
+                                          "plain",    "Hello,  world ",
+                                          "i+1",      "a*i-x2",
+                                          "zz+1",     "%s",
+                                          "s",        "\"a b\" c",
+                                          "\"\" x",   "x \"\" y",
+                                          "-5",       "1e",
+                                          "i=2",      "\"say \"\"hi\"\"\"",
+                                          "a\tb",     "zz*0",
+                                          "#a$",      "#i$ #s$",
+                                          "\"#a$\"",  std::string(5000, 'x'),
+                                          "Ёлка Лес", "2+3*4",
+                                          "(i)"};
+  for (const std::string& text : texts) {
+    for (const bool valueMode : {false, true}) {
+      testing_support::ExpressionEngine general, planned;
+      for (auto* e : {&general, &planned}) {
+        e->Number("a", "7");
+        e->Number("i", "2");
+        e->Number("x2", "40");
+        e->Text("s", "Bob");
+      }
+      int general_calls = 0, planned_calls = 0;
+      general.host.SetMessageHook([&] { ++general_calls; });
+      planned.host.SetMessageHook([&] { ++planned_calls; });
+      std::string expected, error;
+      try {
+        expected = general.engine.substitution().Substitute(text, valueMode);
+      } catch (const QuestError& e) {
+        error = e.what();
+      }
+      const SubstitutionPlan plan = Substitution::Plan(text, valueMode, TokenizeText);
+      try {
+        EXPECT_EQ(planned.engine.substitution().Substitute(plan), expected) << text;
+        EXPECT_EQ(error, "") << text;
+      } catch (const QuestError& e) {
+        EXPECT_EQ(e.what(), error) << text;
+      }
+      EXPECT_EQ(planned_calls, general_calls) << text << " " << valueMode;
+      EXPECT_EQ(planned.CreatedSince(0), general.CreatedSince(0)) << text;
+    }
+  }
 }
 
 }  // namespace
