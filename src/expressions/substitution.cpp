@@ -213,6 +213,11 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
   // the groups of the last level that had any are the ones replaced. Each
   // level is a range of the tokens at hand; a content is cut into tokens
   // anew only where that could come out differently.
+  if (text.find('#') == std::string::npos && text.size() < limits::kLineLength) {
+    // No "#" token can come out of it: only the messages of the cut remain.
+    ProcessMessages();
+    return {};
+  }
   tokens toks = Tokenize(text);
   if (std::find(toks.begin(), toks.end(), "#") == toks.end()) return {};
   std::vector<CutText> cuts;
