@@ -133,7 +133,7 @@ SubstitutionPlan Substitution::Plan(const std::string& text, bool valueMode,
 std::string Substitution::Substitute(const SubstitutionPlan& plan) {
   switch (plan.kind) {
     case SubstitutionPlan::Kind::kGeneral:
-      return Substitute(plan.text, plan.value_mode);
+      return SubstituteText(plan.text, plan.value_mode);
     case SubstitutionPlan::Kind::kConstant:
       for (int i = 0; i < plan.messages; ++i) ProcessMessages();
       return plan.constant;
@@ -167,7 +167,21 @@ std::string Substitution::ComputeWords(const std::vector<SubstitutionPlan::Word>
   return joined;
 }
 
+void Substitution::ClearCache() {
+  plans_[0].Clear();
+  plans_[1].Clear();
+}
+
 std::string Substitution::Substitute(const std::string& text, bool valueMode) {
+  if (!cut_ || text.size() >= limits::kLineLength || text.find('#') != std::string::npos)
+    return SubstituteText(text, valueMode);
+  TextCache<SubstitutionPlan>& cache = plans_[valueMode ? 1 : 0];
+  std::shared_ptr<const SubstitutionPlan> plan = cache.Find(text);
+  if (!plan) plan = cache.Insert(text, Plan(text, valueMode, cut_));
+  return Substitute(*plan);
+}
+
+std::string Substitution::SubstituteText(const std::string& text, bool valueMode) {
   const tokens toks = Tokenize(text);
   const std::vector<int> match = MatchGroups(toks);
   std::string out;

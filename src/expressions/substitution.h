@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expressions/text_cache.h"
 #include "state/value.h"
 #include "state/variable_store.h"
 
@@ -40,8 +41,17 @@ struct SubstitutionPlan {
 
 class Substitution {
  public:
-  Substitution(VariableStore& variables, TokenizeFn tokenize, MessagesFn messages = nullptr)
-      : variables_(variables), tokenize_(std::move(tokenize)), messages_(std::move(messages)) {}
+  // With `cut`, a tokenizer that processes no messages, texts without "#" are
+  // substituted by plans kept for the texts that come back.
+  Substitution(VariableStore& variables, TokenizeFn tokenize, MessagesFn messages = nullptr,
+               TokenizeFn cut = nullptr)
+      : variables_(variables),
+        tokenize_(std::move(tokenize)),
+        messages_(std::move(messages)),
+        cut_(std::move(cut)) {}
+
+  // Drops the plans kept.
+  void ClearCache();
 
   // Works out the plan of a text with a tokenizer that processes no messages.
   static SubstitutionPlan Plan(const std::string& text, bool valueMode, const TokenizeFn& cut);
@@ -72,6 +82,7 @@ class Substitution {
  private:
   // The engine's tokenizer.
   std::vector<std::string> Tokenize(std::string_view text);
+  std::string SubstituteText(const std::string& text, bool valueMode);
   void ProcessMessages();
   // ComputeValue of a token whose words are known.
   std::string ComputeWords(const std::vector<SubstitutionPlan::Word>& words);
@@ -82,6 +93,8 @@ class Substitution {
   VariableStore& variables_;
   TokenizeFn tokenize_;
   MessagesFn messages_;
+  TokenizeFn cut_;
+  TextCache<SubstitutionPlan> plans_[2];  // without and with value mode
 };
 
 }  // namespace beresta
