@@ -12,8 +12,10 @@ Engine::Engine(Host& host, int max_depth)
       substitution_(
           variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); },
           [this] { host_.ProcessMessages(); }, TokenizeText),
-      conditions_(variables_, inventory_, substitution_,
-                  [this](std::string_view t, tokens& r) { Tokenize(t, r); }) {}
+      conditions_(
+          variables_, inventory_, substitution_,
+          [this](std::string_view t, tokens& r) { Tokenize(t, r); },
+          [this] { host_.ProcessMessages(); }, TokenizeText) {}
 
 void Engine::RunEvent(const std::function<void()>& work) {
   try {
