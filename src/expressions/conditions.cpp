@@ -67,7 +67,7 @@ std::vector<std::string> Conditions::Parts(const std::vector<std::string>& toks)
 
 std::shared_ptr<const std::vector<std::string>> Conditions::CutParts(const std::string& text) {
   std::vector<std::string> toks;
-  if (!messages_ || !cut_ || text.size() >= kTokenizerLine) {
+  if (!messages_ || !cut_ || text.size() >= limits::kLineLength) {
     tokenize_(text, toks);
     return std::make_shared<const std::vector<std::string>>(Parts(toks));
   }

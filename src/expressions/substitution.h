@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "expressions/text_cache.h"
+#include "base/text_cache.h"
 #include "state/value.h"
 #include "state/variable_store.h"
 

@@ -196,7 +196,8 @@ TEST_F(QuestTest, SelfCopyingTextStopsTheRunWithAnError) {
 TEST_F(ConditionsTest, ConditionMetAgainSeesNewValuesAndTakesItsMessages) {
   int calls = 0;
   host.SetMessageHook([&] { ++calls; });
-  Conditions uncached(engine.variables(), engine.inventory(), engine.substitution(),
+  Conditions uncached(EngineTestAccess::variables(engine), EngineTestAccess::inventory(engine),
+                      EngineTestAccess::substitution(engine),
                       [&](std::string_view t, std::vector<std::string>& r) {
                         host.ProcessMessages();
                         TokenizeText(t, r);

@@ -329,13 +329,14 @@ TEST(SubstitutionPlanTest, RunsLikeSubstitutingTheText) {
       planned.host.SetMessageHook([&] { ++planned_calls; });
       std::string expected, error;
       try {
-        expected = general.engine.substitution().Substitute(text, valueMode);
+        expected = EngineTestAccess::substitution(general.engine).Substitute(text, valueMode);
       } catch (const QuestError& e) {
         error = e.what();
       }
       const SubstitutionPlan plan = Substitution::Plan(text, valueMode, TokenizeText);
       try {
-        EXPECT_EQ(planned.engine.substitution().Substitute(plan), expected) << text;
+        EXPECT_EQ(EngineTestAccess::substitution(planned.engine).Substitute(plan), expected)
+            << text;
         EXPECT_EQ(error, "") << text;
       } catch (const QuestError& e) {
         EXPECT_EQ(e.what(), error) << text;
