@@ -227,7 +227,7 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
   // the groups of the last level that had any are the ones replaced. Each
   // level is a range of the tokens at hand; a content is cut into tokens
   // anew only where that could come out differently.
-  if (text.find('#') == std::string::npos && text.size() < limits::kLineLength) {
+  if (cut_ && text.find('#') == std::string::npos && text.size() < limits::kLineLength) {
     // No "#" token can come out of it: only the messages of the cut remain.
     ProcessMessages();
     return {};
@@ -289,6 +289,12 @@ std::string Substitution::ReplaceLevel(const std::string& text,
 Value Substitution::ExpandText(const std::string& text, bool valueMode) {
   if (text.empty()) return Value::String("");
   std::string current = text;
+  if (cut_ && current.find('#') == std::string::npos && current.size() < limits::kLineLength) {
+    // No pass: the group search only takes the messages of its cut.
+    ProcessMessages();
+    if (valueMode) return ComputeValue(current);
+    return Value::String(std::move(current));
+  }
   // Texts already expanded: one coming back means the passes would cycle.
   std::vector<std::string> seen;
   for (int pass = 0; !current.empty(); ++pass) {
@@ -330,6 +336,13 @@ Value Substitution::LastOperandValue(const std::string& content) {
 
 Value Substitution::ComputeValue(const std::string& text) {
   std::vector<SubstitutionPlan::Word> words;
+  if (cut_ && text.size() < limits::kLineLength && IsArithmeticText(text, false)) {
+    // Every token of arithmetic text is arithmetic, and together they are
+    // the text: the cut would only take its messages.
+    ProcessMessages();
+    words.push_back({text, true});
+    return Value::String(ComputeWords(words));
+  }
   for (std::string& t : Tokenize(text)) {
     const bool arithmetic = IsArithmeticText(t, false);
     words.push_back({std::move(t), arithmetic});
