@@ -1,6 +1,7 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/quest_error.h"
 
@@ -17,12 +18,23 @@ void TrimAll(std::vector<std::string>& list) {
   for (std::string& s : list) s = Trim(s);
 }
 
+namespace {
+
+// Every byte's lower-case form: a name is lower-cased at every lookup.
+constexpr std::array<char, 256> kLowerCyr = [] {
+  std::array<char, 256> table{};
+  for (int u = 0; u < 256; ++u) {
+    const bool capital = (u >= 'A' && u <= 'Z') || (u >= 192 && u <= 223);
+    table[static_cast<std::size_t>(u)] = static_cast<char>(capital ? u + 32 : u);
+  }
+  return table;
+}();
+
+}  // namespace
+
 std::string LowerCaseCyr(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= 192 && u <= 223)) c = static_cast<char>(u + 32);
-  }
+  for (char& c : out) c = kLowerCyr[static_cast<unsigned char>(c)];
   return out;
 }
 
