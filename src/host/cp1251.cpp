@@ -56,10 +56,14 @@ constexpr char16_t kHighHalf[64] = {
 std::string Cp1251ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
     if (b < 0x80) {
-      out += c;
+      // A run of ASCII goes over whole.
+      std::size_t end = i + 1;
+      while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
+      out.append(bytes, i, end - i);
+      i = end - 1;
       continue;
     }
     const char32_t code = b >= 0xC0 ? 0x0410 + (b - 0xC0) : kHighHalf[b - 0x80];
