@@ -36,14 +36,17 @@ int VariableStore::VariableIndex(std::string_view name) const {
   return Find(std::string(name));
 }
 
-void VariableStore::SetVariable(std::string_view raw_name, const Value& value, bool is_string) {
-  Value stored = value;
+void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_string) {
+  // An integer's text can be arithmetic too ("-5").
   const std::string number_text = value.IsString() ? std::string() : value.Text();
   const std::string& text = value.IsString() ? value.AsString() : number_text;
+  Value stored;
   if (IsArithmeticText(text, true)) {
     std::string result;
     Calculate(text, result);
     stored = Value::String(std::move(result));
+  } else {
+    stored = std::move(value);
   }
   const std::string name = LowerCaseCyr(Trim(raw_name));
   // "rnd" exists without an entry: storing to it changes nothing.

@@ -28,7 +28,7 @@ class VariableStore {
   bool VariableExists(std::string_view name) const;
   // Index of the entry with exactly this (trimmed, lower-cased) name, or -1.
   int VariableIndex(std::string_view name) const;
-  void SetVariable(std::string_view name, const Value& value, bool is_string);
+  void SetVariable(std::string_view name, Value value, bool is_string);
   Value ReadVariable(std::string_view name);
   Value ValueOf(std::string_view name);
   // perkill: every variable goes.
