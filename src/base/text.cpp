@@ -7,11 +7,15 @@
 
 namespace beresta {
 
-std::string Trim(std::string_view text) {
+std::string_view TrimView(std::string_view text) {
   std::size_t b = 0, e = text.size();
   while (b < e && IsBlank(text[b])) ++b;
   while (e > b && IsBlank(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
+  return text.substr(b, e - b);
+}
+
+std::string Trim(std::string_view text) {
+  return std::string(TrimView(text));
 }
 
 void TrimAll(std::vector<std::string>& list) {
@@ -36,6 +40,17 @@ std::string LowerCaseCyr(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = kLowerCyr[static_cast<unsigned char>(c)];
   return out;
+}
+
+LowerCyrName::LowerCyrName(std::string_view text) {
+  char* out = small_;
+  if (text.size() > kSmall) {
+    large_.resize(text.size());
+    out = large_.data();
+  }
+  for (std::size_t i = 0; i < text.size(); ++i)
+    out[i] = kLowerCyr[static_cast<unsigned char>(text[i])];
+  view_ = std::string_view(out, text.size());
 }
 
 std::string LowerAscii(std::string_view text) {
