@@ -170,6 +170,7 @@ std::string Substitution::ComputeWords(const std::vector<SubstitutionPlan::Word>
 void Substitution::ClearCache() {
   plans_[0].Clear();
   plans_[1].Clear();
+  passes_.Clear();
 }
 
 std::string Substitution::Substitute(const std::string& text, bool valueMode) {
@@ -232,7 +233,33 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
     ProcessMessages();
     return {};
   }
-  tokens toks = Tokenize(text);
+  if (!cut_ || text.size() >= limits::kLineLength)
+    return PassGroupsCut(text, [this](std::string_view t) { return Tokenize(t); });
+  // The search depends on nothing but the text: kept with the number of cuts
+  // it makes, whose messages are processed again each time.
+  std::shared_ptr<const PassSearch> known = passes_.Find(text);
+  if (!known) {
+    PassSearch search;
+    try {
+      search.groups = PassGroupsCut(text, [&](std::string_view t) {
+        ++search.cuts;
+        tokens toks;
+        cut_(t, toks);
+        return toks;
+      });
+    } catch (const QuestError&) {
+      // A content the tokenizer refuses: cut for real, to the error.
+      return PassGroupsCut(text, [this](std::string_view t) { return Tokenize(t); });
+    }
+    known = passes_.Insert(text, std::move(search));
+  }
+  for (int i = 0; i < known->cuts; ++i) ProcessMessages();
+  return known->groups;
+}
+
+std::vector<std::string> Substitution::PassGroupsCut(
+    const std::string& text, const std::function<tokens(std::string_view)>& cut) {
+  tokens toks = cut(text);
   if (std::find(toks.begin(), toks.end(), "#") == toks.end()) return {};
   std::vector<CutText> cuts;
   cuts.emplace_back(std::move(toks));
@@ -240,26 +267,26 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
   std::size_t parent = 0, parent_lo = 0, parent_hi = 0;
   bool found = false;
   for (;;) {
-    const CutText& cut = cuts.back();
-    const std::size_t first = cut.FirstGroup(lo, hi);
+    const CutText& level_cut = cuts.back();
+    const std::size_t first = level_cut.FirstGroup(lo, hi);
     if (first == hi) break;
     found = true;
     parent = cuts.size() - 1;
     parent_lo = lo;
     parent_hi = hi;
     lo = first + 1;
-    hi = cut.Close(first);
-    if (cut.Bytes(lo, hi) >= limits::kLineLength || cut.Changes(lo, hi)) {
+    hi = level_cut.Close(first);
+    if (level_cut.Bytes(lo, hi) >= limits::kLineLength || level_cut.Changes(lo, hi)) {
       // Too long for the tokenizer (a text with line breaks, which the
       // content lost), or holding quoted text that comes apart.
-      tokens again = Tokenize(cut.Join(lo, hi));
+      tokens again = cut(level_cut.Join(lo, hi));
       cuts.emplace_back(std::move(again));
       lo = 0;
       hi = cuts.back().Size();
     } else {
       // The same tokens again: the window still takes its messages where
       // the tokenizer would have run.
-      Tokenize("");
+      cut("");
     }
   }
   std::vector<std::string> groups;

@@ -83,6 +83,10 @@ class Substitution {
   // The engine's tokenizer.
   std::vector<std::string> Tokenize(std::string_view text);
   std::string SubstituteText(const std::string& text, bool valueMode);
+  // PassGroups with the cutter given.
+  std::vector<std::string> PassGroupsCut(
+      const std::string& text,
+      const std::function<std::vector<std::string>(std::string_view)>& cut);
   void ProcessMessages();
   // ComputeValue of a token whose words are known.
   std::string ComputeWords(const std::vector<SubstitutionPlan::Word>& words);
@@ -95,6 +99,11 @@ class Substitution {
   MessagesFn messages_;
   TokenizeFn cut_;
   TextCache<SubstitutionPlan> plans_[2];  // without and with value mode
+  struct PassSearch {
+    std::vector<std::string> groups;
+    int cuts = 0;
+  };
+  TextCache<PassSearch> passes_;
 };
 
 }  // namespace beresta

@@ -334,7 +334,16 @@ TEST(SubstitutionRoadsTest, RunAsCuttingEveryText) {
                                           "7",
                                           "1+",
                                           "=",
-                                          "2*(1+1)"};
+                                          "2*(1+1)",
+                                          "#x#i$$",
+                                          "#\"#a$\"$",
+                                          "#a$#a$ #a$",
+                                          "#%s$ #s$",
+                                          "##a$$",
+                                          "#a$ #$ #b$",
+                                          "#x#\"a\tb\"$$ #ab$",
+                                          std::string(300, '#') + "a" + std::string(300, '$'),
+                                          "#\"" + std::string(4100, 'y') + "\"$"};
   enum Operation { kSubstitute, kExpand, kCompute, kPlan };
   for (const std::string& text : texts) {
     for (const Operation op : {kSubstitute, kExpand, kCompute, kPlan}) {
@@ -377,8 +386,11 @@ TEST(SubstitutionRoadsTest, RunAsCuttingEveryText) {
         };
         const std::string where =
             text.substr(0, 20) + " op " + std::to_string(op) + (valueMode ? " value mode" : "");
-        EXPECT_EQ(run(fast, true), run(reference, false)) << where;
-        EXPECT_EQ(fast_calls, reference_calls) << where;
+        // Twice: the second time finds what the first one kept.
+        for (int round = 0; round < 2; ++round) {
+          EXPECT_EQ(run(fast, true), run(reference, false)) << where;
+          EXPECT_EQ(fast_calls, reference_calls) << where;
+        }
         EXPECT_EQ(engine.CreatedSince(0), reference_engine.CreatedSince(0)) << where;
       }
     }
