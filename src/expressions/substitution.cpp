@@ -171,6 +171,7 @@ void Substitution::ClearCache() {
   plans_[0].Clear();
   plans_[1].Clear();
   passes_.Clear();
+  pieces_.Clear();
 }
 
 std::string Substitution::Substitute(const std::string& text, bool valueMode) {
@@ -182,22 +183,44 @@ std::string Substitution::Substitute(const std::string& text, bool valueMode) {
   return Substitute(*plan);
 }
 
-std::string Substitution::SubstituteText(const std::string& text, bool valueMode) {
-  const tokens toks = Tokenize(text);
+namespace {
+
+// Each top-level group, written back with "#" and "$", and each token outside
+// groups.
+std::vector<std::string> Pieces(const tokens& toks) {
   const std::vector<int> match = MatchGroups(toks);
-  std::string out;
+  std::vector<std::string> pieces;
   for (std::size_t i = 0; i < toks.size();) {
-    std::string piece;
     if (match[i] >= 0) {
       const auto close = static_cast<std::size_t>(match[i]);
-      piece = "#" + JoinTokens(toks, i + 1, close) + "$";
+      pieces.push_back("#" + JoinTokens(toks, i + 1, close) + "$");
       i = close + 1;
     } else {
       // A "#" that nothing closes is plain text like any other token.
-      piece = toks[i++];
+      pieces.push_back(toks[i++]);
     }
-    AppendBounded(out, ExpandText(piece, valueMode).Text());
   }
+  return pieces;
+}
+
+}  // namespace
+
+std::string Substitution::SubstituteText(const std::string& text, bool valueMode) {
+  std::shared_ptr<const std::vector<std::string>> pieces;
+  if (cut_ && text.size() < limits::kLineLength) {
+    // The pieces depend on the text alone; the cut's messages stay.
+    pieces = pieces_.Find(text);
+    if (!pieces) {
+      tokens toks;
+      cut_(text, toks);
+      pieces = pieces_.Insert(text, Pieces(toks));
+    }
+    ProcessMessages();
+  } else {
+    pieces = std::make_shared<const std::vector<std::string>>(Pieces(Tokenize(text)));
+  }
+  std::string out;
+  for (const std::string& piece : *pieces) AppendBounded(out, ExpandText(piece, valueMode).Text());
   return out;
 }
 

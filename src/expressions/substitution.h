@@ -104,6 +104,7 @@ class Substitution {
     int cuts = 0;
   };
   TextCache<PassSearch> passes_;
+  TextCache<std::vector<std::string>> pieces_;
 };
 
 }  // namespace beresta
