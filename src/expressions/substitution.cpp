@@ -389,9 +389,11 @@ Value Substitution::ComputeValue(const std::string& text) {
   if (cut_ && text.size() < limits::kLineLength && IsArithmeticText(text, false)) {
     // Every token of arithmetic text is arithmetic, and together they are
     // the text: the cut would only take its messages.
+    std::string joined = text;
     ProcessMessages();
-    words.push_back({text, true});
-    return Value::String(ComputeWords(words));
+    if (IsArithmeticText(joined, true) && !IsOperatorChar(joined.front()))
+      return Value::String(EvalArithmetic(joined, 15));
+    return Value::String(std::move(joined));
   }
   for (std::string& t : Tokenize(text)) {
     const bool arithmetic = IsArithmeticText(t, false);
