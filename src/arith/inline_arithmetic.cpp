@@ -1,5 +1,6 @@
 #include "arith/inline_arithmetic.h"
 
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -32,12 +33,25 @@ bool IsNumberChar(char c) {
 }
 
 bool IsArithmeticText(std::string_view text, bool requireOperator) {
+  // Each byte's class, 0 outside arithmetic text: every stored and compared
+  // text is asked this.
+  enum : std::uint8_t { kOther, kNumber, kOperator };
+  static const std::array<std::uint8_t, 256> kClass = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int u = 0; u < 256; ++u) {
+      const char c = static_cast<char>(u);
+      table[static_cast<std::size_t>(u)] = IsOperatorChar(c) ? kOperator
+                                           : IsNumberChar(c) ? kNumber
+                                                             : kOther;
+    }
+    return table;
+  }();
   if (text.empty()) return false;
   bool anyOperator = false;
   for (char c : text) {
-    const bool isOperator = IsOperatorChar(c);
-    if (!isOperator && !IsNumberChar(c)) return false;
-    anyOperator = anyOperator || isOperator;
+    const std::uint8_t cls = kClass[static_cast<unsigned char>(c)];
+    if (cls == kOther) return false;
+    anyOperator = anyOperator || cls == kOperator;
   }
   return anyOperator || !requireOperator;
 }

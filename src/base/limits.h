@@ -54,4 +54,11 @@ inline constexpr std::size_t kPauseTickSteps = std::size_t{1} << 18;
 // recent lines; older lines drop out, so an endless run logs in flat memory.
 inline constexpr std::size_t kLogPaneLines = 200000;
 
+// What is worked out once from a text (a compiled line, a substitution plan,
+// the parts of a condition) is kept by the text in caches of at most this
+// many entries and this many bytes of text each; a quest that makes endless
+// distinct texts empties a full cache and starts it again.
+inline constexpr std::size_t kTextCacheEntries = 4096;
+inline constexpr std::size_t kTextCacheBytes = std::size_t{4} << 20;
+
 }  // namespace beresta::limits

@@ -1,29 +1,56 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/quest_error.h"
 
 namespace beresta {
 
-std::string Trim(std::string_view text) {
+std::string_view TrimView(std::string_view text) {
   std::size_t b = 0, e = text.size();
   while (b < e && IsBlank(text[b])) ++b;
   while (e > b && IsBlank(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
+  return text.substr(b, e - b);
+}
+
+std::string Trim(std::string_view text) {
+  return std::string(TrimView(text));
 }
 
 void TrimAll(std::vector<std::string>& list) {
   for (std::string& s : list) s = Trim(s);
 }
 
+namespace {
+
+// Every byte's lower-case form: a name is lower-cased at every lookup.
+constexpr std::array<char, 256> kLowerCyr = [] {
+  std::array<char, 256> table{};
+  for (int u = 0; u < 256; ++u) {
+    const bool capital = (u >= 'A' && u <= 'Z') || (u >= 192 && u <= 223);
+    table[static_cast<std::size_t>(u)] = static_cast<char>(capital ? u + 32 : u);
+  }
+  return table;
+}();
+
+}  // namespace
+
 std::string LowerCaseCyr(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= 192 && u <= 223)) c = static_cast<char>(u + 32);
-  }
+  for (char& c : out) c = kLowerCyr[static_cast<unsigned char>(c)];
   return out;
+}
+
+LowerCyrName::LowerCyrName(std::string_view text) {
+  char* out = small_;
+  if (text.size() > kSmall) {
+    large_.resize(text.size());
+    out = large_.data();
+  }
+  for (std::size_t i = 0; i < text.size(); ++i)
+    out[i] = kLowerCyr[static_cast<unsigned char>(text[i])];
+  view_ = std::string_view(out, text.size());
 }
 
 std::string LowerAscii(std::string_view text) {

@@ -21,11 +21,26 @@ inline bool IsBlank(char c) {
 
 // Trims leading and trailing bytes 0 to 32.
 std::string Trim(std::string_view text);
+std::string_view TrimView(std::string_view text);
 void TrimAll(std::vector<std::string>& list);
 
 // Lower-cases "A".."Z" and the Windows-1251 capitals (192..223) only; "Ё"
 // stays as it is.
 std::string LowerCaseCyr(std::string_view text);
+// The same for a lookup: a short name is lower-cased on the stack.
+class LowerCyrName {
+ public:
+  explicit LowerCyrName(std::string_view text);
+  LowerCyrName(const LowerCyrName&) = delete;
+  LowerCyrName& operator=(const LowerCyrName&) = delete;
+  std::string_view view() const { return view_; }
+
+ private:
+  static constexpr std::size_t kSmall = 64;
+  char small_[kSmall];
+  std::string large_;
+  std::string_view view_;
+};
 // Lower-cases the ASCII letters only.
 std::string LowerAscii(std::string_view text);
 

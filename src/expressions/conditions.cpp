@@ -50,10 +50,7 @@ struct Segment {
 
 }  // namespace
 
-bool Conditions::EvalCondition(const std::string& text) {
-  std::vector<std::string> toks;
-  tokenize_(text, toks);
-
+std::vector<std::string> Conditions::Parts(const std::vector<std::string>& toks) {
   // Comparison characters and connective words are parts of their own; the
   // tokens between them make up one part each.
   std::vector<std::string> parts(1);
@@ -65,6 +62,28 @@ bool Conditions::EvalCondition(const std::string& text) {
       parts.back() += t;
     }
   }
+  return parts;
+}
+
+std::shared_ptr<const std::vector<std::string>> Conditions::CutParts(const std::string& text) {
+  std::vector<std::string> toks;
+  if (!messages_ || !cut_ || text.size() >= limits::kLineLength) {
+    tokenize_(text, toks);
+    return std::make_shared<const std::vector<std::string>>(Parts(toks));
+  }
+  // Found or made before the messages: a click handled there may replace
+  // what the text belongs to.
+  std::shared_ptr<const std::vector<std::string>> parts = parts_.Find(text);
+  if (!parts) {
+    cut_(text, toks);
+    parts = parts_.Insert(text, Parts(toks));
+  }
+  messages_();
+  return parts;
+}
+
+bool Conditions::EvalCondition(const std::string& text) {
+  std::vector<std::string> parts = *CutParts(text);
 
   // A part that names a variable becomes its value (a name with a blank
   // beside it stays, as ValueOf does not trim); then the parts are grouped

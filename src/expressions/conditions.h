@@ -11,21 +11,36 @@ namespace beresta {
 
 class Conditions {
  public:
+  // With `messages` and `cut` (a tokenizer that processes no messages), the
+  // parts of a condition text are kept for the texts that come back.
   Conditions(VariableStore& variables, InventoryStore& inventory, Substitution& substitution,
-             TokenizeFn tokenize)
+             TokenizeFn tokenize, MessagesFn messages = nullptr, TokenizeFn cut = nullptr)
       : variables_(variables),
         inventory_(inventory),
         substitution_(substitution),
-        tokenize_(std::move(tokenize)) {}
+        tokenize_(std::move(tokenize)),
+        messages_(std::move(messages)),
+        cut_(std::move(cut)) {}
+
+  void ClearCache() { parts_.Clear(); }
 
   bool EvalCondition(const std::string& text);
   bool EvalComparison(const std::string& text);
 
  private:
+  static std::vector<std::string> Parts(const std::vector<std::string>& toks);
+  // The parts of the text, after the messages its cut processes.
+  std::shared_ptr<const std::vector<std::string>> CutParts(const std::string& text);
+
   VariableStore& variables_;
   InventoryStore& inventory_;
   Substitution& substitution_;
   TokenizeFn tokenize_;
+  MessagesFn messages_;
+  TokenizeFn cut_;
+  // The parts of each condition text: comparison signs, connectives and what
+  // stands between them.
+  TextCache<std::vector<std::string>> parts_;
 };
 
 }  // namespace beresta

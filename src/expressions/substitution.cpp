@@ -88,22 +88,138 @@ std::vector<std::string> Substitution::Tokenize(std::string_view text) {
   return toks;
 }
 
-std::string Substitution::Substitute(const std::string& text, bool valueMode) {
-  const tokens toks = Tokenize(text);
-  const std::vector<int> match = MatchGroups(toks);
+void Substitution::ProcessMessages() {
+  if (messages_) {
+    messages_();
+  } else {
+    Tokenize("");
+  }
+}
+
+SubstitutionPlan Substitution::Plan(const std::string& text, bool valueMode,
+                                    const TokenizeFn& cut) {
+  SubstitutionPlan plan;
+  plan.text = text;
+  plan.value_mode = valueMode;
+  // A text the tokenizer refuses keeps the general road to its error.
+  if (text.find('#') != std::string::npos || text.size() >= limits::kLineLength) return plan;
+  tokens toks;
+  cut(text, toks);
+  if (!valueMode) {
+    // Substitute cuts the text, then every token but an empty one once more.
+    plan.kind = SubstitutionPlan::Kind::kConstant;
+    plan.messages = 1;
+    for (const std::string& t : toks) {
+      plan.constant += t;
+      if (!t.empty()) ++plan.messages;
+    }
+    return plan;
+  }
+  plan.kind = SubstitutionPlan::Kind::kValues;
+  tokens words;
+  for (const std::string& t : toks) {
+    if (t.empty()) continue;  // expands to nothing, without a cut
+    cut(t, words);
+    std::vector<SubstitutionPlan::Word>& piece = plan.pieces.emplace_back();
+    for (std::string& w : words) {
+      const bool arithmetic = IsArithmeticText(w, false);
+      piece.push_back({std::move(w), arithmetic});
+    }
+  }
+  return plan;
+}
+
+std::string Substitution::Substitute(const SubstitutionPlan& plan) {
+  switch (plan.kind) {
+    case SubstitutionPlan::Kind::kGeneral:
+      return SubstituteText(plan.text, plan.value_mode);
+    case SubstitutionPlan::Kind::kConstant:
+      for (int i = 0; i < plan.messages; ++i) ProcessMessages();
+      return plan.constant;
+    case SubstitutionPlan::Kind::kValues:
+      break;
+  }
+  ProcessMessages();  // the text's own cut
   std::string out;
+  for (const auto& piece : plan.pieces) {
+    // The group search cuts the token, then ComputeValue cuts it again.
+    ProcessMessages();
+    ProcessMessages();
+    AppendBounded(out, ComputeWords(piece));
+  }
+  return out;
+}
+
+std::string Substitution::ComputeWords(const std::vector<SubstitutionPlan::Word>& words) {
+  std::string joined;
+  for (const SubstitutionPlan::Word& w : words) {
+    if (w.arithmetic) {
+      AppendBounded(joined, w.text);
+      continue;
+    }
+    if (!variables_.VariableExists(w.text))
+      variables_.SetVariable(w.text, Value::Integer(0), false);
+    AppendBounded(joined, variables_.ValueOf(w.text).Text());
+  }
+  if (IsArithmeticText(joined, true) && !IsOperatorChar(joined.front()))
+    return EvalArithmetic(joined, 15);
+  return joined;
+}
+
+void Substitution::ClearCache() {
+  plans_[0].Clear();
+  plans_[1].Clear();
+  passes_.Clear();
+  pieces_.Clear();
+}
+
+std::string Substitution::Substitute(const std::string& text, bool valueMode) {
+  if (!cut_ || text.size() >= limits::kLineLength || text.find('#') != std::string::npos)
+    return SubstituteText(text, valueMode);
+  TextCache<SubstitutionPlan>& cache = plans_[valueMode ? 1 : 0];
+  std::shared_ptr<const SubstitutionPlan> plan = cache.Find(text);
+  if (!plan) plan = cache.Insert(text, Plan(text, valueMode, cut_));
+  return Substitute(*plan);
+}
+
+namespace {
+
+// Each top-level group, written back with "#" and "$", and each token outside
+// groups.
+std::vector<std::string> Pieces(const tokens& toks) {
+  const std::vector<int> match = MatchGroups(toks);
+  std::vector<std::string> pieces;
   for (std::size_t i = 0; i < toks.size();) {
-    std::string piece;
     if (match[i] >= 0) {
       const auto close = static_cast<std::size_t>(match[i]);
-      piece = "#" + JoinTokens(toks, i + 1, close) + "$";
+      pieces.push_back("#" + JoinTokens(toks, i + 1, close) + "$");
       i = close + 1;
     } else {
       // A "#" that nothing closes is plain text like any other token.
-      piece = toks[i++];
+      pieces.push_back(toks[i++]);
     }
-    AppendBounded(out, ExpandText(piece, valueMode).Text());
   }
+  return pieces;
+}
+
+}  // namespace
+
+std::string Substitution::SubstituteText(const std::string& text, bool valueMode) {
+  std::shared_ptr<const std::vector<std::string>> pieces;
+  if (cut_ && text.size() < limits::kLineLength) {
+    // The pieces depend on the text alone; the cut's messages stay.
+    pieces = pieces_.Find(text);
+    if (!pieces) {
+      tokens toks;
+      cut_(text, toks);
+      pieces = pieces_.Insert(text, Pieces(toks));
+    }
+    ProcessMessages();
+  } else {
+    pieces = std::make_shared<const std::vector<std::string>>(Pieces(Tokenize(text)));
+  }
+  std::string out;
+  for (const std::string& piece : *pieces) AppendBounded(out, ExpandText(piece, valueMode).Text());
   return out;
 }
 
@@ -134,7 +250,38 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
   // the groups of the last level that had any are the ones replaced. Each
   // level is a range of the tokens at hand; a content is cut into tokens
   // anew only where that could come out differently.
-  tokens toks = Tokenize(text);
+  if (cut_ && text.find('#') == std::string::npos && text.size() < limits::kLineLength) {
+    // No "#" token can come out of it: only the messages of the cut remain.
+    ProcessMessages();
+    return {};
+  }
+  if (!cut_ || text.size() >= limits::kLineLength)
+    return PassGroupsCut(text, [this](std::string_view t) { return Tokenize(t); });
+  // The search depends on nothing but the text: kept with the number of cuts
+  // it makes, whose messages are processed again each time.
+  std::shared_ptr<const PassSearch> known = passes_.Find(text);
+  if (!known) {
+    PassSearch search;
+    try {
+      search.groups = PassGroupsCut(text, [&](std::string_view t) {
+        ++search.cuts;
+        tokens toks;
+        cut_(t, toks);
+        return toks;
+      });
+    } catch (const QuestError&) {
+      // A content the tokenizer refuses: cut for real, to the error.
+      return PassGroupsCut(text, [this](std::string_view t) { return Tokenize(t); });
+    }
+    known = passes_.Insert(text, std::move(search));
+  }
+  for (int i = 0; i < known->cuts; ++i) ProcessMessages();
+  return known->groups;
+}
+
+std::vector<std::string> Substitution::PassGroupsCut(
+    const std::string& text, const std::function<tokens(std::string_view)>& cut) {
+  tokens toks = cut(text);
   if (std::find(toks.begin(), toks.end(), "#") == toks.end()) return {};
   std::vector<CutText> cuts;
   cuts.emplace_back(std::move(toks));
@@ -142,26 +289,26 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
   std::size_t parent = 0, parent_lo = 0, parent_hi = 0;
   bool found = false;
   for (;;) {
-    const CutText& cut = cuts.back();
-    const std::size_t first = cut.FirstGroup(lo, hi);
+    const CutText& level_cut = cuts.back();
+    const std::size_t first = level_cut.FirstGroup(lo, hi);
     if (first == hi) break;
     found = true;
     parent = cuts.size() - 1;
     parent_lo = lo;
     parent_hi = hi;
     lo = first + 1;
-    hi = cut.Close(first);
-    if (cut.Bytes(lo, hi) >= limits::kLineLength || cut.Changes(lo, hi)) {
+    hi = level_cut.Close(first);
+    if (level_cut.Bytes(lo, hi) >= limits::kLineLength || level_cut.Changes(lo, hi)) {
       // Too long for the tokenizer (a text with line breaks, which the
       // content lost), or holding quoted text that comes apart.
-      tokens again = Tokenize(cut.Join(lo, hi));
+      tokens again = cut(level_cut.Join(lo, hi));
       cuts.emplace_back(std::move(again));
       lo = 0;
       hi = cuts.back().Size();
     } else {
       // The same tokens again: the window still takes its messages where
       // the tokenizer would have run.
-      Tokenize("");
+      cut("");
     }
   }
   std::vector<std::string> groups;
@@ -189,6 +336,12 @@ std::string Substitution::ReplaceLevel(const std::string& text,
 Value Substitution::ExpandText(const std::string& text, bool valueMode) {
   if (text.empty()) return Value::String("");
   std::string current = text;
+  if (cut_ && current.find('#') == std::string::npos && current.size() < limits::kLineLength) {
+    // No pass: the group search only takes the messages of its cut.
+    ProcessMessages();
+    if (valueMode) return ComputeValue(current);
+    return Value::String(std::move(current));
+  }
   // Texts already expanded: one coming back means the passes would cycle.
   std::vector<std::string> seen;
   for (int pass = 0; !current.empty(); ++pass) {
@@ -229,18 +382,21 @@ Value Substitution::LastOperandValue(const std::string& content) {
 }
 
 Value Substitution::ComputeValue(const std::string& text) {
-  std::string joined;
-  for (const std::string& t : Tokenize(text)) {
-    if (IsArithmeticText(t, false)) {
-      AppendBounded(joined, t);
-      continue;
-    }
-    if (!variables_.VariableExists(t)) variables_.SetVariable(t, Value::Integer(0), false);
-    AppendBounded(joined, variables_.ValueOf(t).Text());
+  std::vector<SubstitutionPlan::Word> words;
+  if (cut_ && text.size() < limits::kLineLength && IsArithmeticText(text, false)) {
+    // Every token of arithmetic text is arithmetic, and together they are
+    // the text: the cut would only take its messages.
+    std::string joined = text;
+    ProcessMessages();
+    if (IsArithmeticText(joined, true) && !IsOperatorChar(joined.front()))
+      return Value::String(EvalArithmetic(joined, 15));
+    return Value::String(std::move(joined));
   }
-  if (IsArithmeticText(joined, true) && !IsOperatorChar(joined.front()))
-    return Value::String(EvalArithmetic(joined, 15));
-  return Value::String(std::move(joined));
+  for (std::string& t : Tokenize(text)) {
+    const bool arithmetic = IsArithmeticText(t, false);
+    words.push_back({std::move(t), arithmetic});
+  }
+  return Value::String(ComputeWords(words));
 }
 
 }  // namespace beresta

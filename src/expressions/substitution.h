@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_cache.h"
 #include "state/value.h"
 #include "state/variable_store.h"
 
@@ -15,11 +16,47 @@ namespace beresta {
 
 // The engine's tokenizer (which also lets the window process its messages).
 using TokenizeFn = std::function<void(std::string_view, std::vector<std::string>&)>;
+// The window's message processing alone, where a tokenizer call would give
+// tokens already known.
+using MessagesFn = std::function<void()>;
+
+// What substituting one fixed text comes to, worked out once for a text that
+// holds no "#": its tokens never form a group, so without value mode the
+// result is the text rebuilt from its tokens, and in value mode only the
+// variables its words name are read. Running a plan makes the same
+// message-processing calls, in the same order, as substituting the text.
+struct SubstitutionPlan {
+  enum class Kind { kGeneral, kConstant, kValues };
+  struct Word {
+    std::string text;
+    bool arithmetic = false;
+  };
+  Kind kind = Kind::kGeneral;
+  bool value_mode = false;
+  std::string text;                       // the text itself (every kind)
+  std::string constant;                   // kConstant: the result
+  int messages = 0;                       // kConstant: the tokenizer calls it stands for
+  std::vector<std::vector<Word>> pieces;  // kValues: the words of each token
+};
 
 class Substitution {
  public:
-  Substitution(VariableStore& variables, TokenizeFn tokenize)
-      : variables_(variables), tokenize_(std::move(tokenize)) {}
+  // With `cut`, a tokenizer that processes no messages, texts without "#" are
+  // substituted by plans kept for the texts that come back.
+  Substitution(VariableStore& variables, TokenizeFn tokenize, MessagesFn messages = nullptr,
+               TokenizeFn cut = nullptr)
+      : variables_(variables),
+        tokenize_(std::move(tokenize)),
+        messages_(std::move(messages)),
+        cut_(std::move(cut)) {}
+
+  // Drops the plans kept.
+  void ClearCache();
+
+  // Works out the plan of a text with a tokenizer that processes no messages.
+  static SubstitutionPlan Plan(const std::string& text, bool valueMode, const TokenizeFn& cut);
+  // Substitute(plan.text, plan.value_mode), by the plan.
+  std::string Substitute(const SubstitutionPlan& plan);
 
   // The text with every group replaced by its value; each top-level group and
   // each token outside groups is expanded on its own.
@@ -45,12 +82,29 @@ class Substitution {
  private:
   // The engine's tokenizer.
   std::vector<std::string> Tokenize(std::string_view text);
+  std::string SubstituteText(const std::string& text, bool valueMode);
+  // PassGroups with the cutter given.
+  std::vector<std::string> PassGroupsCut(
+      const std::string& text,
+      const std::function<std::vector<std::string>(std::string_view)>& cut);
+  void ProcessMessages();
+  // ComputeValue of a token whose words are known.
+  std::string ComputeWords(const std::vector<SubstitutionPlan::Word>& words);
   // One pass: every group, written back with "#" and "$", is replaced by its
   // value.
   std::string ReplaceLevel(const std::string& text, const std::vector<std::string>& groups);
 
   VariableStore& variables_;
   TokenizeFn tokenize_;
+  MessagesFn messages_;
+  TokenizeFn cut_;
+  TextCache<SubstitutionPlan> plans_[2];  // without and with value mode
+  struct PassSearch {
+    std::vector<std::string> groups;
+    int cuts = 0;
+  };
+  TextCache<PassSearch> passes_;
+  TextCache<std::vector<std::string>> pieces_;
 };
 
 }  // namespace beresta

@@ -12,9 +12,13 @@ Engine::Engine(Host& host, int max_depth)
     : host_(host),
       max_depth_(max_depth),
       inventory_(variables_, host),
-      substitution_(variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); }),
-      conditions_(variables_, inventory_, substitution_,
-                  [this](std::string_view t, tokens& r) { Tokenize(t, r); }) {}
+      substitution_(
+          variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); },
+          [this] { host_.ProcessMessages(); }, TokenizeText),
+      conditions_(
+          variables_, inventory_, substitution_,
+          [this](std::string_view t, tokens& r) { Tokenize(t, r); },
+          [this] { host_.ProcessMessages(); }, TokenizeText) {}
 
 void Engine::RunEvent(const std::function<void()>& work) {
   try {

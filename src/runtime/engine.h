@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "base/limits.h"
+#include "base/text_cache.h"
 #include "expressions/conditions.h"
 #include "expressions/substitution.h"
 #include "host/host.h"
+#include "runtime/compiled_line.h"
+#include "runtime/label_index.h"
 #include "runtime/stack_room.h"
 #include "host/quest_encoding.h"
 #include "runtime/statements.h"
@@ -103,6 +106,13 @@ class Engine {
   void RunLoop(std::size_t line_index, RunResult& result);
   void RunText(const std::string& text, RunResult& result);
   void RunLine(tokens& line_tokens, RunResult& result);
+  void RunCompiled(const CompiledLine& line, RunResult& result);
+  // Drops what was worked out from the script and its texts (compiled lines,
+  // plans, condition parts) and rebuilds the label keys and index from the
+  // label table. Whatever replaces the script or the label table (a load, a
+  // restore, an undo) calls it.
+  void DropCaches();
+  void AddRoom(room label);
   // The one tokenizer of the core: lets the host handle its messages first.
   void Tokenize(std::string_view text, tokens& result);
   void ExecuteStatement(const Statement& statement, RunResult& result);
@@ -131,14 +141,13 @@ class Engine {
   void RunInvKill(const tokens& args, RunResult& result);
   void RunPerKill(const tokens& args, RunResult& result);
   void RunAssignment(const std::string& word);
-  tokens BranchStatements(const std::string& branch);
+  std::shared_ptr<const tokens> BranchStatements(const std::string& branch);
   // goto's bookkeeping: previous_loc, current_loc and the visit counter.
   void CountVisit(const std::string& target);
   // The line after the first label whose substituted name is the target.
   std::optional<std::size_t> FindLocation(const std::string& target);
-  // Rebuilds what is derived from the script and the label table (the
-  // label keys); called wherever they are replaced.
-  void ScriptReplaced();
+  // The label search through the table from one label on.
+  std::optional<std::size_t> FindLocationFrom(const std::string& target, std::size_t start);
 
   // A run inside the ones going on (a location's or an if branch's) for as
   // long as it lives. Past the depth limit, or when the stack left would
@@ -165,6 +174,12 @@ class Engine {
   // Beside each label, the lower-cased text its name substitutes to when it
   // holds no group (and so always substitutes to the same text).
   std::vector<std::optional<std::string>> room_keys_;
+  LabelIndex label_index_;
+  // Changes whenever the label table is replaced, so that a search can tell
+  // that a click handled meanwhile reloaded it.
+  std::uint64_t tables_generation_ = 0;
+  TextCache<CompiledLine> lines_;
+  TextCache<tokens> branches_;
   VariableStore variables_;
   InventoryStore inventory_;
   Substitution substitution_;

@@ -9,15 +9,7 @@ void Engine::ReplaceState(EngineState state) {
   room_table_ = std::move(state.room_table);
   variables_.ReplaceTable(std::move(state.variable_table));
   inventory_.ReplaceTable(std::move(state.inventory_table));
-  ScriptReplaced();
-}
-
-void Engine::ScriptReplaced() {
-  // Anything kept beside the script and the labels for speed is dropped or
-  // rebuilt here, the one place every whole replacement passes.
-  room_keys_.clear();
-  room_keys_.reserve(room_table_.size());
-  for (const room& r : room_table_) room_keys_.push_back(FixedLabelKey(r.name));
+  DropCaches();
 }
 
 }  // namespace beresta

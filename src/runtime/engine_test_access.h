@@ -18,6 +18,13 @@ class EngineTestAccess {
   static void RunText(Engine& e, const std::string& text, RunResult& result) {
     e.RunText(text, result);
   }
+  // RunText without the compiled form: the line cut as it stands.
+  static void RunTextUncompiled(Engine& e, const std::string& text, RunResult& result) {
+    e.host_.LogAppendLine(text);
+    tokens line_tokens;
+    e.Tokenize(text, line_tokens);
+    e.RunLine(line_tokens, result);
+  }
   static void RunEvent(Engine& e, const std::function<void()>& work) { e.RunEvent(work); }
   static void LoadQuest(Engine& e, const std::string& file_name) { e.LoadQuest(file_name); }
 };

@@ -31,21 +31,20 @@ void Engine::RunButton(const tokens& args, RunResult&) {
   host_.StoryBoldSelection();
 }
 
-// The statements of an if branch: "&" cuts them until an "if" or "else"
-// comes, after which the rest belongs to a nested if.
-tokens Engine::BranchStatements(const std::string& branch) {
+std::shared_ptr<const tokens> Engine::BranchStatements(const std::string& branch) {
   tokens toks;
-  Tokenize(branch, toks);
-  tokens statements(1);
-  bool nested = false;
-  for (const std::string& token : toks) {
-    if (token == "if" || token == "else") nested = true;
-    if (token == "&" && !nested)
-      statements.emplace_back();
-    else
-      statements.back() += token;
+  if (branch.size() >= limits::kLineLength) {
+    Tokenize(branch, toks);
+    return std::make_shared<const tokens>(CutBranch(toks));
   }
-  TrimAll(statements);
+  // Found or made before the messages: a click handled there may replace
+  // what the branch text belongs to.
+  std::shared_ptr<const tokens> statements = branches_.Find(branch);
+  if (!statements) {
+    TokenizeText(branch, toks);
+    statements = branches_.Insert(branch, CutBranch(toks));
+  }
+  host_.ProcessMessages();  // where the branch's cut takes them
   return statements;
 }
 
@@ -53,7 +52,8 @@ void Engine::RunIf(const tokens& args, RunResult& result) {
   const bool holds = conditions_.EvalCondition(args[0]);
   // The branch's statements run inside this one, as a run of their own.
   const NestedRun run(*this);
-  for (const std::string& statement : BranchStatements(holds ? args[1] : args[2])) {
+  const std::shared_ptr<const tokens> statements = BranchStatements(holds ? args[1] : args[2]);
+  for (const std::string& statement : *statements) {
     RunText(statement, result);
     if (result.end) return;
   }

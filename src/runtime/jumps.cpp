@@ -21,9 +21,27 @@ void Engine::CountVisit(const std::string& target) {
 }
 
 std::optional<std::size_t> Engine::FindLocation(const std::string& target) {
-  // Label names may hold groups, so each is substituted at every search. The
-  // table is re-read each step: a click handled meanwhile may reload it.
-  for (std::size_t i = 0; i < room_table_.size(); ++i) {
+  // Labels with groups are substituted at every search, in table order, up
+  // to the first label without groups that matches.
+  const std::size_t fixed = label_index_.FirstFixed(target);
+  const std::uint64_t generation = tables_generation_;
+  for (std::size_t k = 0; k < label_index_.WithGroups().size(); ++k) {
+    const std::size_t i = label_index_.WithGroups()[k];
+    if (i >= fixed) break;
+    const auto line = static_cast<std::size_t>(room_table_[i].line);
+    const std::string name = room_table_[i].name;
+    if (LowerCaseCyr(substitution_.Substitute(name, false)) == target) return line + 1;
+    // A click handled while substituting replaced the table: the search goes
+    // on through the new one from the next label.
+    if (tables_generation_ != generation) return FindLocationFrom(target, i + 1);
+  }
+  if (fixed == LabelIndex::kNone) return std::nullopt;
+  return static_cast<std::size_t>(room_table_[fixed].line) + 1;
+}
+
+std::optional<std::size_t> Engine::FindLocationFrom(const std::string& target, std::size_t start) {
+  // The table is re-read each step: a click handled meanwhile may reload it.
+  for (std::size_t i = start; i < room_table_.size(); ++i) {
     const auto line = static_cast<std::size_t>(room_table_[i].line);
     if (i < room_keys_.size() && room_keys_[i]) {
       if (*room_keys_[i] == target) return line + 1;

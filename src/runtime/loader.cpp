@@ -48,7 +48,7 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
   quest_name_ = name;
   script_lines_ = std::move(lines);
   room_table_.clear();
-  ScriptReplaced();
+  DropCaches();
   tokens line_tokens;
   // Indexes and copies: a load started by a click while tokenizing replaces
   // the script under this loop.
@@ -56,14 +56,31 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
     host_.LogAppendLine(std::to_string(n));
     const std::string line = script_lines_[n];
     Tokenize(line, line_tokens);
-    if (IsLabelLine(line_tokens)) {
-      room_table_.push_back({LabelName(line_tokens), static_cast<std::int32_t>(n)});
-      room_keys_.push_back(FixedLabelKey(room_table_.back().name));
-    }
+    if (IsLabelLine(line_tokens)) AddRoom({LabelName(line_tokens), static_cast<std::int32_t>(n)});
   }
   if (!room_table_.empty())
     variables_.SetVariable("current_loc", Value::String(room_table_.front().name), true);
   RunFrom(0);
+}
+
+void Engine::AddRoom(room label) {
+  room_keys_.push_back(FixedLabelKey(label.name));
+  label_index_.Add(room_table_.size(), room_keys_.back());
+  room_table_.push_back(std::move(label));
+}
+
+void Engine::DropCaches() {
+  ++tables_generation_;
+  lines_.Clear();
+  branches_.Clear();
+  substitution_.ClearCache();
+  conditions_.ClearCache();
+  room_keys_.clear();
+  label_index_.Clear();
+  for (std::size_t i = 0; i < room_table_.size(); ++i) {
+    room_keys_.push_back(FixedLabelKey(room_table_[i].name));
+    label_index_.Add(i, room_keys_.back());
+  }
 }
 
 Engine::NestedRun::NestedRun(Engine& engine) : engine_(engine) {
@@ -97,9 +114,18 @@ void Engine::RunLoop(std::size_t index, RunResult& result) {
 
 void Engine::RunText(const std::string& text, RunResult& result) {
   host_.LogAppendLine(text);
-  tokens line_tokens;
-  Tokenize(text, line_tokens);
-  RunLine(line_tokens, result);
+  if (text.size() >= limits::kLineLength) {
+    // Too long for the tokenizer: cut as it stands, to its error.
+    tokens line_tokens;
+    Tokenize(text, line_tokens);
+    RunLine(line_tokens, result);
+    return;
+  }
+  // Held while it runs: a click handled meanwhile may empty the cache.
+  std::shared_ptr<const CompiledLine> line = lines_.Find(text);
+  if (!line) line = lines_.Insert(text, CompileLine(text));
+  host_.ProcessMessages();  // where the line's cut takes them
+  RunCompiled(*line, result);
 }
 
 }  // namespace beresta

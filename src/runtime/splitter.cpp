@@ -82,6 +82,16 @@ void Engine::RunLine(tokens& line_tokens, RunResult& result) {
   }
 }
 
+void Engine::RunCompiled(const CompiledLine& line, RunResult& result) {
+  if (line.empty) return;
+  for (const CompiledLine::Part& part : line.parts) {
+    host_.ProcessMessages();  // where the statement's cut takes them
+    if (part.empty) continue;
+    ExecuteStatement(part.statement, result);
+    if (result.end) return;
+  }
+}
+
 Statement BuildStatement(tokens& toks) {
   toks[0] = Trim(toks[0]);
   Statement st;

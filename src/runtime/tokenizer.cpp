@@ -135,8 +135,32 @@ std::string TSarvelParser::TokenText() const {
   return std::string(buffer_ + token_start_, position_ - token_start_);
 }
 
+namespace {
+
+// A text that is one word or one run of digits is its own only token: the
+// common case of a name or a number read back, cut without the reader.
+bool IsSingleToken(std::string_view text) {
+  if (text.empty() || text.size() >= TSarvelParser::kBufferSize) return false;
+  const auto first = static_cast<unsigned char>(text.front());
+  if (IsDigit(first)) {
+    for (char c : text)
+      if (!IsDigit(static_cast<unsigned char>(c))) return false;
+    return true;
+  }
+  if (!IsWordStart(first)) return false;
+  for (char c : text)
+    if (!IsWordByte(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
 void TokenizeText(std::string_view text, tokens& result) {
   result.clear();
+  if (IsSingleToken(text)) {
+    result.emplace_back(text);
+    return;
+  }
   MemoryStream stream(text);
   TSarvelParser parser(stream);
   do {

@@ -27,6 +27,7 @@ std::int64_t ToInteger(const std::string& text) {
 }  // namespace
 
 int InventoryStore::InventoryIndex(std::string_view item) const {
+  if (index_.empty()) return -1;  // every condition asks, most quests hold nothing
   const auto it = index_.find(LowerCaseCyr(item));
   return it == index_.end() ? -1 : static_cast<int>(it->second);
 }

@@ -22,6 +22,7 @@ class Value {
   bool IsReal() const { return std::holds_alternative<double>(data_); }
   std::int64_t AsInteger() const { return std::get<std::int64_t>(data_); }
   double AsReal() const { return std::get<double>(data_); }
+  const std::string& AsString() const { return std::get<std::string>(data_); }
 
   // The string itself, an integer in decimal, a real in the general form with
   // up to 15 significant digits and a decimal comma.

@@ -22,38 +22,42 @@ double RandomFraction() {
 
 }  // namespace
 
-int VariableStore::Find(const std::string& lowered) const {
+int VariableStore::Find(std::string_view lowered) const {
   const auto it = index_.find(lowered);
   return it == index_.end() ? -1 : static_cast<int>(it->second);
 }
 
 bool VariableStore::VariableExists(std::string_view name) const {
-  if (LowerCaseCyr(name) == "rnd") return true;
-  return Find(LowerCaseCyr(Trim(name))) >= 0;
+  if (LowerCyrName(name).view() == "rnd") return true;
+  return Find(LowerCyrName(TrimView(name)).view()) >= 0;
 }
 
 int VariableStore::VariableIndex(std::string_view name) const {
-  return Find(std::string(name));
+  return Find(name);
 }
 
-void VariableStore::SetVariable(std::string_view raw_name, const Value& value, bool is_string) {
-  const std::string trimmed = Trim(raw_name);
-  Value stored = value;
-  const std::string text = value.Text();
+void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_string) {
+  // An integer's text can be arithmetic too ("-5").
+  const std::string number_text = value.IsString() ? std::string() : value.Text();
+  const std::string& text = value.IsString() ? value.AsString() : number_text;
+  Value stored;
   if (IsArithmeticText(text, true)) {
     std::string result;
     Calculate(text, result);
     stored = Value::String(std::move(result));
+  } else {
+    stored = std::move(value);
   }
-  const std::string name = LowerCaseCyr(trimmed);
-  if (VariableExists(name)) {
-    // "rnd" exists without an entry: storing to it changes nothing.
-    const int index = VariableIndex(name);
-    if (index >= 0) variable_table_[static_cast<std::size_t>(index)].value = std::move(stored);
+  const LowerCyrName name(TrimView(raw_name));
+  // "rnd" exists without an entry: storing to it changes nothing.
+  if (name.view() == "rnd") return;
+  const auto it = index_.find(name.view());
+  if (it != index_.end()) {
+    variable_table_[it->second].value = std::move(stored);
     return;
   }
-  index_.emplace(name, variable_table_.size());
-  variable_table_.push_back({name, is_string, std::move(stored)});
+  index_.emplace(std::string(name.view()), variable_table_.size());
+  variable_table_.push_back({std::string(name.view()), is_string, std::move(stored)});
 }
 
 Value VariableStore::ReadVariable(std::string_view name) {
@@ -61,7 +65,7 @@ Value VariableStore::ReadVariable(std::string_view name) {
   const bool want_string = !name.empty() && name.front() == '%';
   if (want_string) name.remove_prefix(1);
   Value result = want_string ? Value::String("") : Value::Integer(0);
-  const int index = Find(LowerCaseCyr(name));
+  const int index = Find(LowerCyrName(name).view());
   if (index >= 0) {
     const variable& entry = variable_table_[static_cast<std::size_t>(index)];
     if (entry.is_string == want_string)
@@ -75,10 +79,11 @@ Value VariableStore::ReadVariable(std::string_view name) {
 
 Value VariableStore::ValueOf(std::string_view name) {
   if (name == "rnd") return ReadVariable("rnd");
-  const int index = Find(LowerCaseCyr(name));
+  const int index = Find(LowerCyrName(name).view());
   if (index < 0) return Value::String(std::string(name));
-  if (variable_table_[static_cast<std::size_t>(index)].is_string)
-    return ReadVariable("%" + std::string(name));
+  // A string variable reads as its "%" form would: its own value.
+  const variable& entry = variable_table_[static_cast<std::size_t>(index)];
+  if (entry.is_string) return entry.value;
   return ReadVariable(name);
 }
 

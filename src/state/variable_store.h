@@ -29,7 +29,7 @@ class VariableStore {
   bool VariableExists(std::string_view name) const;
   // Index of the entry with exactly this (trimmed, lower-cased) name, or -1.
   int VariableIndex(std::string_view name) const;
-  void SetVariable(std::string_view name, const Value& value, bool is_string);
+  void SetVariable(std::string_view name, Value value, bool is_string);
   Value ReadVariable(std::string_view name);
   Value ValueOf(std::string_view name);
   // perkill: every variable goes.
@@ -39,11 +39,15 @@ class VariableStore {
 
  private:
   // Index of the entry whose name equals the lower-cased key, or -1.
-  int Find(const std::string& lowered) const;
+  int Find(std::string_view lowered) const;
 
   r_variables variable_table_;
   // Lookup by name beside the table, so reads stay fast with many variables.
-  std::unordered_map<std::string, std::size_t> index_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;
 };
 
 }  // namespace beresta

@@ -314,6 +314,55 @@ TEST(EvaluateTextTest, EmptyAndBracketedOperands) {
   EXPECT_EQ(result, "");
 }
 
+// Sums of whole numbers take a shorter road; it must end where the operator
+// passes end, at the bound of 15 digits and past it, for every sign.
+TEST(CalculateTest, WholeNumberSumsMatchTheOperatorPasses) {
+  const std::string big = "999999999999999";  // 15 digits
+  const std::vector<std::string> texts = {"1+1",
+                                          "0-0",
+                                          "-0",
+                                          "+7",
+                                          "-7",
+                                          "5-7",
+                                          "1+2-3",
+                                          "1-2-3+4",
+                                          "10-20+30-40",
+                                          "007+1",
+                                          "0000000000000001+1",
+                                          big + "+0",
+                                          big + "+1",
+                                          big + "-1",
+                                          "-" + big + "-1",
+                                          "500000000000000+499999999999999",
+                                          "500000000000000+500000000000000",
+                                          "1" + big + "-1",
+                                          "123456789012345-123456789012346",
+                                          "2+-3",
+                                          "2--3",
+                                          "5-",
+                                          "-",
+                                          "+",
+                                          "7",
+                                          "007",
+                                          "1+a",
+                                          "3*2+1",
+                                          "1.5+1",
+                                          "1,5+1",
+                                          "9+" + big + "-" + big};
+  for (const std::string& text : texts) {
+    std::string passes, fast;
+    std::uint16_t code_passes = 0;
+    try {
+      code_passes = EvaluateText(text, passes);
+    } catch (const QuestError&) {
+      EXPECT_THROW(Calculate(text, fast), QuestError) << text;
+      continue;
+    }
+    EXPECT_EQ(Calculate(text, fast), code_passes) << text;
+    EXPECT_EQ(fast, passes) << text;
+  }
+}
+
 TEST(ApplyFunctionTest, FunctionTable) {
   struct Case {
     const char* name;

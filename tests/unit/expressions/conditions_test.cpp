@@ -7,6 +7,7 @@
 
 #include "base/quest_error.h"
 #include "expressions/expression_fixture.h"
+#include "runtime/tokenizer.h"
 #include "support/quest_fixture.h"
 
 namespace beresta {
@@ -188,6 +189,34 @@ TEST_F(QuestTest, SelfCopyingTextStopsTheRunWithAnError) {
   ASSERT_EQ(host.Errors().size(), 1u);
   EXPECT_NE(host.Errors()[0].find("Line too long on line 1"), std::string::npos);
   EXPECT_EQ(Story().find("never"), std::string::npos);
+}
+
+// A condition met again is cut once: it still sees the variables as they are
+// now and processes the window's messages as often as cutting it again would.
+TEST_F(ConditionsTest, ConditionMetAgainSeesNewValuesAndTakesItsMessages) {
+  int calls = 0;
+  host.SetMessageHook([&] { ++calls; });
+  Conditions uncached(EngineTestAccess::variables(engine), EngineTestAccess::inventory(engine),
+                      EngineTestAccess::substitution(engine),
+                      [&](std::string_view t, std::vector<std::string>& r) {
+                        host.ProcessMessages();
+                        TokenizeText(t, r);
+                      });
+  for (const std::string text : {"a=7", "a=7 and b>10", "key or a<>7", "not a=#b$"}) {
+    for (const std::string value : {"7", "8"}) {
+      Number("a", value);
+      calls = 0;
+      const bool expected = uncached.EvalCondition(text);
+      const int expected_calls = calls;
+      calls = 0;
+      EXPECT_EQ(Holds(text), expected) << text << " a=" << value;
+      EXPECT_EQ(calls, expected_calls) << text;
+    }
+  }
+  Number("a", "7");
+  EXPECT_TRUE(Holds("a=7"));
+  Number("a", "8");
+  EXPECT_FALSE(Holds("a=7"));
 }
 
 }  // namespace

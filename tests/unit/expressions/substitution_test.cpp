@@ -9,6 +9,7 @@
 #include "base/limits.h"
 #include "base/quest_error.h"
 #include "expressions/expression_fixture.h"
+#include "runtime/tokenizer.h"
 
 namespace beresta {
 namespace {
@@ -302,6 +303,104 @@ TEST_F(SubstitutionTest, ExpansionSeesVariablesChangedWhileTokenizing) {
     if (++calls == 2) Number("x2", "99");
   });
   EXPECT_EQ(Expand("#x#i$$"), "99");
+}
+
+// The engine's substitution takes shorter roads for texts without "#" (plans
+// kept by text, no cut where none can find a group). Each must do what
+// cutting every text does: the same result or error, the same variables
+// created, the same message processing.
+TEST(SubstitutionRoadsTest, RunAsCuttingEveryText) {
+  const std::vector<std::string> texts = {"",
+                                          "   ",
+                                          "plain",
+                                          "Hello,  world ",
+                                          "i+1",
+                                          "a*i-x2",
+                                          "zz+1",
+                                          "%s",
+                                          "s",
+                                          "\"a b\" c",
+                                          "\"\" x",
+                                          "x \"\" y",
+                                          "-5",
+                                          "1e",
+                                          "i=2",
+                                          "\"say \"\"hi\"\"\"",
+                                          "a\tb",
+                                          "zz*0",
+                                          "#a$",
+                                          "#i$ #s$",
+                                          "\"#a$\"",
+                                          std::string(5000, 'x'),
+                                          std::string(5000, '1'),
+                                          "\xC5\xEB\xEA\xE0",
+                                          "2+3*4",
+                                          "(i)",
+                                          "1,5",
+                                          "7",
+                                          "1+",
+                                          "=",
+                                          "2*(1+1)",
+                                          "#x#i$$",
+                                          "#\"#a$\"$",
+                                          "#a$#a$ #a$",
+                                          "#%s$ #s$",
+                                          "##a$$",
+                                          "#a$ #$ #b$",
+                                          "#x#\"a\tb\"$$ #ab$",
+                                          std::string(300, '#') + "a" + std::string(300, '$'),
+                                          "#\"" + std::string(4100, 'y') + "\"$"};
+  enum Operation { kSubstitute, kExpand, kCompute, kPlan };
+  for (const std::string& text : texts) {
+    for (const Operation op : {kSubstitute, kExpand, kCompute, kPlan}) {
+      for (const bool valueMode : {false, true}) {
+        testing_support::ExpressionEngine reference_engine, engine;
+        for (auto* e : {&reference_engine, &engine}) {
+          e->Number("a", "7");
+          e->Number("i", "2");
+          e->Number("x2", "40");
+          e->Text("s", "Bob");
+        }
+        // Without messages and cut: every text is cut, as it stands.
+        Substitution reference(EngineTestAccess::variables(reference_engine.engine),
+                               [&](std::string_view t, std::vector<std::string>& r) {
+                                 reference_engine.host.ProcessMessages();
+                                 TokenizeText(t, r);
+                               });
+        Substitution& fast = EngineTestAccess::substitution(engine.engine);
+        int reference_calls = 0, fast_calls = 0;
+        reference_engine.host.SetMessageHook([&] { ++reference_calls; });
+        engine.host.SetMessageHook([&] { ++fast_calls; });
+        auto run = [&](Substitution& sub, bool by_plan) -> std::string {
+          try {
+            switch (op) {
+              case kSubstitute:
+                return sub.Substitute(text, valueMode);
+              case kExpand:
+                return sub.ExpandText(text, valueMode).Text();
+              case kCompute:
+                return sub.ComputeValue(text).Text();
+              case kPlan:
+                if (by_plan)
+                  return sub.Substitute(Substitution::Plan(text, valueMode, TokenizeText));
+                return sub.Substitute(text, valueMode);
+            }
+          } catch (const QuestError& e) {
+            return std::string("error: ") + e.what();
+          }
+          return {};
+        };
+        const std::string where =
+            text.substr(0, 20) + " op " + std::to_string(op) + (valueMode ? " value mode" : "");
+        // Twice: the second time finds what the first one kept.
+        for (int round = 0; round < 2; ++round) {
+          EXPECT_EQ(run(fast, true), run(reference, false)) << where;
+          EXPECT_EQ(fast_calls, reference_calls) << where;
+        }
+        EXPECT_EQ(engine.CreatedSince(0), reference_engine.CreatedSince(0)) << where;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -78,5 +78,41 @@ TEST(TokenKinds, AdvanceTokenReportsKinds) {
   EXPECT_EQ(parser.TokenText(), "");
 }
 
+// What the reader alone makes of a text, as TokenizeText keeps its tokens.
+tokens ReaderTokens(const std::string& text) {
+  MemoryStream stream(text);
+  TSarvelParser parser(stream);
+  tokens out;
+  do {
+    std::string token = parser.TokenText();
+    if (out.empty() && (token.empty() || token == " ")) continue;
+    out.push_back(std::move(token));
+  } while (parser.AdvanceToken() != kTokenEnd);
+  return out;
+}
+
+TEST(TokenizeShortcut, OneWordOrNumberIsCutAsTheReaderCutsIt) {
+  const std::vector<std::string> texts = {"a",
+                                          "abc",
+                                          "a1",
+                                          "_x?",
+                                          "\xCF\xF0\xE8\xE2\xE5\xF2_1?",
+                                          "7",
+                                          "1000000",
+                                          "1a",
+                                          "12d",
+                                          "-5",
+                                          "1.5",
+                                          "a b",
+                                          "a\tb",
+                                          "\xB8\xEB\xEA\xE0",
+                                          "x\xA8",
+                                          "a\"b",
+                                          std::string(4095, 'x'),
+                                          std::string(4095, '9')};
+  for (const std::string& text : texts) EXPECT_EQ(Cut(text), ReaderTokens(text)) << text;
+  EXPECT_THROW(Cut(std::string(4096, '9')), QuestError);
+}
+
 }  // namespace
 }  // namespace beresta

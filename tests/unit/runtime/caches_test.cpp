@@ -1,0 +1,136 @@
+// What is worked out once and kept (compiled lines, the label index) must
+// run exactly as the texts cut again would.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/quest_fixture.h"
+
+namespace beresta {
+namespace {
+
+using testing_support::QuestTest;
+
+// Everything a line can change, with the message processing it did.
+struct Outcome {
+  std::string story, log, variables;
+  std::vector<std::string> errors;
+  int messages = 0;
+  bool end = false;
+  bool operator==(const Outcome&) const = default;
+};
+
+class LineRunner : public QuestTest {
+ public:
+  void TestBody() override {}
+  Outcome Run(const std::vector<std::string>& lines, bool compiled) {
+    Load({"a=1", "b=2", "inv+ 1, apple", ":l", "pln at l", "end"});
+    int messages = 0;
+    host.SetMessageHook([&] { ++messages; });
+    RunResult result;
+    EngineTestAccess::RunEvent(engine, [&] {
+      for (const std::string& line : lines) {
+        result = RunResult();
+        if (compiled)
+          EngineTestAccess::RunText(engine, line, result);
+        else
+          EngineTestAccess::RunTextUncompiled(engine, line, result);
+      }
+    });
+    host.SetMessageHook(nullptr);
+    Outcome out{host.StoryText(), host.Log(), "", host.Errors(), messages, result.end};
+    for (const auto& v : engine.variable_table())
+      out.variables += v.name + (v.is_string ? ":s=" : ":n=") + v.value.Text() + ";";
+    return out;
+  }
+};
+
+TEST(CompiledLineTest, RunsAsTheCutLineRunsTwiceOver) {
+  const std::vector<std::string> lines = {
+      "pln Hello & pln  World ",
+      "  p a & p b&p c",
+      "if a=1 then pln x & pln y else pln z",
+      "if a=2 then pln x & pln y else pln z & a=5",
+      "a=a+1 & b=#a$*2 & pln #b$",
+      "end & pln never",
+      "& & pln after empty statements &",
+      "\"\" pln dropped quote",
+      "goto nowhere & pln x",
+      "proc l & pln back",
+      "btn l, cap #a$ & btn #a$, two",
+      "inv+ 2, apple & pln #inv_apple$",
+      "if apple then pln held & invkill",
+      "instr s=hi there & pln #%s$ \"q & r\"",
+      "PLN upper & Goto L",
+      "xyzzy & anykey & x y=3",
+      "",
+      "   ",
+      "pause 0 & pause x & pln after error",
+      "perkill & pln #a$",
+  };
+  for (const std::string& line : lines) {
+    LineRunner plain, compiled;
+    // Each line twice: the second time it comes from the cache.
+    const Outcome expected = plain.Run({line, line}, false);
+    EXPECT_EQ(compiled.Run({line, line}, true), expected) << line;
+  }
+}
+
+class LabelIndexTest : public QuestTest {};
+
+TEST_F(LabelIndexTest, FirstLabelInTableOrderWinsOverTheIndex) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string story;
+  };
+  const std::vector<Case> cases = {
+      // A label with a group before the fixed label of the same name.
+      {{"instr n=a", "goto a", ":#%n$", "pln group", "end", ":a", "pln fixed", "end"}, "\r\ngroup"},
+      // ... after it.
+      {{"instr n=a", "goto a", ":a", "pln fixed", "end", ":#%n$", "pln group", "end"}, "\r\nfixed"},
+      // ... before it, not matching.
+      {{"instr n=b", "goto a", ":#%n$", "pln group", "end", ":a", "pln fixed", "end"}, "\r\nfixed"},
+      // Only a group label matches.
+      {{"instr n=a", "goto a", ":x", "end", ":#%n$", "pln group", "end"}, "\r\ngroup"},
+      // Case and blanks of the target, a second label of the same key.
+      {{"goto  Dark  ", ":dark", "pln first", "end", ":DARK", "pln second", "end"}, "\r\nfirst"},
+      {{"goto nowhere", "pln not reached", ":a", "pln a"}, ""},
+  };
+  for (const Case& c : cases) {
+    HeadlessHost fresh_host;
+    Engine fresh(fresh_host);
+    fresh.LoadQuestText(testing_support::Lines(c.lines), "test.qst");
+    EXPECT_EQ(fresh_host.StoryText().substr(5), c.story) << c.lines[2];
+  }
+}
+
+TEST_F(LabelIndexTest, ReloadedQuestIsSearchedByItsOwnLabels) {
+  Load({":x", "pln one", "end", ":y", "end"});
+  Load({":y", "end", ":z", "end", ":x", "pln two", "end"});
+  engine.RunScriptLine("goto x");
+  EXPECT_EQ(Story(), "one\r\ntwo");
+  engine.RunScriptLine("goto y");
+  EXPECT_EQ(Var("count_y"), "1");
+}
+
+TEST_F(LabelIndexTest, ReloadDuringAGroupLabelsSubstitutionSearchesOnInTheNewTable) {
+  Load({"instr n=zz", ":#%n$", "end", ":target", "pln A", "end"});
+  const std::string other = WriteQuest(
+      testing_support::Lines({":other", "end", ":more", "end", ":target", "pln B", "end"}),
+      "b.qst");
+  int calls = 0;
+  // "goto target": the line's cut, the statement's, the target's two, then
+  // the first cut of the group label's substitution.
+  host.SetMessageHook([&] {
+    if (++calls == 5) engine.PressLoad(other);
+  });
+  engine.RunScriptLine("goto target");
+  host.SetMessageHook(nullptr);
+  EXPECT_TRUE(host.Errors().empty());
+  // The search went on from the second label of the new table.
+  EXPECT_EQ(Story().substr(Story().size() - 1), "B");
+}
+
+}  // namespace
+}  // namespace beresta
