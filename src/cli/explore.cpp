@@ -226,8 +226,8 @@ class Explorer {
                         std::ostream& err) {
     std::error_code ec;
     std::filesystem::create_directories(name.parent_path(), ec);
-    std::string error;
-    if (WriteFileAtomically(name.string(), text, error)) return true;
+    const std::string error = WriteFileAtomically(name.string(), text);
+    if (error.empty()) return true;
     err << "beresta-cli explore: cannot write " << name.string() << ": " << error << "\n";
     return false;
   }

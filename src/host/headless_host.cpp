@@ -69,7 +69,7 @@ std::vector<HeadlessHost::Range> HeadlessHost::BoldRanges() const {
 }
 
 HostState HeadlessHost::CaptureState() {
-  return {story_, BoldRanges(), selection_, links_, log_, inventory_};
+  return {story_, BoldRanges(), selection_, links_, log_.Text(), inventory_};
 }
 
 void HeadlessHost::RestoreState(const HostState& state) {
@@ -79,7 +79,7 @@ void HeadlessHost::RestoreState(const HostState& state) {
   links_ = state.links;
   // A link record held by a statement in progress is no longer there.
   ++link_epoch_;
-  log_ = state.log;
+  log_ = BoundedLog(state.log);
   inventory_ = state.inventory;
 }
 

@@ -34,7 +34,8 @@ std::string Transcript::Text(std::string_view story) const {
 }
 
 bool Transcript::Write(const std::string& path, std::string_view story, std::string& error) const {
-  return WriteFileAtomically(path, Text(story), error);
+  error = WriteFileAtomically(path, Text(story));
+  return error.empty();
 }
 
 }  // namespace beresta

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "host/cp1251.h"
-#include "saves/atomic_file.h"
+#include "host/atomic_file.h"
 #include "saves/sha256.h"
 
 namespace beresta {

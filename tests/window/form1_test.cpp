@@ -641,6 +641,9 @@ class Form1Test : public QObject {
     QTimer clicker;
     connect(&clicker, &QTimer::timeout, [&] {
       if (w.form.RunDepth() != 1 || w.form.Memo2->LinkList.empty()) return;
+      // A click after the last button would leave no links to check.
+      const std::string& shown = w.form.host().StoryText();
+      if (shown.size() >= 11 && shown.compare(shown.size() - 11, 11, "Choice 2999") == 0) return;
       ++clicks;
       w.ClickLink(static_cast<int>(w.form.Memo2->LinkList.size()) - 1);
     });

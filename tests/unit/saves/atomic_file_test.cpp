@@ -1,4 +1,4 @@
-#include "saves/atomic_file.h"
+#include "host/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
