@@ -97,6 +97,7 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
   FormCreate();
   saves_ = new SaveActions(this, *menu_, *session_, *host_, [this] { QuestRestored(); });
   saves_->SetAutosave(settings_.autosave);
+  text_export_ = new TextExport(this, *menu_, *host_);
   saves_->autosave_toggled = [this](bool on) {
     settings_.autosave = on;
     SaveSettings();
@@ -219,6 +220,7 @@ void TForm1::NoteQuestOpened() {
 }
 
 void TForm1::QuestRestored() {
+  text_export_->Forget();
   quest_file_ = session_->quest_file();
   NoteQuestOpened();
 }
@@ -228,6 +230,7 @@ void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
   if (hot < 0) return;
   // A copy: following the link empties the list that holds it.
   const std::string target = Memo2->LinkList[static_cast<std::size_t>(hot)].LinkTarget;
+  text_export_->NoteClick(Memo2->LinkList, static_cast<std::size_t>(hot));
   RunEvent([this, &target] { engine_->ClickLink(target); });
 }
 

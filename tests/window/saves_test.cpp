@@ -91,6 +91,33 @@ class SavesTest : public QObject {
     QVERIFY(!s.undo->isEnabled());
   }
 
+  void saveTextWritesTheStoryWithTheChoicesMarked() {
+    ScratchDir dir;
+    WriteQuest("test.qst", kQuest);
+    Window w;
+    QVERIFY(w.form.menu().file->actions().contains(w.form.text_export().action));
+    w.form.Button3Click();
+    w.form.ChooseByNumber(1);
+    const QString path = dir.Path("story.txt");
+    w.form.text_export().ask_file = [&] { return path; };
+    w.form.text_export().action->trigger();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QString("Memo2\nХолл\n> Выйти\nДвор\n- Назад\n"));
+    // The load button adds to the story; a new game forgets the old marks.
+    w.form.Button3Click();
+    w.form.text_export().action->trigger();
+    file.close();  // the text is a new file in the old one's place
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()),
+             QString("Memo2\nХолл\n> Выйти\nДвор\n- Назад\nХолл\n- Выйти\n"));
+    w.form.menu().restart->trigger();
+    w.form.text_export().action->trigger();
+    file.close();  // the text is a new file in the old one's place
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QString("Memo2\nХолл\n- Выйти\n"));
+  }
+
   void saveAndRestoreThroughTheMenu() {
     ScratchDir dir;
     WriteQuest("test.qst", kQuest);
