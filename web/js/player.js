@@ -13,8 +13,9 @@ export class Player {
   // for the host: ask() -> Promise<string|null> (the input box), error(text)
   // -> Promise (the error box), yieldToBrowser() -> Promise, changed(); and,
   // where the page keeps saves, autosaveOf(name, sha256) ->
-  // Promise<string|null> (the text of the quest's autosave) and
-  // questBytes(sha256) -> Promise<Uint8Array|null> (a quest opened before).
+  // Promise<string|null> (the text of the quest's autosave),
+  // questBytes(sha256) -> Promise<Uint8Array|null> (a quest opened before)
+  // and questOpened(name, sha256, bytes).
   constructor(createModule, ui) {
     this.createModule = createModule;
     this.ui = ui;
@@ -301,6 +302,7 @@ export class Player {
       this.module._web_new_game(this.maxDepth || 0);
       const sha256 = this.sha256(action.bytes);
       this.knownQuests.set(sha256, action.bytes);
+      this.ui.questOpened?.(action.name, sha256, action.bytes);
       this.continued = false;
       const autosave = action.afresh ? null : await this.ui.autosaveOf?.(action.name, sha256);
       // An autosave that cannot be restored is reported; the quest then
