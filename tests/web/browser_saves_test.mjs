@@ -72,7 +72,7 @@ test('a reloaded page continues the game from its autosave; start afresh begins 
   assert.equal(await modelText(page), expected.story);
   assert.deepEqual(await page.$$eval('#inventory li', (li) => li.map((x) => x.textContent)),
     expected.inventory);
-  assert.match(await page.textContent('#status'), /Start afresh/);
+  assert.equal(await page.textContent('#status'), 'Continued from the autosave.');
   // The undo history came back with it.
   assert.equal(await page.isDisabled('#undo-button'), false);
   await press(page, '1');
@@ -202,5 +202,27 @@ test('a damaged save is refused in the error box and the game goes on unchanged'
   assert.equal(await page.textContent('#quest-name'), 'demo.qst');
   await press(page, '1');
   assert.equal(await modelText(page), cliState(demoFile, walk(2, 1, 1)).story);
+  await context.close();
+});
+
+test('on a phone a continued game and an undone step show their choices', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const page = await demoAtMarket(context);
+  await press(page, '1', '1', '2', '3');
+  const choicesInView = () => page.evaluate(() => {
+    const pane = document.querySelector('.story-pane').getBoundingClientRect();
+    const links = [...document.querySelectorAll('#story a.choice')];
+    return links.length > 0 && links.every((a) => {
+      const r = a.getBoundingClientRect();
+      return r.top >= pane.top && r.bottom <= pane.bottom;
+    });
+  });
+  await page.evaluate(() => globalThis.beresta.saves.written());
+  await page.reload();
+  await page.waitForSelector('#story a.choice');
+  await settle(page);
+  assert.ok(await choicesInView(), 'continued');
+  await press(page, 'Control+z');
+  assert.ok(await choicesInView(), 'undone');
   await context.close();
 });

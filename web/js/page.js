@@ -77,6 +77,16 @@ for (const type of ['wheel', 'touchmove', 'keydown', 'mousedown']) {
   }, { passive: true });
 }
 
+// A state put back shows its end until the next action, though the panes
+// around it change size (a line in the status, a phone turned).
+let keepEnd = false;
+function showEnd() {
+  if (!readerScrolled) storyPane.scrollTop = storyPane.scrollHeight;
+}
+new ResizeObserver(() => {
+  if (keepEnd) showEnd();
+}).observe(storyPane);
+
 function updateStory() {
   view.update(player.story);
   // A new game shows from its start; a state put back (undo, redo, a
@@ -85,8 +95,9 @@ function updateStory() {
     anchorGeneration = player.story.generation;
     anchor = player.story.restored ? null : 0;
     anchorReached = false;
-    if (player.story.restored) storyPane.scrollTop = storyPane.scrollHeight;
+    keepEnd = player.story.restored;
   }
+  if (keepEnd) showEnd();
   if (anchor === null || readerScrolled || anchorReached) return;
   const line = view.lineAt(anchor);
   if (!line) return;
@@ -151,6 +162,7 @@ $('log-pane').addEventListener('toggle', () => {
 const player = new Player(globalThis.createBeresta, {
   actionStarted() {
     notice = '';
+    keepEnd = false;
     anchor = player.story.text.length;
     anchorGeneration = player.story.generation;
     anchorReached = false;
@@ -195,7 +207,7 @@ async function openQuest(bytes, name) {
   titled(name);
   await player.open(bytes, name);
   if (player.continued) {
-    notice = 'Continued where you left off; “Start afresh” begins again.';
+    notice = 'Continued from the autosave.';
     updateControls();
   }
 }
