@@ -24,6 +24,12 @@ std::string QuestPath(const std::string& name, const std::string& sha256) {
 }
 
 std::string PlaceQuest(const std::string& path, std::string_view bytes) {
+  // A save names its quest's path freely; the module's devices stay its own.
+  const std::string normal =
+      std::filesystem::path(path.starts_with('/') ? path : "/" + path).lexically_normal().string();
+  for (const char* own : {"/dev", "/proc"})
+    if (normal == own || normal.starts_with(std::string(own) + "/"))
+      return "the path is the system's own";
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);

@@ -104,8 +104,9 @@ void RunPageEvent(Work&& work) {
   game->host.Flush();
 }
 
-// Work on the game at rest (undo, redo, a restore); the page gets what
-// changed.
+// Whether the game is between events: what needs it so (undo, redo, a save,
+// a restore) is refused otherwise, and the page asks again once the run has
+// ended.
 bool AtRest() {
   return game && running == 0 && !game->session.Running();
 }
@@ -118,6 +119,7 @@ void Refuse(const std::string& message) {
   game->host.Flush();
 }
 
+// Takes over bytes that the page allocated with malloc (or none).
 std::string Take(char* bytes, int length) {
   if (!bytes) return {};
   std::string copy(bytes, static_cast<std::size_t>(std::max(length, 0)));
