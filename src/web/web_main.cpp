@@ -247,6 +247,13 @@ EMSCRIPTEN_KEEPALIVE const char* web_quest_file() {
   return game->reply.c_str();
 }
 
+// Whether the page has the game's quest, for the load button and "start
+// afresh": a save restored without it plays its saved script on.
+EMSCRIPTEN_KEEPALIVE int web_quest_present() {
+  if (!game || game->session.quest_file().empty()) return 0;
+  return beresta::FileSha256(game->session.quest_file()) == game->session.quest_sha256();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* web_quest_sha256() {
   if (!game) return "";
   game->reply = game->session.quest_sha256();

@@ -138,6 +138,11 @@ test('an exported save imports into a fresh page and plays on there', async () =
 
   const fresh = await openPage(browser, server.url);
   await importFile(fresh.page, file);
+  // This page has not the quest: the saved script plays on, and there is
+  // no start to begin afresh from.
+  assert.equal(await fresh.page.isDisabled('#afresh-button'), true);
+  assert.match(await fresh.page.evaluate(() => globalThis.beresta.player.log),
+    /is not the one this game was saved with; the saved script goes on\.(\r\n)?$/);
   assert.equal(await modelText(fresh.page), cliState(demoFile, walk(2, 1)).story);
   assert.equal(await fresh.page.textContent('#quest-name'), 'demo.qst');
   await press(fresh.page, '1');

@@ -53,6 +53,10 @@ test('a save restores the same game in a new page, which plays on as the first',
   assert.equal(stranger.story.text, player.story.text);
   assert.ok(stranger.log.endsWith(`\r\nQuest file "${player.game.file}" is not the one this game was ` +
     'saved with; the saved script goes on.\r\n'), stranger.log.slice(-300));
+  assert.equal(stranger.game.present, false);
+  await choose(stranger, 2);
+  assert.equal(stranger.story.text, cliState(demoFile, ['--answer', 'Вася', ...[1, 1, 2, 1, 2]
+    .flatMap((n) => ['--choose', String(n)])]).story);
 
   // One that opened the quest before finds it by its digest.
   const { player: other, seen } = await makePlayer();
@@ -61,6 +65,7 @@ test('a save restores the same game in a new page, which plays on as the first',
   assert.deepEqual(seen.errors, []);
   assert.deepEqual(shownState(other), shownState(player));
   assert.deepEqual(other.game, player.game);
+  assert.equal(other.game.present, true);
   // The history came with it: both undo to the same state, and redo again.
   assert.equal(other.canUndo, true);
   for (const p of [player, other]) assert.equal(await p.undo(), true);

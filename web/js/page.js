@@ -134,7 +134,7 @@ let notice = '';
 
 function updateControls() {
   $('stop-button').disabled = !player.running;
-  $('afresh-button').disabled = !player.game;
+  $('afresh-button').disabled = !player.game?.present;
   status.textContent = player.running ? 'Running…' : notice;
   document.body.classList.toggle('running', player.running);
 }

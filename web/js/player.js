@@ -31,7 +31,7 @@ export class Player {
     this.running = false;
     this.stopRequested = false;
     this.quest = null; // { bytes, name } of the quest opened last
-    // The session's quest ({ file, name, sha256 }, null before any) and
+    // The session's quest ({ file, name, sha256, present }, null before any) and
     // whether undo and redo can be done, as of the last action's end.
     this.game = null;
     this.canUndo = false;
@@ -248,8 +248,13 @@ export class Player {
       return;
     }
     const file = m.ccall('web_quest_file', 'string', [], []);
-    this.game = file ? { file, name: file.split('/').pop(), sha256: m.ccall('web_quest_sha256', 'string', [], []) }
-      : null;
+    this.game = file ? {
+      file,
+      name: file.split(/[/\\]/).pop(),
+      sha256: m.ccall('web_quest_sha256', 'string', [], []),
+      // Whether the page has the quest's bytes, for "start afresh".
+      present: m._web_quest_present() !== 0,
+    } : null;
     this.canUndo = m._web_can_undo() !== 0;
     this.canRedo = m._web_can_redo() !== 0;
   }
