@@ -213,3 +213,37 @@ test('a save of beresta-cli continues in the page, and the page\'s in beresta-cl
     for (const key of shown) assert.deepEqual(cli[key], whole[key], key);
   });
 });
+
+// The page's storage as a map: what opening a quest continues from.
+test('opening a quest continues from its autosave; a damaged one is reported and the quest starts', async (t) => {
+  const { player: first } = await demoPlayer();
+  const autosaves = new Map([[`demo.qst\n${first.game.sha256}`, await first.save()]]);
+  const ui = {
+    autosaveOf: async (name, sha256) => autosaves.get(`${name}\n${sha256}`) ?? null,
+  };
+  await t.test('continued', async () => {
+    const { player, seen } = await makePlayer({ ui });
+    await player.open(demo, 'demo.qst');
+    assert.equal(player.continued, true);
+    assert.deepEqual(seen.errors, []);
+    assert.deepEqual(shownState(player), shownState(first));
+    assert.equal(player.game.present, true);
+    await player.startAfresh();
+    assert.equal(player.story.text, cliState(demoFile, []).story);
+  });
+  await t.test('another quest of the name', async () => {
+    const { player } = await makePlayer({ ui });
+    await player.open(Buffer.from(':start\npln other\nend\n'), 'demo.qst');
+    assert.equal(player.continued, false);
+    assert.equal(player.story.text, 'Memo2\r\nother');
+  });
+  await t.test('damaged', async () => {
+    autosaves.set(`demo.qst\n${first.game.sha256}`, '{"format":"beresta-save"');
+    const { player, seen } = await makePlayer({ ui });
+    await player.open(demo, 'demo.qst');
+    assert.equal(player.continued, false);
+    assert.equal(seen.errors.length, 1);
+    assert.match(seen.errors[0], /^autosave of demo\.qst is damaged: /);
+    for (const key of shown) assert.deepEqual(shownState(player)[key], cliState(demoFile, [])[key], key);
+  });
+});

@@ -30,7 +30,6 @@ export class Player {
     this.busy = false;
     this.running = false;
     this.stopRequested = false;
-    this.quest = null; // { bytes, name } of the quest opened last
     // The session's quest ({ file, name, sha256, present }, null before any) and
     // whether undo and redo can be done, as of the last action's end.
     this.game = null;
@@ -123,10 +122,9 @@ export class Player {
   }
 
   // Opens a quest in a new game: it continues from the quest's autosave
-  // when there is one (unless `afresh`), else the panes are fresh and the
-  // quest loads.
-  open(bytes, name, { afresh = false } = {}) {
-    return this.enqueue({ kind: 'open', bytes: new Uint8Array(bytes), name, afresh, stops: true });
+  // when there is one, else the panes are fresh and the quest loads.
+  open(bytes, name) {
+    return this.enqueue({ kind: 'open', bytes: new Uint8Array(bytes), name, stops: true });
   }
 
   // The game's quest from its start, in fresh panes: an event that can be
@@ -298,7 +296,6 @@ export class Player {
   async run(action) {
     if (action.kind === 'open') {
       if (!this.module) await this.newModule();
-      this.quest = { bytes: action.bytes, name: action.name };
       this.story.reset();
       this.logParts = [];
       this.logUnseen = [];
@@ -309,7 +306,7 @@ export class Player {
       this.knownQuests.set(sha256, action.bytes);
       this.ui.questOpened?.(action.name, sha256, action.bytes);
       this.continued = false;
-      const autosave = action.afresh ? null : await this.ui.autosaveOf?.(action.name, sha256);
+      const autosave = await this.ui.autosaveOf?.(action.name, sha256);
       // An autosave that cannot be restored is reported; the quest then
       // starts from its beginning.
       if (autosave && await this.restoreNow(new TextEncoder().encode(autosave), `autosave of ${action.name}`)) {
