@@ -133,6 +133,32 @@ test('a stopped run is an event too: undo goes back to before it', async () => {
   assert.deepEqual(shownState(player), before);
 });
 
+test('a save and an undo asked for during a run wait until it has ended', async () => {
+  let saved = null;
+  let undone = null;
+  const { player } = await makePlayer({
+    onYield: (p, s) => {
+      if (s.yields === 2) {
+        p.save().then((text) => { saved = text; });
+        p.undo().then((done) => { undone = done; });
+      }
+      if (s.yields === 3) assert.equal(saved, null);
+      if (s.yields === 5) p.stop();
+    },
+  });
+  player.open(Buffer.from(':start\npln hi\n:spin\npln round\ngoto spin\n'), 'spin.qst');
+  await player.idle();
+  assert.ok(saved, 'saved once the run was stopped');
+  assert.equal(undone, true);
+  // The save holds the stopped run's state; the undo went back before the load.
+  assert.equal(player.story.text, 'Memo2');
+  const { player: other } = await makePlayer();
+  assert.equal(await other.restore(Buffer.from(saved), 'spin.bsave'), true);
+  assert.match(other.story.text, /^Memo2\r\nhi\r\nround(\r\nround)*$/);
+  assert.equal(await other.undo(), true);
+  assert.equal(other.story.text, 'Memo2');
+});
+
 // Each damaged save is refused with the words beresta-cli reports for the
 // same file, and the game goes on as it was.
 test('a save that cannot be restored is refused and changes nothing', async (t) => {
