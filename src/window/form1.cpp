@@ -262,7 +262,7 @@ void TForm1::RunHandler(const std::function<void()>& work) {
     host_->ReportError(error.what());
   }
   --run_depth_;
-  host_->FlushLog();
+  host_->FlushPanes();
   if (run_depth_ == 0) AfterOutermostRun();
 }
 

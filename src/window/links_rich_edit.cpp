@@ -30,55 +30,6 @@ void TLinksRichEdit::UpdateHotLink() {
   if (host_) beresta::UpdateHotLink(*host_, MouseCharPos);
 }
 
-std::int32_t TLinksRichEdit::AppendLine(std::string_view bytes) {
-  const std::int32_t start = AppendPaneLine(*document(), bytes, QTextCharFormat());
-  follower_->TextAdded();
-  return start;
-}
-
-void TLinksRichEdit::Append(std::string_view bytes) {
-  AppendPaneText(*document(), bytes, QTextCharFormat());
-  follower_->TextAdded();
-}
-
-std::string TLinksRichEdit::Text() const {
-  return PaneText(*document());
-}
-
-void TLinksRichEdit::Select(std::int32_t start, std::int32_t length) {
-  const PaneRange range = ClampSelection(start, length, PaneLength(*document()));
-  QTextCursor cursor(document());
-  cursor.setPosition(ToQtPosition(*document(), std::int64_t{range.start} + range.length));
-  cursor.setPosition(ToQtPosition(*document(), range.start), QTextCursor::KeepAnchor);
-  // Selecting never scrolls: a hot link's highlight or a caption's bold must
-  // not pull the view away from where the reader is.
-  const int x = horizontalScrollBar()->value();
-  const int y = verticalScrollBar()->value();
-  follower_->Quietly([&] {
-    setTextCursor(cursor);
-    horizontalScrollBar()->setValue(x);
-    verticalScrollBar()->setValue(y);
-  });
-}
-
-void TLinksRichEdit::BoldSelection() {
-  QTextCursor cursor = textCursor();
-  if (!cursor.hasSelection()) return;
-  QTextCharFormat bold;
-  bold.setFontWeight(QFont::Bold);
-  cursor.mergeCharFormat(bold);
-}
-
-std::int32_t TLinksRichEdit::SelectionStart() const {
-  return ToPaneOffset(*document(), textCursor().selectionStart());
-}
-
-std::int32_t TLinksRichEdit::SelectionLength() const {
-  const QTextCursor cursor = textCursor();
-  return ToPaneOffset(*document(), cursor.selectionEnd()) -
-         ToPaneOffset(*document(), cursor.selectionStart());
-}
-
 std::int32_t TLinksRichEdit::CharFromPos(QPoint point) const {
   const QPointF in_document(point.x() + horizontalScrollBar()->value(),
                             point.y() + verticalScrollBar()->value());
@@ -110,7 +61,8 @@ std::int32_t TLinksRichEdit::CharFromPos(QPoint point) const {
   return kNoChar;
 }
 
-QPoint TLinksRichEdit::PointOfChar(std::int32_t offset) const {
+QPoint TLinksRichEdit::PointOfChar(std::int32_t offset) {
+  Flush();
   QTextCursor cursor(document());
   cursor.setPosition(ToQtPosition(*document(), offset));
   const QRect left = cursorRect(cursor);
@@ -125,6 +77,7 @@ QPoint TLinksRichEdit::PointOfChar(std::int32_t offset) const {
 }
 
 void TLinksRichEdit::mouseMoveEvent(QMouseEvent* event) {
+  Flush();
   QTextEdit::mouseMoveEvent(event);
   // A drag that began off a link selects text; hover tracking would
   // collapse that selection at every move.
@@ -132,6 +85,9 @@ void TLinksRichEdit::mouseMoveEvent(QMouseEvent* event) {
   selecting_ = false;
   MouseCharPos = CharFromPos(event->position().toPoint());
   UpdateHotLink();
+  // The hot flags and the selection as the whole pass over the links left
+  // them, shown once.
+  Flush();
 }
 
 void TLinksRichEdit::mousePressEvent(QMouseEvent* event) {
@@ -144,6 +100,7 @@ void TLinksRichEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TLinksRichEdit::Press(QMouseEvent* event, bool double_click) {
+  Flush();
   // A press on a hot link is a click on the link, not the start of a text
   // selection: the base's handling would, at the release, put the caret
   // where the press was and undo the selection that the link's run made.
@@ -159,6 +116,7 @@ void TLinksRichEdit::Press(QMouseEvent* event, bool double_click) {
 }
 
 void TLinksRichEdit::mouseReleaseEvent(QMouseEvent* event) {
+  Flush();
   if (event->buttons() == Qt::NoButton) selecting_ = false;
   if (swallow_release_ && event->buttons() == Qt::NoButton) {
     swallow_release_ = false;
@@ -187,6 +145,7 @@ void TLinksRichEdit::ChooseLink(std::size_t index) {
   if (index >= LinkList.size()) return;
   MouseCharPos = LinkList[index].LinkStart + 1;
   UpdateHotLink();
+  Flush();
   if (OnMouseDown) OnMouseDown(Qt::LeftButton, PointOfChar(MouseCharPos));
 }
 
@@ -288,6 +247,7 @@ void TLinksRichEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TLinksRichEdit::keyPressEvent(QKeyEvent* event) {
+  Flush();
   const int marked = MarkedLink();
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && marked >= 0) {
     ChooseLink(static_cast<std::size_t>(marked));

@@ -33,6 +33,10 @@ class TLinksRichEdit : public QTextEdit {
 
   void UpdateHotLink();
 
+  // Appends, selections and bold wait in a batch and reach the widget all at
+  // once at the next Flush: laying the document out per line would cost
+  // more than the line. Everything read through these operations sees the
+  // batch as if it were applied, offsets and selection included.
   std::int32_t AppendLine(std::string_view bytes);
   void Append(std::string_view bytes);
   std::string Text() const;
@@ -42,6 +46,12 @@ class TLinksRichEdit : public QTextEdit {
   void BoldSelection();
   std::int32_t SelectionStart() const;
   std::int32_t SelectionLength() const;
+  // Puts the batch into the document and shows the selection; done at every
+  // message processing, at the end of an event and before the widget's
+  // geometry is asked.
+  void Flush();
+  // Drops the batch, for a document replaced whole.
+  void DropBatch();
 
   // The character under a viewport point: the one whose glyph box holds it,
   // or the line break in the box just behind a paragraph's last character;
@@ -49,7 +59,7 @@ class TLinksRichEdit : public QTextEdit {
   static constexpr std::int32_t kNoChar = -1;
   std::int32_t CharFromPos(QPoint point) const;
   // The viewport point in the middle of the character at a pane offset.
-  QPoint PointOfChar(std::int32_t offset) const;
+  QPoint PointOfChar(std::int32_t offset);
 
   // What a screen reader says of the pane while no link is marked.
   static QString Description();
@@ -80,6 +90,31 @@ class TLinksRichEdit : public QTextEdit {
   // The caption's boxes in viewport coordinates, one per line it covers.
   QList<QRectF> CaptionBoxes(const TLink& link) const;
   void ShowMark();
+
+  // The batch (links_rich_edit_batch.cpp).
+  struct Piece {
+    int from;  // Qt positions within pending_
+    int to;
+  };
+  std::int32_t CommittedLength() const;
+  std::int32_t Length() const;
+  bool BatchAtLineStart() const;
+  void AddPending(const QString& text);
+  // Qt positions over the document followed by the batch.
+  int QtPosition(std::int64_t offset) const;
+  std::int32_t PaneOffset(int position) const;
+  void ScheduleFlush();
+  void ShowSelection(int anchor, int position);
+
+  QString pending_;                  // pane text not yet in the document
+  std::vector<int> pending_breaks_;  // where its line breaks are
+  std::vector<Piece> pending_bold_;
+  bool selection_pending_ = false;
+  int selection_anchor_ = 0;  // Qt positions, of the batch's selection
+  int selection_position_ = 0;
+  std::int32_t selection_start_ = 0;  // the same in pane offsets
+  std::int32_t selection_length_ = 0;
+  bool flush_scheduled_ = false;
 
   Host* host_ = nullptr;
   EndFollower* follower_;

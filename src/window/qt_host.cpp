@@ -122,6 +122,11 @@ void QtHost::FlushLog() {
   log_follower_->TextAdded();
 }
 
+void QtHost::FlushPanes() {
+  FlushLog();
+  story_->Flush();
+}
+
 std::string QtHost::LogText() {
   FlushLog();
   return PaneText(*log_->document());
@@ -155,7 +160,7 @@ void QtHost::InventoryClear() {
 
 std::string QtHost::AskText() {
   if (aborting_) throw RunAborted{};
-  FlushLog();
+  FlushPanes();
   QInputDialog box(dialog_parent_);
   box.setWindowTitle(QStringLiteral("Ввод"));
   box.setInputMode(QInputDialog::TextInput);
@@ -182,7 +187,7 @@ void QtHost::PauseTick() {
 }
 
 void QtHost::HandleEvents() {
-  FlushLog();
+  FlushPanes();
   QElapsedTimer cost;
   cost.start();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -198,7 +203,7 @@ void QtHost::HandleEvents() {
 
 void QtHost::ReportError(const std::string& message) {
   if (aborting_) return;
-  FlushLog();
+  FlushPanes();
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Beresta"),
                   MessageString(ErrorBoxText(message)), QMessageBox::Ok, dialog_parent_);
   modals_.AnswerErrorBox(box);

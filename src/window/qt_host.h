@@ -74,6 +74,8 @@ class QtHost : public Host {
   // Log lines wait in a batch until the next message processing or the end
   // of the event; this writes them to the pane now.
   void FlushLog();
+  // Both panes' batches into their widgets.
+  void FlushPanes();
   // The log pane's text, batch included, as the core would read it.
   std::string LogText();
 

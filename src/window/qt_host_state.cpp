@@ -35,6 +35,7 @@ void MakeBold(QTextDocument& doc, const PaneRange& range) {
 }  // namespace
 
 HostState QtHost::CaptureState() {
+  story_->Flush();
   HostState state;
   state.story = story_->Text();
   state.bold = BoldRanges(*story_->document());
@@ -47,8 +48,10 @@ HostState QtHost::CaptureState() {
 
 void QtHost::RestoreState(const HostState& state) {
   // clear() drops the first block's formats too, so no bold survives.
+  story_->DropBatch();
   story_->document()->clear();
   story_->Append(state.story);
+  story_->Flush();
   for (const PaneRange& range : state.bold) MakeBold(*story_->document(), range);
   story_->Select(state.selection.start, state.selection.length);
   story_->LinkList = state.links;

@@ -81,7 +81,9 @@ bool Measure(TForm1& form, const QString& action) {
   QElapsedTimer timer;
   timer.start();
   if (!RunTestAction(form, action)) return false;
-  QCoreApplication::processEvents();
+  // Posted work only (layout, scrolling, updates): timers would start the
+  // next test action inside this one.
+  QCoreApplication::sendPostedEvents();
   form.repaint();
   std::fprintf(stderr, "beresta: measured \"%s\": %.3f ms\n", action.toLocal8Bit().constData(),
                static_cast<double>(timer.nsecsElapsed()) / 1e6);
