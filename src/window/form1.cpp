@@ -122,7 +122,7 @@ void TForm1::BuildControls() {
   // choice. Selecting and copying still work.
   Memo2->setReadOnly(true);
   Memo2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  Memo2->setLineWrapMode(QTextEdit::WidgetWidth);
+  Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   MakeReadOnlyPane(Memo2);
   Describe(Memo2, QStringLiteral("История"), TLinksRichEdit::Description());
 

@@ -1,13 +1,18 @@
 // The story pane: a rich text view that knows which ranges of its text are
-// links, marks the one under the mouse hot and highlights it. Its text
+// links, marks the one under the mouse hot and highlights it. It is built on
+// the plain-text layout, which lays out only the paragraphs it shows (a long
+// story costs nothing until it is scrolled through); bold is kept as the
+// characters' format. Its text
 // operations speak in pane offsets (a line break counts two), as the core
 // does.
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QPoint>
-#include <QTextEdit>
+#include <QTextBlock>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +23,7 @@ namespace beresta {
 
 class EndFollower;
 
-class TLinksRichEdit : public QTextEdit {
+class TLinksRichEdit : public QPlainTextEdit {
  public:
   explicit TLinksRichEdit(QWidget* parent = nullptr);
 
@@ -87,8 +92,13 @@ class TLinksRichEdit : public QTextEdit {
 
  private:
   void Press(QMouseEvent* event, bool double_click);
-  // The caption's boxes in viewport coordinates, one per line it covers.
+  // The caption's boxes in viewport coordinates, one per line it covers;
+  // only on the lines in view.
   QList<QRectF> CaptionBoxes(const TLink& link) const;
+  // The top of a paragraph in viewport coordinates while it is in view.
+  std::optional<qreal> BlockTop(const QTextBlock& block) const;
+  // Scrolls so that the paragraph is in view.
+  void ScrollToBlock(const QTextBlock& block);
   void ShowMark();
 
   // The batch (links_rich_edit_batch.cpp).

@@ -167,6 +167,7 @@ void TLinksRichEdit::Flush() {
               [](const Piece& a, const Piece& b) { return a.from < b.from; });
     QTextCharFormat plain, bold;
     bold.setFontWeight(QFont::Bold);
+    follower_->BeforeAdding();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     // One edit: the document is laid out once for the whole batch.

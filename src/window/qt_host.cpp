@@ -106,6 +106,7 @@ void QtHost::LogAppendLine(const std::string& text) {
 
 void QtHost::FlushLog() {
   if (log_batch_.isEmpty()) return;
+  log_follower_->BeforeAdding();
   QTextCursor cursor(log_->document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(log_batch_, QTextCharFormat());
