@@ -126,13 +126,8 @@ void TForm1::BuildControls() {
   MakeReadOnlyPane(Memo2);
   Describe(Memo2, QStringLiteral("История"), TLinksRichEdit::Description());
 
-  Memo1 = new QPlainTextEdit(client_);
+  Memo1 = new LogPane("Memo1", limits::kLogPaneLines, client_);
   Memo1->setGeometry(2, 514, 857, 97);
-  Memo1->setPlainText(QStringLiteral("Memo1"));
-  Memo1->setUndoRedoEnabled(false);
-  Memo1->setReadOnly(true);
-  Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   MakeReadOnlyPane(Memo1);
   Describe(Memo1, QStringLiteral("Журнал"), QStringLiteral("Строки квеста по мере их выполнения"));
 

@@ -34,14 +34,12 @@ void RunBox(QDialog& box) {
 
 }  // namespace
 
-QtHost::QtHost(TLinksRichEdit* story, QPlainTextEdit* log, QListWidget* inventory,
-               QWidget* dialog_parent)
+QtHost::QtHost(TLinksRichEdit* story, LogPane* log, QListWidget* inventory, QWidget* dialog_parent)
     : story_(story),
       log_(log),
       inventory_(inventory),
       dialog_parent_(dialog_parent),
-      log_follower_(new EndFollower(log)),
-      log_at_line_start_(AtLineStart(*log->document())) {
+      log_follower_(new EndFollower(log)) {
   story_->SetHost(this);
 }
 
@@ -79,47 +77,15 @@ void QtHost::ClearLinks() {
 }
 
 void QtHost::LogAppendLine(const std::string& text) {
-  // The pane's line rule over the batch, with the line start kept as a flag
-  // so that the batch never needs the pane's text.
-  class BatchPane {
-   public:
-    BatchPane(QString& batch, bool& at_line_start) : batch_(batch), at_line_start_(at_line_start) {}
-    bool AtLineStart() const { return at_line_start_; }
-    std::int32_t Length() const { return 0; }  // the offset is not wanted
-    void Add(std::string_view bytes) {
-      batch_ += PaneString(bytes);
-      if (!bytes.empty()) at_line_start_ = EndsLine(bytes);
-    }
-    void AddBreak() {
-      batch_ += QChar(kBreak);
-      at_line_start_ = true;
-    }
-
-   private:
-    QString& batch_;
-    bool& at_line_start_;
-  } pane(log_batch_, log_at_line_start_);
-  AppendPaneLine(pane, text);
-  // A batch never holds more than the pane keeps.
-  if (++log_batch_lines_ > limits::kLogPaneLines) FlushLog();
+  log_->Lines().AppendLine(text);
+  log_changed_ = true;
 }
 
 void QtHost::FlushLog() {
-  if (log_batch_.isEmpty()) return;
+  if (!log_changed_) return;
+  log_changed_ = false;
   log_follower_->BeforeAdding();
-  QTextCursor cursor(log_->document());
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(log_batch_, QTextCharFormat());
-  log_batch_.clear();
-  log_batch_lines_ = 0;
-  // The pane keeps "Memo1" and its most recent lines; older ones drop out.
-  QTextDocument& doc = *log_->document();
-  const int excess = doc.blockCount() - 1 - static_cast<int>(limits::kLogPaneLines);
-  if (excess > 0) {
-    QTextCursor cut(doc.findBlockByNumber(1));
-    cut.setPosition(doc.findBlockByNumber(1 + excess).position(), QTextCursor::KeepAnchor);
-    cut.removeSelectedText();
-  }
+  log_->Changed();
   log_follower_->TextAdded();
 }
 
@@ -129,8 +95,7 @@ void QtHost::FlushPanes() {
 }
 
 std::string QtHost::LogText() {
-  FlushLog();
-  return PaneText(*log_->document());
+  return log_->Lines().Text();
 }
 
 void QtHost::InventoryAddLine(const std::string& text) {

@@ -57,11 +57,9 @@ void QtHost::RestoreState(const HostState& state) {
   story_->LinkList = state.links;
   ++link_epoch_;
 
-  log_batch_.clear();
-  log_->document()->clear();
-  QTextCursor cursor(log_->document());
-  cursor.insertText(PaneString(state.log), QTextCharFormat());
-  log_at_line_start_ = AtLineStart(*log_->document());
+  log_->Lines().Assign(state.log);
+  log_changed_ = true;
+  FlushLog();
 
   InventoryClear();
   for (const std::string& line : state.inventory) InventoryAddLine(line);

@@ -177,7 +177,7 @@ class Form1Test : public QObject {
       if (i == 1000) host.FlushLog();
     }
     host.FlushLog();
-    QCOMPARE(w.form.Memo1->document()->blockCount(), 1 + static_cast<int>(limits::kLogPaneLines));
+    QCOMPARE(w.form.Memo1->LineCount(), 1 + static_cast<int>(limits::kLogPaneLines));
     for (int i = 0; i < 400003; ++i) {
       host.LogAppendLine(std::to_string(i));
       model.LogAppendLine(std::to_string(i));
@@ -185,7 +185,7 @@ class Form1Test : public QObject {
     const std::string log = host.LogText();
     QVERIFY(log == model.Log());
     QCOMPARE(QString::fromStdString(log.substr(0, 15)), QString("Memo1\r\n200003\r\n"));
-    QCOMPARE(w.form.Memo1->document()->blockCount(), 1 + static_cast<int>(limits::kLogPaneLines));
+    QCOMPARE(w.form.Memo1->LineCount(), 1 + static_cast<int>(limits::kLogPaneLines));
   }
 
   void controlsSitWhereTheLayoutPutsThem_data() {
