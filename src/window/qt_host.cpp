@@ -140,14 +140,14 @@ std::string QtHost::AskText() {
 
 void QtHost::ProcessMessages() {
   if (aborting_) throw RunAborted{};
-  if (since_messages_.isValid() && since_messages_.elapsed() < message_interval_ms_) return;
+  if (!messages_due_.Due()) return;
   ReleaseHeldInput();
   HandleEvents();
 }
 
 void QtHost::PauseTick() {
   if (aborting_) throw RunAborted{};
-  if (since_messages_.isValid() && since_messages_.elapsed() < message_interval_ms_) return;
+  if (!messages_due_.Due()) return;
   const InputHold hold(held_, on_escape_);
   HandleEvents();
 }
@@ -161,9 +161,8 @@ void QtHost::HandleEvents() {
   // run between two rounds; spacing the rounds by twice their cost keeps
   // the run at two thirds of the time at least, and a click is still
   // handled within a fraction of a second.
-  message_interval_ms_ =
-      std::clamp<qint64>(2 * cost.elapsed(), kMinMessageIntervalMs, kMaxMessageIntervalMs);
-  since_messages_.start();
+  messages_due_.Restart(static_cast<int>(
+      std::clamp<qint64>(2 * cost.elapsed(), kMinMessageIntervalMs, kMaxMessageIntervalMs)));
   if (aborting_) throw RunAborted{};
 }
 

@@ -19,6 +19,7 @@
 #include "window/input_gate.h"
 #include "window/links_rich_edit.h"
 #include "window/log_pane.h"
+#include "window/message_clock.h"
 #include "window/test_hooks.h"
 
 namespace beresta {
@@ -106,8 +107,7 @@ class QtHost : public Host {
   EndFollower* log_follower_;
   std::uint64_t link_epoch_ = 0;
   bool log_changed_ = false;
-  QElapsedTimer since_messages_;
-  qint64 message_interval_ms_ = kMinMessageIntervalMs;
+  MessageClock messages_due_;
   bool aborting_ = false;
   ModalAnswers modals_;
   std::deque<HeldEvent> held_;  // input that came during a pause
