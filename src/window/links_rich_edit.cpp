@@ -207,6 +207,11 @@ void TLinksRichEdit::ShowMark() {
   }
 }
 
+void TLinksRichEdit::ScrollToOffset(std::int32_t offset) {
+  Flush();
+  ScrollToBlock(document()->findBlock(ToQtPosition(*document(), offset)));
+}
+
 void TLinksRichEdit::ScrollToBlock(const QTextBlock& block) {
   if (!block.isValid()) return;
   const std::optional<qreal> top = BlockTop(block);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/pane_lines.h"
 
 namespace beresta {
 
@@ -57,12 +58,22 @@ class TLinksRichEdit : public QPlainTextEdit {
   void Flush();
   // Drops the batch, for a document replaced whole.
   void DropBatch();
+  // The bold ranges, sorted and merged: all bold comes through BoldSelection
+  // or MakeBold, so they are kept as they are made rather than read back
+  // from the document's fragments.
+  std::vector<PaneRange> BoldRanges();
+  // Bold on a range, at once in the document.
+  void MakeBold(PaneRange range);
+  // After the document was cleared.
+  void ForgetBold() { bold_.clear(); }
 
   // The character under a viewport point: the one whose glyph box holds it,
   // or the line break in the box just behind a paragraph's last character;
   // kNoChar elsewhere, which no link contains.
   static constexpr std::int32_t kNoChar = -1;
   std::int32_t CharFromPos(QPoint point) const;
+  // Scrolls so that the character at a pane offset is in view.
+  void ScrollToOffset(std::int32_t offset);
   // The viewport point in the middle of the character at a pane offset.
   QPoint PointOfChar(std::int32_t offset);
 
@@ -125,6 +136,8 @@ class TLinksRichEdit : public QPlainTextEdit {
   std::int32_t selection_start_ = 0;  // the same in pane offsets
   std::int32_t selection_length_ = 0;
   bool flush_scheduled_ = false;
+  std::vector<PaneRange> bold_;  // pane ranges, as the document shows them
+  std::size_t bold_merged_ = 0;  // how many of them are merged already
 
   Host* host_ = nullptr;
   EndFollower* follower_;

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <algorithm>
 
+#include "host/host_state.h"
 #include "host/pane_lines.h"
 #include "window/end_follower.h"
 #include "window/links_rich_edit.h"
@@ -123,6 +124,10 @@ void TLinksRichEdit::BoldSelection() {
     to = cursor.selectionEnd();
   }
   if (from >= to) return;
+  // As the document will give it back: a range that ends on a break's LF
+  // covers the whole break.
+  bold_.push_back({PaneOffset(from), PaneOffset(to) - PaneOffset(from)});
+  if (bold_.size() > 2 * bold_merged_ + 64) BoldRanges();
   QTextCharFormat bold;
   bold.setFontWeight(QFont::Bold);
   const int end = document()->characterCount() - 1;
@@ -192,6 +197,27 @@ void TLinksRichEdit::Flush() {
     selection_pending_ = false;
     ShowSelection(selection_anchor_, selection_position_);
   }
+}
+
+std::vector<PaneRange> TLinksRichEdit::BoldRanges() {
+  bold_ = MergeRanges(std::move(bold_));
+  bold_merged_ = bold_.size();
+  return bold_;
+}
+
+void TLinksRichEdit::MakeBold(PaneRange range) {
+  Flush();
+  QTextCursor cursor(document());
+  cursor.setPosition(ToQtPosition(*document(), range.start));
+  cursor.setPosition(ToQtPosition(*document(), std::int64_t{range.start} + range.length),
+                     QTextCursor::KeepAnchor);
+  if (!cursor.hasSelection()) return;
+  bold_.push_back({ToPaneOffset(*document(), cursor.selectionStart()),
+                   ToPaneOffset(*document(), cursor.selectionEnd()) -
+                       ToPaneOffset(*document(), cursor.selectionStart())});
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  cursor.mergeCharFormat(bold);
 }
 
 void TLinksRichEdit::DropBatch() {

@@ -20,21 +20,29 @@ void LogLines::Assign(std::string_view text) {
   Bound();
 }
 
+std::size_t LogLines::LineStart(const Chunk& chunk, std::size_t within) {
+  return (within == 0 ? 0 : chunk.ends[within - 1]) + 2;
+}
+
 std::string_view LogLines::Line(std::size_t index) const {
   if (index == 0) return first_;
   if (index > live_) return {};
   const std::size_t at = skip_ + index - 1;
   const Chunk& chunk = chunks_[at / kChunkLines];
   const std::size_t within = at % kChunkLines;
-  const std::size_t from = within == 0 ? 0 : chunk.ends[within - 1];
+  const std::size_t from = LineStart(chunk, within);
   return std::string_view(chunk.bytes).substr(from, chunk.ends[within] - from);
 }
 
 std::string LogLines::Text() const {
-  std::string text = first_;
-  for (std::size_t i = 1; i < Count(); ++i) {
-    text += "\r\n";
-    text += Line(i);
+  std::size_t size = first_.size();
+  for (const Chunk& chunk : chunks_) size += chunk.bytes.size();
+  std::string text;
+  text.reserve(size);
+  text += first_;
+  for (std::size_t c = 0; c < chunks_.size(); ++c) {
+    const std::string_view bytes = chunks_[c].bytes;
+    text += c == 0 && skip_ > 0 ? bytes.substr(chunks_[c].ends[skip_ - 1]) : bytes;
   }
   return text;
 }
@@ -79,14 +87,14 @@ void LogLines::AddToLast(std::string_view bytes) {
   }
   Chunk& chunk = chunks_.back();
   chunk.bytes += bytes;
-  const std::size_t from = chunk.ends.size() > 1 ? chunk.ends[chunk.ends.size() - 2] : 0;
   chunk.ends.back() = static_cast<std::uint32_t>(chunk.bytes.size());
-  widest_ = std::max<std::size_t>(widest_, chunk.bytes.size() - from);
+  widest_ = std::max(widest_, chunk.bytes.size() - LineStart(chunk, chunk.ends.size() - 1));
 }
 
 void LogLines::NewLine() {
   if (chunks_.empty() || chunks_.back().ends.size() == kChunkLines) chunks_.emplace_back();
   Chunk& chunk = chunks_.back();
+  chunk.bytes += "\r\n";
   chunk.ends.push_back(static_cast<std::uint32_t>(chunk.bytes.size()));
   ++live_;
 }

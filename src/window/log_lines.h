@@ -32,10 +32,14 @@ class LogLines {
 
  private:
   static constexpr std::size_t kChunkLines = 1024;
+  // Each line with the break in front of it, so that the text is the
+  // chunks' bytes one after the other.
   struct Chunk {
     std::string bytes;
     std::vector<std::uint32_t> ends;  // where each line ends in bytes
   };
+  // Where a chunk's line begins, behind its break.
+  static std::size_t LineStart(const Chunk& chunk, std::size_t within);
   bool AtLineStart() const;
   // Bytes onto the last line; CR LF pairs within them start new lines.
   void Add(std::string_view bytes);

@@ -65,8 +65,10 @@ bool Click(TForm1& form, const QString& word, bool hover_only) {
   int index = -1;
   if (!LinkIndex(form, word, index)) return false;
   if (index < 0) return true;  // nothing there to click
-  const QPoint point =
-      form.Memo2->PointOfChar(form.Memo2->LinkList[static_cast<std::size_t>(index)].LinkStart + 1);
+  // Where the player would see it: scrolled into view first.
+  const std::int32_t offset = form.Memo2->LinkList[static_cast<std::size_t>(index)].LinkStart + 1;
+  form.Memo2->ScrollToOffset(offset);
+  const QPoint point = form.Memo2->PointOfChar(offset);
   QWidget* viewport = form.Memo2->viewport();
   SendMouse(viewport, QEvent::MouseMove, point, Qt::NoButton);
   if (hover_only) return true;
@@ -75,16 +77,17 @@ bool Click(TForm1& form, const QString& word, bool hover_only) {
   return true;
 }
 
-// Runs an action, lets the window handle what it queued, and paints the
-// whole window at once; prints how long that took, for the benchmarks.
+// Runs an action, lets the window handle what it queued and paint what
+// changed; prints how long that took, for the benchmarks.
 bool Measure(TForm1& form, const QString& action) {
   QElapsedTimer timer;
   timer.start();
   if (!RunTestAction(form, action)) return false;
-  // Posted work only (layout, scrolling, updates): timers would start the
-  // next test action inside this one.
+  // Posted work only (the batch, scrolling, and the painting of what
+  // changed): timers would start the next test action inside this one.
+  // Twice: the first round's work posts more.
   QCoreApplication::sendPostedEvents();
-  form.repaint();
+  QCoreApplication::sendPostedEvents();
   std::fprintf(stderr, "beresta: measured \"%s\": %.3f ms\n", action.toLocal8Bit().constData(),
                static_cast<double>(timer.nsecsElapsed()) / 1e6);
   return true;
