@@ -58,9 +58,9 @@ class TLinksRichEdit : public QPlainTextEdit {
   void Flush();
   // Drops the batch, for a document replaced whole.
   void DropBatch();
-  // The bold ranges, sorted and merged: all bold comes through BoldSelection
-  // or MakeBold, so they are kept as they are made rather than read back
-  // from the document's fragments.
+  // The bold ranges, sorted and merged, within paragraphs as the document
+  // shows them: all bold comes through BoldSelection or MakeBold, so they
+  // are kept as they are made rather than read from every fragment.
   std::vector<PaneRange> BoldRanges();
   // Bold on a range, at once in the document.
   void MakeBold(PaneRange range);

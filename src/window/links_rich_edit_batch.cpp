@@ -3,6 +3,7 @@
 // once they are in it.
 #include <QMetaObject>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
 
@@ -38,10 +39,29 @@ bool TLinksRichEdit::BatchAtLineStart() const {
 
 void TLinksRichEdit::AddPending(const QString& text) {
   if (text.isEmpty()) return;
+  // Text added at the end carries a selection end that lies there along,
+  // as the document's cursor moves with an insertion at its place.
+  const int end = document()->characterCount() - 1 + static_cast<int>(pending_.size());
+  if (!selection_pending_) {
+    const QTextCursor cursor = textCursor();
+    if (cursor.anchor() == end || cursor.position() == end) {
+      selection_anchor_ = cursor.anchor();
+      selection_position_ = cursor.position();
+      selection_pending_ = true;
+    }
+  }
   for (qsizetype i = 0; i < text.size(); ++i)
     if (text.at(i).unicode() == kBreak)
       pending_breaks_.push_back(static_cast<int>(pending_.size() + i));
   pending_ += text;
+  if (selection_pending_ && (selection_anchor_ == end || selection_position_ == end)) {
+    const auto added = static_cast<int>(text.size());
+    if (selection_anchor_ == end) selection_anchor_ += added;
+    if (selection_position_ == end) selection_position_ += added;
+    selection_start_ = PaneOffset(std::min(selection_anchor_, selection_position_));
+    selection_length_ =
+        PaneOffset(std::max(selection_anchor_, selection_position_)) - selection_start_;
+  }
   ScheduleFlush();
 }
 
@@ -127,7 +147,10 @@ void TLinksRichEdit::BoldSelection() {
   // As the document will give it back: a range that ends on a break's LF
   // covers the whole break.
   bold_.push_back({PaneOffset(from), PaneOffset(to) - PaneOffset(from)});
-  if (bold_.size() > 2 * bold_merged_ + 64) BoldRanges();
+  if (bold_.size() > 2 * bold_merged_ + 64) {
+    bold_ = MergeRanges(std::move(bold_));
+    bold_merged_ = bold_.size();
+  }
   QTextCharFormat bold;
   bold.setFontWeight(QFont::Bold);
   const int end = document()->characterCount() - 1;
@@ -200,9 +223,26 @@ void TLinksRichEdit::Flush() {
 }
 
 std::vector<PaneRange> TLinksRichEdit::BoldRanges() {
+  Flush();
   bold_ = MergeRanges(std::move(bold_));
   bold_merged_ = bold_.size();
-  return bold_;
+  // The document's bold runs lie within paragraphs: a break shows no
+  // format of its own, so the ranges are cut there as the document's are.
+  const QTextDocument& doc = *document();
+  std::vector<PaneRange> shown;
+  for (const PaneRange& range : bold_) {
+    const std::int64_t end = std::int64_t{range.start} + range.length;
+    for (QTextBlock block = doc.findBlock(ToQtPosition(doc, range.start)); block.isValid();
+         block = block.next()) {
+      const std::int64_t from = std::int64_t{block.position()} + block.blockNumber();
+      if (from >= end) break;
+      const std::int64_t to = from + block.length() - 1;
+      const std::int64_t s = std::max<std::int64_t>(from, range.start);
+      const std::int64_t e = std::min(to, end);
+      if (e > s) shown.push_back({static_cast<std::int32_t>(s), static_cast<std::int32_t>(e - s)});
+    }
+  }
+  return MergeRanges(std::move(shown));
 }
 
 void TLinksRichEdit::MakeBold(PaneRange range) {

@@ -531,6 +531,13 @@ class Form1Test : public QObject {
                                << QList<int>{1} << QStringList();
     QTest::newRow("input") << Quest({":s", "input name", "instr b, x", "pln got", "end"})
                            << QList<int>{} << QStringList{QString::fromUtf8("Имя")};
+    // Thousands of appends reach the pane in batches; the offsets of the
+    // links made among them, and after a click, are the model's.
+    QTest::newRow("many appends in one run")
+        << Quest({":s", "i=i+1", "pln line #i$", "p  and #i$", "if i=1500 then goto b else goto s",
+                  ":b", "btn c, First", "pln between", "btn d, Second", "p  tail", "end", ":c",
+                  "pln chosen", "btn d, Second again", "end", ":d", "pln done", "end"})
+        << QList<int>{1, 1} << QStringList();
     QTest::newRow("errors") << Quest({":s", "btn t, To", "pause x", "pln never", "end", ":t",
                                       "pln before", "pause y", "end"})
                             << QList<int>{1} << QStringList();

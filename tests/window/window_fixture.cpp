@@ -67,6 +67,9 @@ QPoint PointInChar(TLinksRichEdit& pane, int offset, double fraction) {
 }
 
 void HoverChar(TLinksRichEdit& pane, int offset, double fraction) {
+  // Where the player would see it: the pane tells only the characters in
+  // view under the mouse.
+  pane.ScrollToOffset(offset);
   last_hover = PointInChar(pane, offset, fraction);
   // Sent directly: QTest moves the system cursor instead, which sends
   // nothing when the cursor is already there.
