@@ -153,16 +153,16 @@ void QtHost::PauseTick() {
 }
 
 void QtHost::HandleEvents() {
-  FlushPanes();
   QElapsedTimer cost;
   cost.start();
+  FlushPanes();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  // Painting a window whose panes keep growing may take longer than the
-  // run between two rounds; spacing the rounds by twice their cost keeps
-  // the run at two thirds of the time at least, and a click is still
-  // handled within a fraction of a second.
-  messages_due_.Restart(static_cast<int>(
-      std::clamp<qint64>(2 * cost.elapsed(), kMinMessageIntervalMs, kMaxMessageIntervalMs)));
+  // Showing the batches and painting may take longer than the run between
+  // two rounds; spacing the rounds by four times their cost keeps the run
+  // at four fifths of the time at least, and a click is still handled
+  // within a fraction of a second.
+  messages_due_.Restart(static_cast<int>(std::clamp<qint64>(
+      kRoundCostFactor * cost.elapsed(), kMinMessageIntervalMs, kMaxMessageIntervalMs)));
   if (aborting_) throw RunAborted{};
 }
 

@@ -70,6 +70,7 @@ class QtHost : public Host {
 
   static constexpr qint64 kMinMessageIntervalMs = 5;
   static constexpr qint64 kMaxMessageIntervalMs = 50;
+  static constexpr qint64 kRoundCostFactor = 4;
 
   // Log lines go into the pane's lines at once; the pane shows them at the
   // next message processing or the end of the event, or now with this.
