@@ -28,6 +28,8 @@ export BERESTA_SETTINGS=$work/settings.ini BERESTA_TEST_STEP_MS=1
 
 # Quests: CR LF breaks, plain ASCII (so Windows-1251 as it stands).
 crlf() { sed 's/$/\r/'; }
+# What starting and closing cost, without a quest's work.
+printf ':start\r\nend\r\n' >"$work/empty.qst"
 bash bench/make_quests.sh "$work" 1000000
 seq 1 100000 | awk '{ print "pln Line " $1 " of the story" }' | crlf >"$work/pln.qst"
 awk 'BEGIN { for (i = 0; i < 20000; ++i) print "p ." }' | crlf >"$work/p.qst"
@@ -95,8 +97,17 @@ compare() {
   printf '  headless %8.3f s %8d KB\n' "$cs" "$ck"
   printf '  window   %8.3f s %8d KB   window/headless = %.2f time, %s memory\n' \
     "$ws" "$wk" "$ratio" "$mem"
+  if [ "$name" = empty ]; then
+    empty_cli=$cs
+    empty_win=$ws
+  else
+    # The quest's own work: each side less what it costs to start and end.
+    awk -v w="$ws" -v c="$cs" -v ew="$empty_win" -v ec="$empty_cli" 'BEGIN {
+      if (c - ec > 0) printf "  without starting and ending: %.3f s / %.3f s = %.2f\n", w - ew, c - ec, (w - ew) / (c - ec) }'
+  fi
 }
 
+compare empty "$work/empty.qst"
 compare pln "$work/pln.qst"
 compare p "$work/p.qst"
 compare goto_loop "$work/goto_loop.qst"

@@ -2,9 +2,8 @@
 // links, marks the one under the mouse hot and highlights it. It is built on
 // the plain-text layout, which lays out only the paragraphs it shows (a long
 // story costs nothing until it is scrolled through); bold is kept as the
-// characters' format. Its text
-// operations speak in pane offsets (a line break counts two), as the core
-// does.
+// characters' format. Its text operations speak in pane offsets (a line
+// break counts two), as the core does.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -136,7 +135,7 @@ class TLinksRichEdit : public QPlainTextEdit {
   std::int32_t selection_start_ = 0;  // the same in pane offsets
   std::int32_t selection_length_ = 0;
   bool flush_scheduled_ = false;
-  std::vector<PaneRange> bold_;  // pane ranges, as the document shows them
+  std::vector<PaneRange> bold_;  // pane ranges, breaks included
   std::size_t bold_merged_ = 0;  // how many of them are merged already
 
   Host* host_ = nullptr;
