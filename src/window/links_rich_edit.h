@@ -51,10 +51,12 @@ class TLinksRichEdit : public QPlainTextEdit {
   void BoldSelection();
   std::int32_t SelectionStart() const;
   std::int32_t SelectionLength() const;
-  // Puts the batch into the document and shows the selection; done at every
-  // message processing, at the end of an event and before the widget's
-  // geometry is asked.
+  // Puts the batch into the document and shows the selection; done some
+  // milliseconds after the batch began (at the message processing that
+  // comes then), at the end of an event, before a modal box and before the
+  // widget's geometry is asked.
   void Flush();
+  static constexpr int kShowIntervalMs = 40;
   // Drops the batch, for a document replaced whole.
   void DropBatch();
   // The bold ranges, sorted and merged, within paragraphs as the document

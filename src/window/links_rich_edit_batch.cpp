@@ -1,10 +1,10 @@
 // The story pane's batch: text, bold and the selection the runtime asked for
 // since the last flush, answered from the batch as the document would answer
 // once they are in it.
-#include <QMetaObject>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <algorithm>
 
 #include "host/host_state.h"
@@ -176,17 +176,16 @@ std::int32_t TLinksRichEdit::SelectionLength() const {
 }
 
 void TLinksRichEdit::ScheduleFlush() {
-  // Whatever event loop runs next shows the batch, the runtime's message
-  // processing or the window's own.
+  // Shown by whatever event loop runs once the interval has passed, the
+  // runtime's message processing or the window's own. Not at every round:
+  // each showing lays out the last paragraph again, which a run of appends
+  // to one line makes longer and longer.
   if (flush_scheduled_) return;
   flush_scheduled_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        flush_scheduled_ = false;
-        Flush();
-      },
-      Qt::QueuedConnection);
+  QTimer::singleShot(kShowIntervalMs, this, [this] {
+    flush_scheduled_ = false;
+    Flush();
+  });
 }
 
 void TLinksRichEdit::Flush() {

@@ -155,7 +155,8 @@ void QtHost::PauseTick() {
 void QtHost::HandleEvents() {
   QElapsedTimer cost;
   cost.start();
-  FlushPanes();
+  // The story's batch shows itself on a timer of its own.
+  FlushLog();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   // Showing the batches and painting may take longer than the run between
   // two rounds; spacing the rounds by four times their cost keeps the run

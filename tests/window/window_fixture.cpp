@@ -49,6 +49,8 @@ ScratchDir::~ScratchDir() {
 }
 
 QPoint PointInChar(TLinksRichEdit& pane, int offset, double fraction) {
+  // On the pane as the player sees it, its batch shown.
+  pane.Flush();
   // From the caret rectangles on both sides of the character, independent of
   // the pane's own hit testing.
   QTextCursor cursor(pane.document());
