@@ -1,6 +1,5 @@
 #include "window/links_rich_edit.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
