@@ -34,8 +34,11 @@ int LogPane::Rows() const {
 }
 
 void LogPane::Changed() {
-  // Scrolled by rows, as the plain-text views are.
-  verticalScrollBar()->setRange(0, std::max(0, LineCount() - Rows()));
+  // Scrolled by rows, as the plain-text views are. The empty line behind
+  // the last break may stay below the view, so that at the end the view
+  // shows the last written lines whole.
+  const int empty_last = lines_.Line(lines_.Count() - 1).empty() ? 1 : 0;
+  verticalScrollBar()->setRange(0, std::max(0, LineCount() - Rows() - empty_last));
   verticalScrollBar()->setPageStep(Rows());
   const auto widest = static_cast<int>(std::min<std::size_t>(lines_.Widest(), 1 << 20));
   const int width = widest * fontMetrics().averageCharWidth() + 2 * kMargin;
