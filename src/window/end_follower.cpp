@@ -19,6 +19,12 @@ EndFollower::EndFollower(QAbstractScrollArea* area)
   });
 }
 
+void EndFollower::BeforeAdding() {
+  // A jump to the end still to come counts as being there.
+  if (scheduled_ || quiet_) return;
+  at_end_ = bar_->value() >= bar_->maximum() - bar_->singleStep();
+}
+
 void EndFollower::TextAdded() {
   if (at_end_) Schedule();
 }

@@ -15,6 +15,9 @@ namespace beresta {
 class EndFollower : public QObject {
  public:
   explicit EndFollower(QAbstractScrollArea* area);
+  // Before text goes in: the plain-text view scrolls for the keys with its
+  // scroll bar's signals blocked, so where the view is gets read here too.
+  void BeforeAdding();
   void TextAdded();
   // Runs work that moves the view for the program, not for the player (a
   // scroll put back after it), so the view's place does not count as the

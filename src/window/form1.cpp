@@ -123,17 +123,12 @@ void TForm1::BuildControls() {
   // choice. Selecting and copying still work.
   Memo2->setReadOnly(true);
   Memo2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  Memo2->setLineWrapMode(QTextEdit::WidgetWidth);
+  Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   MakeReadOnlyPane(Memo2);
   Describe(Memo2, QStringLiteral("История"), TLinksRichEdit::Description());
 
-  Memo1 = new QPlainTextEdit(client_);
+  Memo1 = new LogPane("Memo1", limits::kLogPaneLines, client_);
   Memo1->setGeometry(2, 514, 857, 97);
-  Memo1->setPlainText(QStringLiteral("Memo1"));
-  Memo1->setUndoRedoEnabled(false);
-  Memo1->setReadOnly(true);
-  Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   MakeReadOnlyPane(Memo1);
   Describe(Memo1, QStringLiteral("Журнал"), QStringLiteral("Строки квеста по мере их выполнения"));
 
@@ -265,7 +260,7 @@ void TForm1::RunHandler(const std::function<void()>& work) {
     host_->ReportError(error.what());
   }
   --run_depth_;
-  host_->FlushLog();
+  host_->FlushPanes();
   if (run_depth_ == 0) AfterOutermostRun();
 }
 

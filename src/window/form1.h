@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
@@ -17,6 +16,7 @@
 #include "runtime/engine.h"
 #include "saves/game_session.h"
 #include "window/links_rich_edit.h"
+#include "window/log_pane.h"
 #include "window/main_menu.h"
 #include "window/qt_host.h"
 #include "window/save_actions.h"
@@ -37,7 +37,7 @@ class TForm1 : public QWidget {
 
   QPushButton* Button3;
   TLinksRichEdit* Memo2;
-  QPlainTextEdit* Memo1;
+  LogPane* Memo1;
   QListWidget* ListBox1;
   QLabel* Label1;
 

@@ -1,6 +1,5 @@
 #include "window/links_rich_edit.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -20,8 +19,7 @@
 namespace beresta {
 
 TLinksRichEdit::TLinksRichEdit(QWidget* parent)
-    : QTextEdit(parent), follower_(new EndFollower(this)) {
-  setAcceptRichText(false);
+    : QPlainTextEdit(parent), follower_(new EndFollower(this)) {
   setUndoRedoEnabled(false);
   viewport()->setMouseTracking(true);
 }
@@ -30,66 +28,36 @@ void TLinksRichEdit::UpdateHotLink() {
   if (host_) beresta::UpdateHotLink(*host_, MouseCharPos);
 }
 
-std::int32_t TLinksRichEdit::AppendLine(std::string_view bytes) {
-  const std::int32_t start = AppendPaneLine(*document(), bytes, QTextCharFormat());
-  follower_->TextAdded();
-  return start;
-}
-
-void TLinksRichEdit::Append(std::string_view bytes) {
-  AppendPaneText(*document(), bytes, QTextCharFormat());
-  follower_->TextAdded();
-}
-
-std::string TLinksRichEdit::Text() const {
-  return PaneText(*document());
-}
-
-void TLinksRichEdit::Select(std::int32_t start, std::int32_t length) {
-  const PaneRange range = ClampSelection(start, length, PaneLength(*document()));
-  QTextCursor cursor(document());
-  cursor.setPosition(ToQtPosition(*document(), std::int64_t{range.start} + range.length));
-  cursor.setPosition(ToQtPosition(*document(), range.start), QTextCursor::KeepAnchor);
-  // Selecting never scrolls: a hot link's highlight or a caption's bold must
-  // not pull the view away from where the reader is.
-  const int x = horizontalScrollBar()->value();
-  const int y = verticalScrollBar()->value();
-  follower_->Quietly([&] {
-    setTextCursor(cursor);
-    horizontalScrollBar()->setValue(x);
-    verticalScrollBar()->setValue(y);
-  });
-}
-
-void TLinksRichEdit::BoldSelection() {
-  QTextCursor cursor = textCursor();
-  if (!cursor.hasSelection()) return;
-  QTextCharFormat bold;
-  bold.setFontWeight(QFont::Bold);
-  cursor.mergeCharFormat(bold);
-}
-
-std::int32_t TLinksRichEdit::SelectionStart() const {
-  return ToPaneOffset(*document(), textCursor().selectionStart());
-}
-
-std::int32_t TLinksRichEdit::SelectionLength() const {
-  const QTextCursor cursor = textCursor();
-  return ToPaneOffset(*document(), cursor.selectionEnd()) -
-         ToPaneOffset(*document(), cursor.selectionStart());
+std::optional<qreal> TLinksRichEdit::BlockTop(const QTextBlock& wanted) const {
+  QTextBlock block = firstVisibleBlock();
+  if (!wanted.isValid() || !block.isValid() || wanted.blockNumber() < block.blockNumber())
+    return std::nullopt;
+  qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+  const int bottom = viewport()->height();
+  while (block.isValid() && top < bottom) {
+    if (block == wanted) return top;
+    top += blockBoundingRect(block).height();
+    block = block.next();
+  }
+  return std::nullopt;
 }
 
 std::int32_t TLinksRichEdit::CharFromPos(QPoint point) const {
-  const QPointF in_document(point.x() + horizontalScrollBar()->value(),
-                            point.y() + verticalScrollBar()->value());
-  QAbstractTextDocumentLayout* layout = document()->documentLayout();
-  const int near = layout->hitTest(in_document, Qt::FuzzyHit);
-  const QTextBlock block = document()->findBlock(std::max(near, 0));
-  const QTextLayout* lines = block.layout();
-  if (!block.isValid() || !lines) return kNoChar;
+  // The paragraph under the point, among those in view.
+  QTextBlock block = firstVisibleBlock();
+  if (!block.isValid()) return kNoChar;
+  qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+  if (point.y() < top) return kNoChar;
+  while (block.isValid() && point.y() >= top + blockBoundingRect(block).height()) {
+    top += blockBoundingRect(block).height();
+    block = block.next();
+    if (top > viewport()->height()) return kNoChar;
+  }
+  const QTextLayout* lines = block.isValid() ? block.layout() : nullptr;
+  if (!lines) return kNoChar;
   // The nearest character is not the one under the mouse: below the text,
   // in a margin or far right of a line's end there is none.
-  const QPointF in_block = in_document - layout->blockBoundingRect(block).topLeft();
+  const QPointF in_block(point.x() - contentOffset().x(), point.y() - top);
   for (int i = 0; i < lines->lineCount(); ++i) {
     const QTextLine line = lines->lineAt(i);
     if (in_block.y() < line.y() || in_block.y() >= line.y() + line.height()) continue;
@@ -110,7 +78,8 @@ std::int32_t TLinksRichEdit::CharFromPos(QPoint point) const {
   return kNoChar;
 }
 
-QPoint TLinksRichEdit::PointOfChar(std::int32_t offset) const {
+QPoint TLinksRichEdit::PointOfChar(std::int32_t offset) {
+  Flush();
   QTextCursor cursor(document());
   cursor.setPosition(ToQtPosition(*document(), offset));
   const QRect left = cursorRect(cursor);
@@ -125,13 +94,17 @@ QPoint TLinksRichEdit::PointOfChar(std::int32_t offset) const {
 }
 
 void TLinksRichEdit::mouseMoveEvent(QMouseEvent* event) {
-  QTextEdit::mouseMoveEvent(event);
+  Flush();
+  QPlainTextEdit::mouseMoveEvent(event);
   // A drag that began off a link selects text; hover tracking would
   // collapse that selection at every move.
   if (selecting_ && event->buttons() != Qt::NoButton) return;
   selecting_ = false;
   MouseCharPos = CharFromPos(event->position().toPoint());
   UpdateHotLink();
+  // The hot flags and the selection as the whole pass over the links left
+  // them, shown once.
+  Flush();
 }
 
 void TLinksRichEdit::mousePressEvent(QMouseEvent* event) {
@@ -144,6 +117,7 @@ void TLinksRichEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TLinksRichEdit::Press(QMouseEvent* event, bool double_click) {
+  Flush();
   // A press on a hot link is a click on the link, not the start of a text
   // selection: the base's handling would, at the release, put the caret
   // where the press was and undo the selection that the link's run made.
@@ -152,19 +126,20 @@ void TLinksRichEdit::Press(QMouseEvent* event, bool double_click) {
   if (on_link)
     swallow_release_ = true;
   else if (double_click)
-    QTextEdit::mouseDoubleClickEvent(event);
+    QPlainTextEdit::mouseDoubleClickEvent(event);
   else
-    QTextEdit::mousePressEvent(event);
+    QPlainTextEdit::mousePressEvent(event);
   if (OnMouseDown) OnMouseDown(event->button(), event->position().toPoint());
 }
 
 void TLinksRichEdit::mouseReleaseEvent(QMouseEvent* event) {
+  Flush();
   if (event->buttons() == Qt::NoButton) selecting_ = false;
   if (swallow_release_ && event->buttons() == Qt::NoButton) {
     swallow_release_ = false;
     return;
   }
-  if (!swallow_release_) QTextEdit::mouseReleaseEvent(event);
+  if (!swallow_release_) QPlainTextEdit::mouseReleaseEvent(event);
 }
 
 }  // namespace beresta
@@ -187,6 +162,7 @@ void TLinksRichEdit::ChooseLink(std::size_t index) {
   if (index >= LinkList.size()) return;
   MouseCharPos = LinkList[index].LinkStart + 1;
   UpdateHotLink();
+  Flush();
   if (OnMouseDown) OnMouseDown(Qt::LeftButton, PointOfChar(MouseCharPos));
 }
 
@@ -221,14 +197,7 @@ void TLinksRichEdit::ShowMark() {
                       .arg(choices.size())
                       .arg(PaneString(caption));
     // Into view: the player steps to a choice that may be scrolled away.
-    const QList<QRectF> boxes = CaptionBoxes(link);
-    if (!boxes.isEmpty()) {
-      const QRectF box = boxes.first();
-      QScrollBar* bar = verticalScrollBar();
-      if (box.top() < 0) bar->setValue(bar->value() + static_cast<int>(box.top()));
-      if (box.bottom() > viewport()->height())
-        bar->setValue(bar->value() + static_cast<int>(box.bottom()) - viewport()->height());
-    }
+    ScrollToBlock(document()->findBlock(ToQtPosition(*document(), link.LinkStart)));
   }
   if (accessibleDescription() != description) {
     setAccessibleDescription(description);
@@ -237,17 +206,36 @@ void TLinksRichEdit::ShowMark() {
   }
 }
 
+void TLinksRichEdit::ScrollToOffset(std::int32_t offset) {
+  Flush();
+  ScrollToBlock(document()->findBlock(ToQtPosition(*document(), offset)));
+}
+
+void TLinksRichEdit::ScrollToBlock(const QTextBlock& block) {
+  if (!block.isValid()) return;
+  const std::optional<qreal> top = BlockTop(block);
+  if (top && *top >= 0 && *top + blockBoundingRect(block).height() <= viewport()->height()) return;
+  // The plain-text layout scrolls by lines.
+  QScrollBar* bar = verticalScrollBar();
+  if (block.blockNumber() <= firstVisibleBlock().blockNumber()) {
+    bar->setValue(block.firstLineNumber());
+    return;
+  }
+  const int shown = std::max(1, viewport()->height() / fontMetrics().lineSpacing());
+  bar->setValue(block.firstLineNumber() + std::max(1, block.lineCount()) - shown);
+}
+
 QList<QRectF> TLinksRichEdit::CaptionBoxes(const TLink& link) const {
   QList<QRectF> boxes;
   const QTextDocument& doc = *document();
   const int from = ToQtPosition(doc, link.LinkStart);
   const int to = ToQtPosition(doc, std::int64_t{link.LinkStart} + link.LinkLength - 1);
-  const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
   for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() <= to;
        block = block.next()) {
+    const std::optional<qreal> top = BlockTop(block);
     const QTextLayout* layout = block.layout();
-    if (!layout) continue;
-    const QPointF origin = doc.documentLayout()->blockBoundingRect(block).topLeft() - scroll;
+    if (!top || !layout) continue;
+    const QPointF origin(contentOffset().x(), *top);
     for (int i = 0; i < layout->lineCount(); ++i) {
       const QTextLine line = layout->lineAt(i);
       const int line_start = block.position() + line.textStart();
@@ -276,11 +264,11 @@ bool TLinksRichEdit::focusNextPrevChild(bool next) {
     }
   }
   MarkLink(-1);
-  return QTextEdit::focusNextPrevChild(next);
+  return QPlainTextEdit::focusNextPrevChild(next);
 }
 
 void TLinksRichEdit::focusInEvent(QFocusEvent* event) {
-  QTextEdit::focusInEvent(event);
+  QPlainTextEdit::focusInEvent(event);
   const std::vector<std::size_t> choices = Choices();
   if (choices.empty()) return;
   if (event->reason() == Qt::TabFocusReason) MarkLink(static_cast<int>(choices.front()));
@@ -288,16 +276,17 @@ void TLinksRichEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TLinksRichEdit::keyPressEvent(QKeyEvent* event) {
+  Flush();
   const int marked = MarkedLink();
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && marked >= 0) {
     ChooseLink(static_cast<std::size_t>(marked));
     return;
   }
-  QTextEdit::keyPressEvent(event);
+  QPlainTextEdit::keyPressEvent(event);
 }
 
 void TLinksRichEdit::paintEvent(QPaintEvent* event) {
-  QTextEdit::paintEvent(event);
+  QPlainTextEdit::paintEvent(event);
   const int marked = MarkedLink();
   if (marked < 0) return;
   QPainter painter(viewport());

@@ -1,24 +1,29 @@
 // The story pane: a rich text view that knows which ranges of its text are
-// links, marks the one under the mouse hot and highlights it. Its text
-// operations speak in pane offsets (a line break counts two), as the core
-// does.
+// links, marks the one under the mouse hot and highlights it. It is built on
+// the plain-text layout, which lays out only the paragraphs it shows (a long
+// story costs nothing until it is scrolled through); bold is kept as the
+// characters' format. Its text operations speak in pane offsets (a line
+// break counts two), as the core does.
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QPoint>
-#include <QTextEdit>
+#include <QTextBlock>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/host.h"
+#include "host/pane_lines.h"
 
 namespace beresta {
 
 class EndFollower;
 
-class TLinksRichEdit : public QTextEdit {
+class TLinksRichEdit : public QPlainTextEdit {
  public:
   explicit TLinksRichEdit(QWidget* parent = nullptr);
 
@@ -33,6 +38,10 @@ class TLinksRichEdit : public QTextEdit {
 
   void UpdateHotLink();
 
+  // Appends, selections and bold wait in a batch and reach the widget all at
+  // once at the next Flush: laying the document out per line would cost
+  // more than the line. Everything read through these operations sees the
+  // batch as if it were applied, offsets and selection included.
   std::int32_t AppendLine(std::string_view bytes);
   void Append(std::string_view bytes);
   std::string Text() const;
@@ -42,14 +51,32 @@ class TLinksRichEdit : public QTextEdit {
   void BoldSelection();
   std::int32_t SelectionStart() const;
   std::int32_t SelectionLength() const;
+  // Puts the batch into the document and shows the selection; done some
+  // milliseconds after the batch began (at the message processing that
+  // comes then), at the end of an event, before a modal box and before the
+  // widget's geometry is asked.
+  void Flush();
+  static constexpr int kShowIntervalMs = 40;
+  // Drops the batch, for a document replaced whole.
+  void DropBatch();
+  // The bold ranges, sorted and merged, within paragraphs as the document
+  // shows them: all bold comes through BoldSelection or MakeBold, so they
+  // are kept as they are made rather than read from every fragment.
+  std::vector<PaneRange> BoldRanges();
+  // Bold on a range, at once in the document.
+  void MakeBold(PaneRange range);
+  // After the document was cleared.
+  void ForgetBold() { bold_.clear(); }
 
   // The character under a viewport point: the one whose glyph box holds it,
   // or the line break in the box just behind a paragraph's last character;
   // kNoChar elsewhere, which no link contains.
   static constexpr std::int32_t kNoChar = -1;
   std::int32_t CharFromPos(QPoint point) const;
+  // Scrolls so that the character at a pane offset is in view.
+  void ScrollToOffset(std::int32_t offset);
   // The viewport point in the middle of the character at a pane offset.
-  QPoint PointOfChar(std::int32_t offset) const;
+  QPoint PointOfChar(std::int32_t offset);
 
   // What a screen reader says of the pane while no link is marked.
   static QString Description();
@@ -77,9 +104,41 @@ class TLinksRichEdit : public QTextEdit {
 
  private:
   void Press(QMouseEvent* event, bool double_click);
-  // The caption's boxes in viewport coordinates, one per line it covers.
+  // The caption's boxes in viewport coordinates, one per line it covers;
+  // only on the lines in view.
   QList<QRectF> CaptionBoxes(const TLink& link) const;
+  // The top of a paragraph in viewport coordinates while it is in view.
+  std::optional<qreal> BlockTop(const QTextBlock& block) const;
+  // Scrolls so that the paragraph is in view.
+  void ScrollToBlock(const QTextBlock& block);
   void ShowMark();
+
+  // The batch (links_rich_edit_batch.cpp).
+  struct Piece {
+    int from;  // Qt positions within pending_
+    int to;
+  };
+  std::int32_t CommittedLength() const;
+  std::int32_t Length() const;
+  bool BatchAtLineStart() const;
+  void AddPending(const QString& text);
+  // Qt positions over the document followed by the batch.
+  int QtPosition(std::int64_t offset) const;
+  std::int32_t PaneOffset(int position) const;
+  void ScheduleFlush();
+  void ShowSelection(int anchor, int position);
+
+  QString pending_;                  // pane text not yet in the document
+  std::vector<int> pending_breaks_;  // where its line breaks are
+  std::vector<Piece> pending_bold_;
+  bool selection_pending_ = false;
+  int selection_anchor_ = 0;  // Qt positions, of the batch's selection
+  int selection_position_ = 0;
+  std::int32_t selection_start_ = 0;  // the same in pane offsets
+  std::int32_t selection_length_ = 0;
+  bool flush_scheduled_ = false;
+  std::vector<PaneRange> bold_;  // pane ranges, breaks included
+  std::size_t bold_merged_ = 0;  // how many of them are merged already
 
   Host* host_ = nullptr;
   EndFollower* follower_;

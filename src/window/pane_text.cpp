@@ -7,7 +7,7 @@
 #include <QTextCursor>
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <vector>
 
 #include "host/cp1251.h"
 
@@ -23,7 +23,9 @@ bool IsControlByte(unsigned char b) {
 
 struct ByteTables {
   std::array<char16_t, 256> to_char{};
-  std::unordered_map<char16_t, char> to_byte;
+  // Per UTF-16 unit its byte, or -1: a direct table, since the whole story
+  // goes through it each time it is read.
+  std::vector<std::int16_t> to_byte = std::vector<std::int16_t>(0x10000, -1);
 
   ByteTables() {
     for (int b = 0; b < 256; ++b) {
@@ -40,7 +42,7 @@ struct ByteTables {
         c = s.size() == 1 ? s.at(0).unicode() : char16_t{0xFFFD};
       }
       to_char[byte] = c;
-      to_byte.emplace(c, static_cast<char>(b));
+      if (to_byte[c] < 0) to_byte[c] = static_cast<std::int16_t>(b);
     }
   }
 };
@@ -76,8 +78,8 @@ std::string PaneBytes(QStringView text) {
       bytes += "\r\n";
       continue;
     }
-    const auto it = t.to_byte.find(c.unicode());
-    bytes += it == t.to_byte.end() ? '?' : it->second;
+    const std::int16_t byte = t.to_byte[c.unicode()];
+    bytes += byte < 0 ? '?' : static_cast<char>(byte);
   }
   return bytes;
 }

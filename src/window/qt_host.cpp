@@ -34,14 +34,12 @@ void RunBox(QDialog& box) {
 
 }  // namespace
 
-QtHost::QtHost(TLinksRichEdit* story, QPlainTextEdit* log, QListWidget* inventory,
-               QWidget* dialog_parent)
+QtHost::QtHost(TLinksRichEdit* story, LogPane* log, QListWidget* inventory, QWidget* dialog_parent)
     : story_(story),
       log_(log),
       inventory_(inventory),
       dialog_parent_(dialog_parent),
-      log_follower_(new EndFollower(log)),
-      log_at_line_start_(AtLineStart(*log->document())) {
+      log_follower_(new EndFollower(log)) {
   story_->SetHost(this);
 }
 
@@ -79,52 +77,25 @@ void QtHost::ClearLinks() {
 }
 
 void QtHost::LogAppendLine(const std::string& text) {
-  // The pane's line rule over the batch, with the line start kept as a flag
-  // so that the batch never needs the pane's text.
-  class BatchPane {
-   public:
-    BatchPane(QString& batch, bool& at_line_start) : batch_(batch), at_line_start_(at_line_start) {}
-    bool AtLineStart() const { return at_line_start_; }
-    std::int32_t Length() const { return 0; }  // the offset is not wanted
-    void Add(std::string_view bytes) {
-      batch_ += PaneString(bytes);
-      if (!bytes.empty()) at_line_start_ = EndsLine(bytes);
-    }
-    void AddBreak() {
-      batch_ += QChar(kBreak);
-      at_line_start_ = true;
-    }
-
-   private:
-    QString& batch_;
-    bool& at_line_start_;
-  } pane(log_batch_, log_at_line_start_);
-  AppendPaneLine(pane, text);
-  // A batch never holds more than the pane keeps.
-  if (++log_batch_lines_ > limits::kLogPaneLines) FlushLog();
+  log_->Lines().AppendLine(text);
+  log_changed_ = true;
 }
 
 void QtHost::FlushLog() {
-  if (log_batch_.isEmpty()) return;
-  QTextCursor cursor(log_->document());
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(log_batch_, QTextCharFormat());
-  log_batch_.clear();
-  log_batch_lines_ = 0;
-  // The pane keeps "Memo1" and its most recent lines; older ones drop out.
-  QTextDocument& doc = *log_->document();
-  const int excess = doc.blockCount() - 1 - static_cast<int>(limits::kLogPaneLines);
-  if (excess > 0) {
-    QTextCursor cut(doc.findBlockByNumber(1));
-    cut.setPosition(doc.findBlockByNumber(1 + excess).position(), QTextCursor::KeepAnchor);
-    cut.removeSelectedText();
-  }
+  if (!log_changed_) return;
+  log_changed_ = false;
+  log_follower_->BeforeAdding();
+  log_->Changed();
   log_follower_->TextAdded();
 }
 
-std::string QtHost::LogText() {
+void QtHost::FlushPanes() {
   FlushLog();
-  return PaneText(*log_->document());
+  story_->Flush();
+}
+
+std::string QtHost::LogText() {
+  return log_->Lines().Text();
 }
 
 void QtHost::InventoryAddLine(const std::string& text) {
@@ -155,7 +126,7 @@ void QtHost::InventoryClear() {
 
 std::string QtHost::AskText() {
   if (aborting_) throw RunAborted{};
-  FlushLog();
+  FlushPanes();
   QInputDialog box(dialog_parent_);
   box.setWindowTitle(QStringLiteral("Ввод"));
   box.setInputMode(QInputDialog::TextInput);
@@ -169,36 +140,36 @@ std::string QtHost::AskText() {
 
 void QtHost::ProcessMessages() {
   if (aborting_) throw RunAborted{};
-  if (since_messages_.isValid() && since_messages_.elapsed() < message_interval_ms_) return;
+  if (!messages_due_.Due()) return;
   ReleaseHeldInput();
   HandleEvents();
 }
 
 void QtHost::PauseTick() {
   if (aborting_) throw RunAborted{};
-  if (since_messages_.isValid() && since_messages_.elapsed() < message_interval_ms_) return;
+  if (!messages_due_.Due()) return;
   const InputHold hold(held_, on_escape_);
   HandleEvents();
 }
 
 void QtHost::HandleEvents() {
-  FlushLog();
   QElapsedTimer cost;
   cost.start();
+  // The story's batch shows itself on a timer of its own.
+  FlushLog();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  // Painting a window whose panes keep growing may take longer than the
-  // run between two rounds; spacing the rounds by twice their cost keeps
-  // the run at two thirds of the time at least, and a click is still
-  // handled within a fraction of a second.
-  message_interval_ms_ =
-      std::clamp<qint64>(2 * cost.elapsed(), kMinMessageIntervalMs, kMaxMessageIntervalMs);
-  since_messages_.start();
+  // Showing the batches and painting may take longer than the run between
+  // two rounds; spacing the rounds by four times their cost keeps the run
+  // at four fifths of the time at least, and a click is still handled
+  // within a fraction of a second.
+  messages_due_.Restart(static_cast<int>(std::clamp<qint64>(
+      kRoundCostFactor * cost.elapsed(), kMinMessageIntervalMs, kMaxMessageIntervalMs)));
   if (aborting_) throw RunAborted{};
 }
 
 void QtHost::ReportError(const std::string& message) {
   if (aborting_) return;
-  FlushLog();
+  FlushPanes();
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Beresta"),
                   MessageString(ErrorBoxText(message)), QMessageBox::Ok, dialog_parent_);
   modals_.AnswerErrorBox(box);

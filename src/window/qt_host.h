@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -19,6 +18,8 @@
 #include "host/host_state.h"
 #include "window/input_gate.h"
 #include "window/links_rich_edit.h"
+#include "window/log_pane.h"
+#include "window/message_clock.h"
 #include "window/test_hooks.h"
 
 namespace beresta {
@@ -32,8 +33,7 @@ struct RunAborted {};
 
 class QtHost : public Host {
  public:
-  QtHost(TLinksRichEdit* story, QPlainTextEdit* log, QListWidget* inventory,
-         QWidget* dialog_parent);
+  QtHost(TLinksRichEdit* story, LogPane* log, QListWidget* inventory, QWidget* dialog_parent);
 
   std::int32_t StoryAppendLine(const std::string& text) override;
   void StoryAppend(const std::string& text) override;
@@ -70,11 +70,14 @@ class QtHost : public Host {
 
   static constexpr qint64 kMinMessageIntervalMs = 5;
   static constexpr qint64 kMaxMessageIntervalMs = 50;
+  static constexpr qint64 kRoundCostFactor = 4;
 
-  // Log lines wait in a batch until the next message processing or the end
-  // of the event; this writes them to the pane now.
+  // Log lines go into the pane's lines at once; the pane shows them at the
+  // next message processing or the end of the event, or now with this.
   void FlushLog();
-  // The log pane's text, batch included, as the core would read it.
+  // Both panes' batches into their widgets.
+  void FlushPanes();
+  // The log pane's text, as the core would read it.
   std::string LogText();
 
   // The window was closed or Stop chosen during a run: the runs end at their
@@ -99,16 +102,13 @@ class QtHost : public Host {
   void HandleEvents();
 
   TLinksRichEdit* story_;
-  QPlainTextEdit* log_;
+  LogPane* log_;
   QListWidget* inventory_;
   QWidget* dialog_parent_;
   EndFollower* log_follower_;
   std::uint64_t link_epoch_ = 0;
-  QString log_batch_;
-  std::size_t log_batch_lines_ = 0;
-  bool log_at_line_start_;
-  QElapsedTimer since_messages_;
-  qint64 message_interval_ms_ = kMinMessageIntervalMs;
+  bool log_changed_ = false;
+  MessageClock messages_due_;
   bool aborting_ = false;
   ModalAnswers modals_;
   std::deque<HeldEvent> held_;  // input that came during a pause

@@ -6,38 +6,12 @@
 #include "window/qt_host.h"
 
 namespace beresta {
-namespace {
-
-std::vector<PaneRange> BoldRanges(const QTextDocument& doc) {
-  std::vector<PaneRange> ranges;
-  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      if (!fragment.isValid() || fragment.charFormat().fontWeight() < QFont::Bold) continue;
-      const std::int32_t start = ToPaneOffset(doc, fragment.position());
-      const std::int32_t end = ToPaneOffset(doc, fragment.position() + fragment.length());
-      if (end > start) ranges.push_back({start, end - start});
-    }
-  }
-  return MergeRanges(std::move(ranges));
-}
-
-void MakeBold(QTextDocument& doc, const PaneRange& range) {
-  QTextCursor cursor(&doc);
-  cursor.setPosition(ToQtPosition(doc, range.start));
-  cursor.setPosition(ToQtPosition(doc, std::int64_t{range.start} + range.length),
-                     QTextCursor::KeepAnchor);
-  QTextCharFormat bold;
-  bold.setFontWeight(QFont::Bold);
-  cursor.mergeCharFormat(bold);
-}
-
-}  // namespace
 
 HostState QtHost::CaptureState() {
+  story_->Flush();
   HostState state;
   state.story = story_->Text();
-  state.bold = BoldRanges(*story_->document());
+  state.bold = story_->BoldRanges();
   state.selection = {story_->SelectionStart(), story_->SelectionLength()};
   state.links = story_->LinkList;
   state.log = LogText();
@@ -47,18 +21,19 @@ HostState QtHost::CaptureState() {
 
 void QtHost::RestoreState(const HostState& state) {
   // clear() drops the first block's formats too, so no bold survives.
+  story_->DropBatch();
   story_->document()->clear();
+  story_->ForgetBold();
   story_->Append(state.story);
-  for (const PaneRange& range : state.bold) MakeBold(*story_->document(), range);
+  story_->Flush();
+  for (const PaneRange& range : state.bold) story_->MakeBold(range);
   story_->Select(state.selection.start, state.selection.length);
   story_->LinkList = state.links;
   ++link_epoch_;
 
-  log_batch_.clear();
-  log_->document()->clear();
-  QTextCursor cursor(log_->document());
-  cursor.insertText(PaneString(state.log), QTextCharFormat());
-  log_at_line_start_ = AtLineStart(*log_->document());
+  log_->Lines().Assign(state.log);
+  log_changed_ = true;
+  FlushLog();
 
   InventoryClear();
   for (const std::string& line : state.inventory) InventoryAddLine(line);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -44,18 +45,51 @@ QPalette DarkPalette() {
   return p;
 }
 
-bool Click(TForm1& form, const QString& number_text) {
+// The link a "click" or "hover" names: its 1-based number or "last".
+// Returns false for a word that names none; index is -1 when the list has
+// no such link.
+bool LinkIndex(const TForm1& form, const QString& word, int& index) {
+  const auto count = static_cast<int>(form.Memo2->LinkList.size());
+  if (word == "last") {
+    index = count - 1;
+    return true;
+  }
   bool ok = false;
-  const int number = number_text.toInt(&ok);
+  const int number = word.toInt(&ok);
   if (!ok || number < 1) return false;
-  const auto& links = form.Memo2->LinkList;
-  if (static_cast<std::size_t>(number) > links.size()) return true;  // nothing there to click
-  const QPoint point =
-      form.Memo2->PointOfChar(links[static_cast<std::size_t>(number) - 1].LinkStart + 1);
+  index = number <= count ? number - 1 : -1;
+  return true;
+}
+
+bool Click(TForm1& form, const QString& word, bool hover_only) {
+  int index = -1;
+  if (!LinkIndex(form, word, index)) return false;
+  if (index < 0) return true;  // nothing there to click
+  // Where the player would see it: scrolled into view first.
+  const std::int32_t offset = form.Memo2->LinkList[static_cast<std::size_t>(index)].LinkStart + 1;
+  form.Memo2->ScrollToOffset(offset);
+  const QPoint point = form.Memo2->PointOfChar(offset);
   QWidget* viewport = form.Memo2->viewport();
   SendMouse(viewport, QEvent::MouseMove, point, Qt::NoButton);
+  if (hover_only) return true;
   SendMouse(viewport, QEvent::MouseButtonPress, point, Qt::LeftButton);
   SendMouse(viewport, QEvent::MouseButtonRelease, point, Qt::LeftButton);
+  return true;
+}
+
+// Runs an action, lets the window handle what it queued and paint what
+// changed; prints how long that took, for the benchmarks.
+bool Measure(TForm1& form, const QString& action) {
+  QElapsedTimer timer;
+  timer.start();
+  if (!RunTestAction(form, action)) return false;
+  // Posted work only (the batch, scrolling, and the painting of what
+  // changed): timers would start the next test action inside this one.
+  // Twice: the first round's work posts more.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents();
+  std::fprintf(stderr, "beresta: measured \"%s\": %.3f ms\n", action.toLocal8Bit().constData(),
+               static_cast<double>(timer.nsecsElapsed()) / 1e6);
   return true;
 }
 
@@ -107,7 +141,9 @@ bool RunTestAction(TForm1& form, const QString& action) {
     }
     return true;
   }
-  if (words.size() == 2 && first == "click") return Click(form, words[1]);
+  if (words.size() == 2 && (first == "click" || first == "hover"))
+    return Click(form, words[1], first == "hover");
+  if (words.size() > 1 && first == "measure") return Measure(form, action.section(' ', 1));
   if (words.size() == 2 && first == "zoom" && (words[1] == "in" || words[1] == "out")) {
     form.ZoomStep(words[1] == "in" ? 1 : -1);
     return true;

@@ -5,7 +5,12 @@
 // first one step after the start:
 //   load      click the load button
 //   click N   move the mouse onto the second character of the N-th link's
-//             caption (1-based), then press and release the left button
+//             caption (1-based, or "last"), then press and release the left
+//             button
+//   hover N   only move the mouse there
+//   measure A run the action A (e.g. "measure click 1"), let the window
+//             handle what it queued and paint it whole; the time taken goes
+//             to standard error, for the benchmarks
 //   idle      wait until no run is in progress; the next action comes one
 //             step after that
 //   stop      the menu's "Остановить"

@@ -177,7 +177,7 @@ class Form1Test : public QObject {
       if (i == 1000) host.FlushLog();
     }
     host.FlushLog();
-    QCOMPARE(w.form.Memo1->document()->blockCount(), 1 + static_cast<int>(limits::kLogPaneLines));
+    QCOMPARE(w.form.Memo1->LineCount(), 1 + static_cast<int>(limits::kLogPaneLines));
     for (int i = 0; i < 400003; ++i) {
       host.LogAppendLine(std::to_string(i));
       model.LogAppendLine(std::to_string(i));
@@ -185,7 +185,7 @@ class Form1Test : public QObject {
     const std::string log = host.LogText();
     QVERIFY(log == model.Log());
     QCOMPARE(QString::fromStdString(log.substr(0, 15)), QString("Memo1\r\n200003\r\n"));
-    QCOMPARE(w.form.Memo1->document()->blockCount(), 1 + static_cast<int>(limits::kLogPaneLines));
+    QCOMPARE(w.form.Memo1->LineCount(), 1 + static_cast<int>(limits::kLogPaneLines));
   }
 
   void controlsSitWhereTheLayoutPutsThem_data() {
@@ -531,6 +531,13 @@ class Form1Test : public QObject {
                                << QList<int>{1} << QStringList();
     QTest::newRow("input") << Quest({":s", "input name", "instr b, x", "pln got", "end"})
                            << QList<int>{} << QStringList{QString::fromUtf8("Имя")};
+    // Thousands of appends reach the pane in batches; the offsets of the
+    // links made among them, and after a click, are the model's.
+    QTest::newRow("many appends in one run")
+        << Quest({":s", "i=i+1", "pln line #i$", "p  and #i$", "if i=1500 then goto b else goto s",
+                  ":b", "btn c, First", "pln between", "btn d, Second", "p  tail", "end", ":c",
+                  "pln chosen", "btn d, Second again", "end", ":d", "pln done", "end"})
+        << QList<int>{1, 1} << QStringList();
     QTest::newRow("errors") << Quest({":s", "btn t, To", "pause x", "pln never", "end", ":t",
                                       "pln before", "pause y", "end"})
                             << QList<int>{1} << QStringList();

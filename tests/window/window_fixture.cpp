@@ -49,6 +49,8 @@ ScratchDir::~ScratchDir() {
 }
 
 QPoint PointInChar(TLinksRichEdit& pane, int offset, double fraction) {
+  // On the pane as the player sees it, its batch shown.
+  pane.Flush();
   // From the caret rectangles on both sides of the character, independent of
   // the pane's own hit testing.
   QTextCursor cursor(pane.document());
@@ -67,6 +69,9 @@ QPoint PointInChar(TLinksRichEdit& pane, int offset, double fraction) {
 }
 
 void HoverChar(TLinksRichEdit& pane, int offset, double fraction) {
+  // Where the player would see it: the pane tells only the characters in
+  // view under the mouse.
+  pane.ScrollToOffset(offset);
   last_hover = PointInChar(pane, offset, fraction);
   // Sent directly: QTest moves the system cursor instead, which sends
   // nothing when the cursor is already there.

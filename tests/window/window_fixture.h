@@ -38,7 +38,7 @@ class ScratchDir {
 // A viewport point inside the character at a pane offset, the given fraction
 // of its width from its left edge; right of the line's end for a break.
 QPoint PointInChar(TLinksRichEdit& pane, int offset, double fraction = 0.5);
-// Moves the mouse there.
+// Scrolls the character into view and moves the mouse there.
 void HoverChar(TLinksRichEdit& pane, int offset, double fraction = 0.5);
 // Presses and releases a mouse button where the mouse was last moved to.
 void ClickWhereHovered(TLinksRichEdit& pane, Qt::MouseButton button = Qt::LeftButton);

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The window against the batch runner on the same quests, whole processes,
+# round by round (headless, window, headless, window, ...), so that a ratio
+# compares runs made moments apart.
+#
+#   bash bench/window.sh [ROUNDS] [BUILD_DIR]
+#
+# The window runs under QT_QPA_PLATFORM=offscreen (a real display, if
+# QT_QPA_PLATFORM says so) with the test actions "load;idle;close": the
+# whole quest in one process. Prints per quest the median wall time and peak
+# memory of each side and the median of the per-round ratios, then the time
+# the window takes to answer and paint a click with a long story and a full
+# log, and a mouse move over 100,000 links.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-5}
+build=${2:-build-wbench}
+if [ ! -x "$build/beresta" ] || [ ! -x "$build/beresta-cli" ]; then
+  bash tools/build.sh "$build" -DCMAKE_BUILD_TYPE=Release -DBERESTA_TESTS=OFF
+fi
+cli=$build/beresta-cli
+window=$build/beresta
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export BERESTA_SETTINGS=$work/settings.ini BERESTA_TEST_STEP_MS=1
+
+# Quests: CR LF breaks, plain ASCII (so Windows-1251 as it stands).
+crlf() { sed 's/$/\r/'; }
+# What starting and closing cost, without a quest's work.
+printf ':start\r\nend\r\n' >"$work/empty.qst"
+bash bench/make_quests.sh "$work" 1000000
+seq 1 100000 | awk '{ print "pln Line " $1 " of the story" }' | crlf >"$work/pln.qst"
+awk 'BEGIN { for (i = 0; i < 20000; ++i) print "p ." }' | crlf >"$work/p.qst"
+# 10,000 story lines and 1,000,000 log lines (the pane keeps the latest),
+# then a choice whose click is timed.
+crlf >"$work/click.qst" <<'EOF'
+:start
+i=i+1
+pln Story line #i$
+if i=10000 then goto spin else goto start
+:spin
+j=j+1
+if j=333333 then goto choice else goto spin
+:choice
+btn next, Onwards
+end
+:next
+pln Onwards again
+btn next, Onwards
+end
+EOF
+# 100,000 links; a mouse move onto the last one is timed.
+crlf >"$work/links.qst" <<'EOF'
+:start
+i=i+1
+btn t#i$, Choice #i$
+if i=100000 then goto done else goto start
+:done
+end
+EOF
+
+# One run: appends "seconds peak_kb" to the file named first.
+measure() {
+  local out=$1
+  shift
+  local t0 t1
+  t0=$EPOCHREALTIME
+  /usr/bin/time -f '%M' -o "$work/mem" "$@" >/dev/null 2>"$work/err" || true
+  t1=$EPOCHREALTIME
+  echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') $(tail -n1 "$work/mem")" >>"$out"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+in_window() {
+  BERESTA_TEST_ACTIONS=$1 "$window" --no-autosave "$2"
+}
+
+# compare NAME QUEST: headless against the window on one quest.
+compare() {
+  local name=$1 quest=$2 r
+  for ((r = 0; r < rounds; ++r)); do
+    measure "$work/$name.cli" "$cli" --json "$quest"
+    measure "$work/$name.win" env BERESTA_TEST_ACTIONS="load;idle;close" \
+      "$window" --no-autosave "$quest"
+  done
+  local cs ck ws wk ratio mem
+  cs=$(awk '{ print $1 }' "$work/$name.cli" | median)
+  ck=$(awk '{ print $2 }' "$work/$name.cli" | median)
+  ws=$(awk '{ print $1 }' "$work/$name.win" | median)
+  wk=$(awk '{ print $2 }' "$work/$name.win" | median)
+  ratio=$(paste -d' ' "$work/$name.win" "$work/$name.cli" | awk '{ print $1 / $3 }' | median)
+  mem=$(awk -v a="$wk" -v b="$ck" 'BEGIN { printf "%.2f", a / b }')
+  printf '== %s (median of %d rounds)\n' "$name" "$rounds"
+  printf '  headless %8.3f s %8d KB\n' "$cs" "$ck"
+  printf '  window   %8.3f s %8d KB   window/headless = %.2f time, %s memory\n' \
+    "$ws" "$wk" "$ratio" "$mem"
+  if [ "$name" = empty ]; then
+    empty_cli=$cs
+    empty_win=$ws
+  else
+    # The quest's own work: each side less what it costs to start and end.
+    awk -v w="$ws" -v c="$cs" -v ew="$empty_win" -v ec="$empty_cli" 'BEGIN {
+      if (c - ec > 0) printf "  without starting and ending: %.3f s / %.3f s = %.2f\n", w - ew, c - ec, (w - ew) / (c - ec) }'
+  fi
+}
+
+compare empty "$work/empty.qst"
+compare pln "$work/pln.qst"
+compare p "$work/p.qst"
+compare goto_loop "$work/goto_loop.qst"
+
+# timed NAME QUEST ACTION: the window's own figure for one action, after the
+# quest was loaded and ran to its end.
+timed() {
+  local name=$1 quest=$2 action=$3 r
+  for ((r = 0; r < rounds; ++r)); do
+    BERESTA_TEST_ACTIONS="load;idle;measure $action;idle;close" \
+      "$window" --no-autosave "$quest" 2>&1 >/dev/null |
+      sed -n 's/.*measured "[^"]*": \([0-9.]*\) ms/\1/p' >>"$work/$name.ms"
+  done
+  printf '== %s: %s ms (median of %d rounds)\n' "$name" "$(median <"$work/$name.ms")" "$rounds"
+}
+
+timed "click, 10,000 story lines and 1,000,000 log lines" "$work/click.qst" "click 1"
+timed "mouse move onto the last of 100,000 links" "$work/links.qst" "hover last"
+timed "mouse move onto the first of 100,000 links" "$work/links.qst" "hover 1"

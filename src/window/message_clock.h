@@ -1,0 +1,38 @@
+// Says whether a round of event processing is due. The runtime asks at every
+// tokenized text, millions of times a second in a tight loop; reading the
+// clock each time would cost more than the loop's own work, so a helper
+// thread raises a flag once the interval has passed and the question is a
+// load of that flag.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace beresta {
+
+class MessageClock {
+ public:
+  MessageClock();
+  ~MessageClock();
+  MessageClock(const MessageClock&) = delete;
+  MessageClock& operator=(const MessageClock&) = delete;
+
+  bool Due() const { return due_.load(std::memory_order_relaxed); }
+  // A round was held: the next one is due after this many milliseconds.
+  void Restart(int interval_ms);
+
+ private:
+  void Run();
+
+  std::atomic<bool> due_{true};  // the first round is due at once
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  int interval_ms_ = 0;
+  bool restarted_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace beresta

@@ -1,0 +1,168 @@
+// The story pane's batch: what the runtime reads back (text, offsets,
+// selection, bold) is the same whether its appends reach the document at
+// once or at the next flush, and a mouse move over many links shows the
+// selection the whole pass left.
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <algorithm>
+
+#include "host/headless_host.h"
+#include "host/hot_link.h"
+#include "window/form1.h"
+#include "window/pane_text.h"
+#include "window_fixture.h"
+
+using namespace beresta;
+using namespace beresta::testing;
+
+namespace {
+
+// Per pane character, '1' where the document shows it bold.
+QString DocumentBold(TLinksRichEdit& pane) {
+  const QTextDocument& doc = *pane.document();
+  QString map(PaneLength(doc), '0');
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (fragment.charFormat().fontWeight() < QFont::Bold) continue;
+      const int from = ToPaneOffset(doc, fragment.position());
+      const int to = ToPaneOffset(doc, fragment.position() + fragment.length());
+      for (int p = from; p < to && p < map.size(); ++p) map[p] = '1';
+    }
+  return map;
+}
+
+QString RecordedBold(TLinksRichEdit& pane) {
+  QString map(PaneLength(*pane.document()), '0');
+  for (const PaneRange& r : pane.BoldRanges())
+    for (int p = r.start; p < r.start + r.length && p < map.size(); ++p) map[p] = '1';
+  return map;
+}
+
+// One step of the runtime on a pane: "line TEXT", "add TEXT",
+// "select START LENGTH", "bold", or "flush" (which only the batched pane
+// does; the other flushes after every step). Returns what the step answers.
+QString Step(TLinksRichEdit& pane, const QString& step) {
+  const QString word = step.section(' ', 0, 0);
+  const QString rest = step.section(' ', 1);
+  const std::string bytes = Cp(rest).c_str();
+  if (word == "line") return QString::number(pane.AppendLine(bytes));
+  if (word == "add") pane.Append(bytes);
+  if (word == "select") pane.Select(rest.section(' ', 0, 0).toInt(), rest.section(' ', 1).toInt());
+  if (word == "bold") pane.BoldSelection();
+  if (word == "flush") pane.Flush();
+  return {};
+}
+
+// Everything the runtime can read of the pane.
+QString Seen(TLinksRichEdit& pane) {
+  return QString("%1 | %2+%3")
+      .arg(Utf(pane.Text()))
+      .arg(pane.SelectionStart())
+      .arg(pane.SelectionLength());
+}
+
+}  // namespace
+
+class StoryBatchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void batchAnswersAsTheDocument_data() {
+    QTest::addColumn<QStringList>("steps");
+    // "Memo2" is offsets 0-4; each line adds its text and a break.
+    QTest::newRow("lines and appends")
+        << QStringList{"line one", "add  more", "line", "line two", "add", "line three"};
+    // A selection that ends at the end of the text grows with what is added
+    // there, as the document's cursor does.
+    QTest::newRow("a caption made bold, then more lines")
+        << QStringList{"line text", "line Caption", "select 13 8", "bold", "line after"};
+    QTest::newRow("a caption shown, then more lines")
+        << QStringList{"line Caption", "select 7 8", "bold", "flush", "line after", "add more"};
+    QTest::newRow("selections on a break's LF, in the document and in the batch") << QStringList{
+        "line aaa",    "line bbb", "flush",       "line ccc",    "line ddd", "select 6 0",
+        "select 11 4", "bold",     "select 17 0", "select 22 3", "bold"};
+    QTest::newRow("bold across the document's end into the batch")
+        << QStringList{"line first", "flush", "line second", "select 3 12", "bold"};
+    QTest::newRow("selections clamped to the text")
+        << QStringList{"line x", "select -4 3", "select 5 1000", "bold", "select 1000 2"};
+    QTest::newRow("lone CR and LF are characters, not breaks")
+        << QStringList{"add a\rb", "line c\n", "line d", "add \r", "line e", "select 6 5", "bold"};
+    QTest::newRow("many lines in one batch, then a selection far back") << [] {
+      QStringList steps;
+      for (int i = 0; i < 300; ++i) steps << QString("line line %1").arg(i);
+      steps << "select 77 9"
+            << "bold"
+            << "add tail"
+            << "select 2000 30"
+            << "bold";
+      return steps;
+    }();
+  }
+  void batchAnswersAsTheDocument() {
+    QFETCH(QStringList, steps);
+    TLinksRichEdit direct, batched;
+    for (TLinksRichEdit* pane : {&direct, &batched}) pane->setPlainText("Memo2");
+    for (const QString& step : steps) {
+      const QString answer = Step(direct, step);
+      direct.Flush();
+      QCOMPARE(Step(batched, step), answer);
+      QCOMPARE(Seen(batched), Seen(direct));
+    }
+    batched.Flush();
+    QCOMPARE(batched.document()->toRawText(), direct.document()->toRawText());
+    QCOMPARE(Seen(batched), Seen(direct));
+    QCOMPARE(batched.textCursor().anchor(), direct.textCursor().anchor());
+    QCOMPARE(batched.textCursor().position(), direct.textCursor().position());
+    QCOMPARE(DocumentBold(batched), DocumentBold(direct));
+    // What a save records of the bold is what the document shows.
+    QCOMPARE(RecordedBold(batched), DocumentBold(batched));
+  }
+
+  // A mouse move over a pane of many links: the last link under the mouse
+  // is hot and selected, in the document too, as in the headless model; off
+  // the links the selection collapses where it was.
+  void hoverOverManyLinksSelectsOnce() {
+    ScratchDir dir;
+    WriteQuest("test.qst",
+               {":s", "i=i+1", "btn t#i$, Choice #i$", "if i=2000 then goto done else goto s",
+                ":done", "pln Plain text", "end"});
+    TForm1 form("test.qst");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    TLinksRichEdit& pane = *form.Memo2;
+    QCOMPARE(pane.LinkList.size(), std::size_t{2000});
+    QTRY_VERIFY(pane.verticalScrollBar()->value() == pane.verticalScrollBar()->maximum());
+
+    HeadlessHost model;
+    model.StoryAppend(pane.Text().substr(5));
+    model.LinkList() = pane.LinkList;
+    for (const std::size_t index : {std::size_t{1997}, std::size_t{1999}}) {
+      const TLink link = pane.LinkList[index];
+      HoverChar(pane, link.LinkStart + 1);
+      UpdateHotLink(model, link.LinkStart + 1);
+      QCOMPARE(FirstHotLink(pane.LinkList), static_cast<int>(index));
+      QCOMPARE(std::count_if(pane.LinkList.begin(), pane.LinkList.end(),
+                             [](const TLink& l) { return l.IsHot; }),
+               1);
+      QCOMPARE(pane.SelectionStart(), link.LinkStart);
+      QCOMPARE(pane.SelectionStart(), model.StorySelectionStart());
+      // Shown, not only answered: the document's cursor holds the range.
+      QCOMPARE(ToPaneOffset(*pane.document(), pane.textCursor().selectionStart()), link.LinkStart);
+      QCOMPARE(ToPaneOffset(*pane.document(), pane.textCursor().selectionEnd()),
+               link.LinkStart + link.LinkLength + 1);  // behind the whole break
+    }
+    const std::int32_t plain = static_cast<std::int32_t>(pane.Text().rfind("Plain"));
+    HoverChar(pane, plain + 2);
+    UpdateHotLink(model, plain + 2);
+    QCOMPARE(FirstHotLink(pane.LinkList), -1);
+    QCOMPARE(pane.SelectionLength(), 0);
+    QCOMPARE(pane.SelectionStart(), model.StorySelectionStart());
+    QVERIFY(!pane.textCursor().hasSelection());
+  }
+};
+
+QTEST_MAIN(StoryBatchTest)
+#include "story_batch_test.moc"
