@@ -22,9 +22,9 @@ TEST(Transcript, MarksTheChoicesOnOfferAndTheOneFollowed) {
   t.NoteClick({{7, 3, "a", false}, {11, 5, "b", false}, {0, 1, "empty", false}}, 1);
   t.NoteClick({{30, 6, "c", false}}, 1);  // nothing followed
   EXPECT_EQ(t.Text(story), "Memo2\n- Go\n> Stay\nYou go.^[[2J\n- Again\n");
-  // The same caption noted twice is marked once, followed if it ever was.
-  t.NoteClick({{7, 3, "a", false}}, 0);
-  EXPECT_EQ(t.Text(story), "Memo2\n> Go\n> Stay\nYou go.^[[2J\n- Again\n");
+  // An offer noted again (after an undo) forgets the moves made from it.
+  t.NoteClick({{7, 3, "a", false}, {11, 5, "b", false}}, 0);
+  EXPECT_EQ(t.Text(story), "Memo2\n> Go\n- Stay\nYou go.^[[2J\nAgain\n");
   EXPECT_EQ(Transcript().Text("\xCF\xF0\xE8\xE2\xE5\xF2"), "Привет\n");
 }
 
@@ -67,6 +67,13 @@ TEST(Transcript, TheCliWritesTheGameItPlayed) {
   std::stringstream batch;
   batch << again.rdbuf();
   EXPECT_EQ(batch.str(), "Memo2\nВорота.\n- Во двор\n> Ждать\nВорота.\n- Во двор\n- Ждать\n");
+  // A move taken back leaves no mark: undo, then the other choice.
+  options.choices = {"1", "undo", "2"};
+  EXPECT_EQ(RunCli(options, in, out, err), 0);
+  std::ifstream undone(dir + "/t.txt");
+  std::stringstream after_undo;
+  after_undo << undone.rdbuf();
+  EXPECT_EQ(after_undo.str(), batch.str());
   options.transcript = dir + "/missing/t.txt";
   EXPECT_EQ(RunCli(options, in, out, err), 1);
   EXPECT_NE(err.str().find("cannot write the transcript"), std::string::npos);
