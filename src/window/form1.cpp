@@ -96,6 +96,7 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
   Memo1->setVisible(settings_.log_shown);
   FormCreate();
   saves_ = new SaveActions(this, *menu_, *session_, *host_, [this] { QuestRestored(); });
+  transcript_ = new TranscriptAction(this, *menu_, *host_);
   saves_->SetAutosave(settings_.autosave);
   saves_->autosave_toggled = [this](bool on) {
     settings_.autosave = on;
@@ -228,6 +229,7 @@ void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
   if (hot < 0) return;
   // A copy: following the link empties the list that holds it.
   const std::string target = Memo2->LinkList[static_cast<std::size_t>(hot)].LinkTarget;
+  transcript_->NoteClick(Memo2->LinkList, static_cast<std::size_t>(hot));
   RunEvent([this, &target] { engine_->ClickLink(target); });
 }
 

@@ -262,6 +262,35 @@ class SavesTest : public QObject {
         qPrintable(seen[0].text));
     QVERIFY(Same(w.Now(), before));
   }
+
+  // Файл → Сохранить текст…: the story as UTF-8 with the choice followed,
+  // by mouse or key, marked "> ", the others "- "; an undone move leaves no
+  // mark; a file that cannot be written gets the error box.
+  void theTextIsSavedWithTheChoicesMarked() {
+    ScratchDir dir;
+    WriteQuest("test.qst", kQuest);
+    Window w;
+    TranscriptAction& t = w.form.transcript();
+    QVERIFY(w.form.menu().file->actions().contains(t.item));
+    QCOMPARE(t.item->text().remove('&'), QString("Сохранить текст…"));
+    w.form.Button3Click();
+    w.form.ChooseByNumber(1);
+    w.form.saves().undo->trigger();
+    HoverChar(*w.form.Memo2, 14);  // "Выйти" again, by mouse this time
+    ClickWhereHovered(*w.form.Memo2);
+    const QString path = dir.Path("story.txt");
+    t.ask_file = [&] { return path; };
+    t.item->trigger();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QString("Memo2\nХолл\n> Выйти\nДвор\n- Назад\n"));
+    t.ask_file = [&] { return dir.Path("no/such/folder/story.txt"); };
+    w.form.host().Modals().Queue({});
+    t.item->trigger();
+    const auto& seen = w.form.host().Modals().Seen();
+    QCOMPARE(seen.size(), std::size_t{1});
+    QVERIFY2(seen[0].text.startsWith("cannot save the text to"), qPrintable(seen[0].text));
+  }
 };
 
 QTEST_MAIN(SavesTest)
