@@ -7,6 +7,7 @@
 #include "base/quest_error.h"
 #include "base/text.h"
 #include "host/cp1251.h"
+#include "runtime/compiled_line.h"
 #include "runtime/quest_file.h"
 
 namespace beresta {
@@ -16,22 +17,11 @@ namespace {
 // than recurse without bound on a crafted line.
 constexpr int kDeepestBranch = 200;
 
-// The statements of an if branch, cut as the executor cuts them: "&" ends a
-// statement until an "if" or "else" comes.
+// The statements of an if branch, cut as the executor cuts them.
 tokens BranchStatements(const std::string& branch) {
   tokens toks;
   TokenizeText(branch, toks);
-  tokens statements(1);
-  bool nested = false;
-  for (const std::string& token : toks) {
-    if (token == "if" || token == "else") nested = true;
-    if (token == "&" && !nested)
-      statements.emplace_back();
-    else
-      statements.back() += token;
-  }
-  TrimAll(statements);
-  return statements;
+  return CutBranch(toks);
 }
 
 // Messages are Windows-1251 like the loader's; a path is UTF-8.
