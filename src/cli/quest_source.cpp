@@ -1,12 +1,7 @@
 #include "cli/quest_source.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "base/quest_error.h"
 #include "base/text.h"
-#include "host/cp1251.h"
 #include "runtime/compiled_line.h"
 #include "runtime/quest_file.h"
 
@@ -22,12 +17,6 @@ tokens BranchStatements(const std::string& branch) {
   tokens toks;
   TokenizeText(branch, toks);
   return CutBranch(toks);
-}
-
-// Messages are Windows-1251 like the loader's; a path is UTF-8.
-std::string SystemText(const std::string& text) {
-  std::string bytes;
-  return Utf8ToCp1251(text, bytes) ? bytes : text;
 }
 
 class Walker {
@@ -90,17 +79,8 @@ QuestSource QuestSourceFromBytes(std::string path, std::string bytes) {
 }
 
 QuestSource ReadQuestSource(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  // The loader's own reading says what is wrong with a file it cannot open;
-  // a FIFO or a device it would wait on or read without end.
-  if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
-    ReadQuestFile(path);
-  if (!std::filesystem::is_regular_file(status))
-    throw QuestError("\"" + SystemText(path) + "\" is not a regular file");
-  if (std::filesystem::file_size(path, ec) > kLargestQuestFile)
-    throw QuestError("\"" + SystemText(path) + "\" is larger than " +
-                     std::to_string(kLargestQuestFile >> 20) + " MiB");
+  // The loader's own reading, with its bound and its refusal of what is no
+  // regular file (a FIFO or a device it would wait on or read without end).
   return QuestSourceFromBytes(path, ReadQuestFile(path));
 }
 

@@ -30,9 +30,6 @@ struct QuestSource {
 // The longest line the tokenizer takes.
 inline constexpr std::size_t kLongestLine = limits::kLineLength - 1;
 
-// A quest larger than this is refused before it is read.
-inline constexpr std::uintmax_t kLargestQuestFile = std::uintmax_t{256} << 20;
-
 // Reads the file; throws QuestError when it cannot be read. Lines too long
 // to tokenize are no label and are left to the caller to report.
 QuestSource ReadQuestSource(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -154,6 +155,12 @@ TEST(Check, CommandReportsAsEditorsReadAndExitsOneOnAnError) {
   EXPECT_NE(out.str().find(bad + ":2: error: goto \"hall\": there is no such label\n"),
             std::string::npos);
   EXPECT_NE(out.str().find(dir + "/missing.qst: error: Cannot open file"), std::string::npos);
+  // A FIFO is refused at once, with the loader's own words.
+  ASSERT_EQ(::mkfifo((dir + "/pipe.qst").c_str(), 0600), 0);
+  out.str("");
+  EXPECT_EQ(RunCheck({dir + "/pipe.qst"}, out, err), 1);
+  EXPECT_EQ(out.str().rfind(dir + "/pipe.qst: error: Cannot open file \"", 0), 0u) << out.str();
+  EXPECT_NE(out.str().find("pipe.qst\". Not a regular file\n"), std::string::npos) << out.str();
   out.str("");
   EXPECT_EQ(RunCheck({"--json", bad}, out, err), 1);
   const auto records = nlohmann::json::parse(out.str());
