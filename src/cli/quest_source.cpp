@@ -1,5 +1,4 @@
 #include "cli/quest_source.h"
-
 #include "base/quest_error.h"
 #include "base/text.h"
 #include "runtime/compiled_line.h"
