@@ -1,4 +1,5 @@
 #include "cli/quest_source.h"
+
 #include "base/quest_error.h"
 #include "base/text.h"
 #include "runtime/compiled_line.h"
