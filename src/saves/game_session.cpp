@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/cp1251.h"
+#include "base/limits.h"
 #include "host/atomic_file.h"
+#include "host/cp1251.h"
 #include "saves/sha256.h"
 
 namespace beresta {
@@ -195,7 +196,7 @@ std::string GameSession::RestoreText(std::string_view text, const std::string& n
 
 std::string GameSession::RestoreFromFile(const std::string& path) {
   std::string bytes;
-  const std::string error = ReadWholeFile(path, kMaxSaveFileBytes, bytes);
+  const std::string error = ReadWholeFile(path, limits::kSaveFileBytes, bytes);
   if (!error.empty()) return "cannot restore " + path + ": " + error;
   return RestoreText(bytes, path);
 }
