@@ -9,10 +9,25 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-// Decodes one UTF-8 sequence at the front of text; returns its length, or 0
-// when the bytes there form no valid sequence (overlong forms, surrogates
-// and code points beyond U+10FFFF included).
-std::size_t DecodeOne(std::string_view text, char32_t& c) {
+// Clears valid at a byte that is no part of a valid sequence; sets
+// multi_byte at a sequence of more than one byte.
+void ScanUtf8(std::string_view text, bool& valid, bool& multi_byte) {
+  while (valid && !text.empty()) {
+    char32_t c;
+    const std::size_t length = DecodeUtf8(text, c);
+    valid = length > 0;
+    multi_byte = multi_byte || length > 1;
+    text.remove_prefix(length);
+  }
+}
+
+bool StartsWithBom(std::string_view text) {
+  return text.substr(0, kBom.size()) == kBom;
+}
+
+}  // namespace
+
+std::size_t DecodeUtf8(std::string_view text, char32_t& c) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(0);
   std::size_t length;
@@ -38,24 +53,6 @@ std::size_t DecodeOne(std::string_view text, char32_t& c) {
   return length;
 }
 
-// Clears valid at a byte that is no part of a valid sequence; sets
-// multi_byte at a sequence of more than one byte.
-void ScanUtf8(std::string_view text, bool& valid, bool& multi_byte) {
-  while (valid && !text.empty()) {
-    char32_t c;
-    const std::size_t length = DecodeOne(text, c);
-    valid = length > 0;
-    multi_byte = multi_byte || length > 1;
-    text.remove_prefix(length);
-  }
-}
-
-bool StartsWithBom(std::string_view text) {
-  return text.substr(0, kBom.size()) == kBom;
-}
-
-}  // namespace
-
 bool ParseQuestEncoding(std::string_view name, QuestEncoding& encoding) {
   if (name == "auto")
     encoding = QuestEncoding::kAuto;
@@ -79,7 +76,7 @@ std::string Utf8ToCp1251Lossy(std::string_view utf8, std::size_t& replaced) {
   out.reserve(utf8.size());
   while (!utf8.empty()) {
     char32_t c;
-    std::size_t length = DecodeOne(utf8, c);
+    std::size_t length = DecodeUtf8(utf8, c);
     const int byte = length == 0 ? -1 : Cp1251Byte(c);
     if (byte < 0) ++replaced;
     out += byte < 0 ? '?' : static_cast<char>(byte);
