@@ -146,6 +146,7 @@ class Explorer {
       } catch (const OutOfBudget&) {
         // Told by the host below.
       }
+      MarkVisited(engine);
       if (host.exhausted()) {
         const variable* loc = FindVariable(engine, "current_loc");
         const std::string where = loc ? loc->value.Text() : std::string();
@@ -156,7 +157,6 @@ class Explorer {
       for (; reported < host.Errors().size(); ++reported)
         Keep(errors_, Cp1251ToUtf8(host.Errors()[reported]), path,
              "{error} " + CheckText(host.Errors()[reported]));
-      MarkVisited(engine);
     }
   }
 

@@ -119,6 +119,15 @@ TEST_F(ExploreTest, AQuestWithNothingWrongReportsNothing) {
       << report;
 }
 
+TEST_F(ExploreTest, ALocationEnteredByAnEndlessEventIsReached) {
+  // "b" has no line of its own: only its visit count tells it was entered.
+  std::ofstream(quest_, std::ios::binary)
+      << QuestBytes({":start", "btn b, Вниз", "end", ":b", ":loop", "goto loop"});
+  int status = 0;
+  const std::string report = Report(status);
+  EXPECT_NE(report.find("Locations reached: 3: start, b, loop\n"), std::string::npos) << report;
+}
+
 TEST(ExploreCommand, Usage) {
   std::ostringstream out, err;
   EXPECT_EQ(RunExplore({}, out, err), 2);
