@@ -240,8 +240,24 @@ class Checker {
       return;
     }
     const std::string count = Trim(args[0].substr(1));
-    if (!IsIntegerText(count))
+    if (!IsIntegerText(count)) {
       Report(line, true, "the count " + Quote(count) + " of inv" + sign + " is not a number");
+      return;
+    }
+    // The count and the item are joined before they are cut again, so an
+    // item's first letters can run into the count ("3, sword" reads "3s").
+    if (toks.size() == 4 && !IsIntegerText(Trim(toks[2]))) {
+      Report(line, true,
+             "the count " + Quote(count) + " of inv" + sign + " runs into the item: it reads as " +
+                 Quote(Trim(toks[2])) + ", which is not a number");
+    } else if (toks.size() > 4) {
+      std::string item;
+      for (std::size_t i = 2; i < toks.size(); ++i) item += toks[i];
+      Report(line, true,
+             sign == "+" ? "inv+ with a count takes an item of one word: this adds 1 of " +
+                               Quote(Trim(item))
+                         : "inv- takes an item of one word: the statement does nothing");
+    }
   }
 
   void LabelRules() {
