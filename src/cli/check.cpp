@@ -63,24 +63,6 @@ bool HasUnclosedGroup(const std::string& text) {
   return depth > 0;
 }
 
-bool LooksLikeUtf8(const std::string& bytes) {
-  bool multibyte = false;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) continue;
-    const std::size_t more = b >= 0xC2 && b <= 0xDF   ? 1
-                             : b >= 0xE0 && b <= 0xEF ? 2
-                             : b >= 0xF0 && b <= 0xF4 ? 3
-                                                      : 0;
-    if (more == 0 || i + more >= bytes.size()) return false;
-    for (std::size_t k = 1; k <= more; ++k)
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-    i += more;
-    multibyte = true;
-  }
-  return multibyte;
-}
-
 class Checker {
  public:
   explicit Checker(const QuestSource& source) : source_(source) {}
@@ -102,18 +84,17 @@ class Checker {
 
   void FileRules() {
     const std::string& bytes = source_.bytes;
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-      tokens toks;
-      const std::string rest = source_.lines[0].substr(3);
-      if (rest.size() <= kLongestLine) TokenizeText(rest, toks);
-      if (IsLabelLine(toks))
-        Report(0, true,
-               "the file begins with a byte order mark, so the label " + Quote(LabelName(toks)) +
-                   " is not recognised: save the file without it");
-      else
-        Report(0, false, "the file begins with a byte order mark, which is read as text");
-    } else if (LooksLikeUtf8(bytes)) {
-      Report(0, false, "the file looks like UTF-8 text; quests are read as Windows-1251");
+    // This player reads such a file as the author meant; one that reads
+    // Windows-1251 only would not (a label behind the mark is no label).
+    if (source_.conversion.from_utf8) {
+      std::string message = source_.bom ? "the file begins with a byte order mark: it is read as "
+                                          "UTF-8 and converted to Windows-1251"
+                                        : "the file is read as UTF-8 text and converted to "
+                                          "Windows-1251";
+      if (source_.conversion.replaced > 0)
+        message += "; " + std::to_string(source_.conversion.replaced) +
+                   " characters that Windows-1251 lacks become \"?\"";
+      Report(0, source_.conversion.replaced > 0, message);
     }
     const std::size_t nul = bytes.find('\0');
     if (nul != std::string::npos) {

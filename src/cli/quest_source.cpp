@@ -63,6 +63,8 @@ QuestSource QuestSourceFromBytes(std::string path, std::string bytes) {
   source.path = std::move(path);
   source.bytes = std::move(bytes);
   source.lines = SplitQuestLines(source.bytes);
+  source.bom = source.bytes.starts_with("\xEF\xBB\xBF");
+  source.conversion = ConvertQuestLines(source.lines, QuestEncoding::kAuto);
   std::optional<std::size_t> location;
   for (std::size_t n = 0; n < source.lines.size(); ++n) {
     if (source.lines[n].size() <= kLongestLine) {

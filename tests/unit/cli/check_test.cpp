@@ -118,13 +118,19 @@ TEST(Check, EachRuleReportsItsLines) {
       {"a line too long",
        QuestBytes({"pln " + std::string(4091, 'x'), "pln " + std::string(4092, 'x')}),
        {"2 error: the line is 4096 bytes long; a line holds at most 4095"}},
+      // UTF-8 files are read as the loader reads them: a label behind the
+      // byte order mark is a label, and Cyrillic names compare as letters.
       {"a byte order mark before a label",
-       "\xEF\xBB\xBF:start\r\nend\r\n",
-       {"1 error: the file begins with a byte order mark, so the label"}},
-      {"a byte order mark before text",
-       "\xEF\xBB\xBFpln x\r\n",
-       {"1 warning: the file begins with a byte order mark"}},
-      {"a file in UTF-8", ":start\r\npln \xD0\xAF\r\n", {"1 warning: the file looks like UTF-8"}},
+       "\xEF\xBB\xBF:start\r\ngoto START\r\n",
+       {"1 warning: the file begins with a byte order mark: it is read as UTF-8 and converted"}},
+      {"a file in UTF-8",
+       ":\xD1\x81\xD1\x82\xD0\xB0\xD1\x80\xD1\x82\r\ngoto "
+       "\xD0\xA1\xD1\x82\xD0\xB0\xD1\x80\xD1\x82\r\n",
+       {"1 warning: the file is read as UTF-8 text and converted to Windows-1251"}},
+      {"UTF-8 characters that Windows-1251 lacks",
+       "\xEF\xBB\xBFpln \xF0\x9F\x98\x80 \xE2\x82\xAC \xC3\xA9\r\n",
+       {"1 error: the file begins with a byte order mark: it is read as UTF-8 and converted to "
+        "Windows-1251; 2 characters that Windows-1251 lacks become \"?\""}},
       {"a NUL byte",
        std::string("pln a\r\npln b\0pln c\r\n", 20),
        {"2 warning: a NUL byte ends the text here"}},
