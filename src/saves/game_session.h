@@ -82,6 +82,9 @@ class GameSession {
   const UndoHistory& redo_history() const { return redo_; }
 
  private:
+  // Keeps the state before an event as an undo step; short of memory, lets
+  // the history go and tries again. False when there was no room at all.
+  bool KeepUndoStep();
   Snapshot Take();
   void Put(const Snapshot& s);
   void Changed();

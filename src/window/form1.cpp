@@ -12,7 +12,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <new>
+#include <stdexcept>
 
+#include "base/quest_error.h"
 #include "host/hot_link.h"
 #include "window/form1_layout.h"
 #include "window/pane_text.h"
@@ -258,6 +261,10 @@ void TForm1::RunHandler(const std::function<void()>& work) {
   } catch (const RunAborted&) {
     // Closed or stopped; an enclosing run, if any, ends at its next message
     // processing.
+  } catch (const std::bad_alloc&) {
+    host_->ReportError(kOutOfMemory);
+  } catch (const std::length_error&) {
+    host_->ReportError(kOutOfMemory);
   } catch (const std::exception& error) {
     // The engine reports its own errors; this is anything else that went
     // wrong, which must not take the player's window down.
