@@ -24,10 +24,12 @@ case "${1:-}" in
   test)
     # The core's unit tables in the web build; those that nest the desktop's
     # 1000 runs deep (or hundreds deep) are left to the desktop (the
-    # browser's limit is tested with the page's host), and so is the one that
-    # makes a FIFO and a socket, which the web build's file system has not.
+    # browser's limit is tested with the page's host), and so are those that
+    # make a FIFO and a socket, which the web build's file system has not, and
+    # the undo budget's, whose budget is measured in the desktop's 64-bit
+    # structures against the story's bytes.
     node build-web/beresta-unit-tests.js --gtest_brief=1 \
-      --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo:*DeepNesting*:LoaderTest.NoRegularFileFailsAtOnce'
+      --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo:*DeepNesting*:LoaderTest.NoRegularFileFailsAtOnce:AtomicFileTest.ReadingRefusesFoldersMissingAndOversizedFiles:SessionTest.TheOldestStepsGoWhenTheBudgetIsSpentAndTheScriptIsShared'
     cd tests/web
     # playwright-core only: it drives the system's Chromium and downloads no
     # browser of its own. Installed again only when the lock file changed.
@@ -36,7 +38,7 @@ case "${1:-}" in
       cp package-lock.json node_modules/.installed-lock
     fi
     export BERESTA_CLI=${BERESTA_CLI:-$PWD/../../build/beresta-cli}
-    exec node --test story_model_test.mjs host_test.mjs browser_test.mjs
+    exec node --test story_model_test.mjs host_test.mjs saves_test.mjs browser_test.mjs browser_saves_test.mjs
     ;;
   "") ;;
   *)

@@ -77,6 +77,9 @@ class GameSession {
 
   // The quest the load button loads: the last one loaded or restored.
   const std::string& quest_file() const { return quest_file_; }
+  // The SHA-256 of the quest's bytes as last loaded, or as the restored save
+  // names it; empty when unknown.
+  const std::string& quest_sha256() const { return quest_sha256_; }
   void SetQuestFile(const std::string& quest_file);
   const UndoHistory& undo_history() const { return undo_; }
   const UndoHistory& redo_history() const { return redo_; }

@@ -33,6 +33,9 @@ EM_JS(void, page_inventory_begin, (), {
 EM_JS(void, page_inventory_line, (const char* line), {
   Module.webUi.inventoryLine(UTF8ToString(line));
 });
+EM_JS(void, page_replaced, (), {
+  Module.webUi.replaced();
+});
 EM_JS(void, page_flushed, (int start, int length), {
   Module.webUi.flushed(start, length);
 });
@@ -91,14 +94,29 @@ void WebHost::InventoryClear() {
   inventory_changed_ = true;
 }
 
+void WebHost::RestoreState(const HostState& state) {
+  HeadlessHost::RestoreState(state);
+  resend_ = true;
+}
+
 void WebHost::Flush() {
+  if (resend_) {
+    page_replaced();
+    story_sent_ = 0;
+    log_sent_ = 0;
+    bold_new_.clear();
+    for (const Range& r : BoldRanges()) {
+      bold_new_.push_back(r.start);
+      bold_new_.push_back(r.length);
+    }
+  }
   const std::string story = StoryText();
-  if (first_flush_ || story_sent_ != story.size()) {
+  if (resend_ || story_sent_ != story.size()) {
     page_story(static_cast<int>(story_sent_), Cp1251ToUtf8(story.substr(story_sent_)).c_str());
     story_sent_ = story.size();
   }
-  if (first_flush_ || !bold_new_.empty()) {
-    page_bold(first_flush_, bold_new_.data(), static_cast<int>(bold_new_.size()));
+  if (resend_ || !bold_new_.empty()) {
+    page_bold(resend_, bold_new_.data(), static_cast<int>(bold_new_.size()));
     bold_new_.clear();
   }
   const std::vector<TLink>& links = LinkList();
@@ -109,24 +127,24 @@ void WebHost::Flush() {
                                               a.LinkLength == b.LinkLength &&
                                               a.LinkTarget == b.LinkTarget;
                                      });
-  if (first_flush_ || !links_same) {
+  if (resend_ || !links_same) {
     page_links_begin(static_cast<unsigned>(LinkEpoch()));
     for (const TLink& link : links)
       page_link(link.LinkStart, link.LinkLength, Cp1251ToUtf8(link.LinkTarget).c_str());
     links_sent_ = links;
     epoch_sent_ = LinkEpoch();
   }
-  if (first_flush_ || log_sent_ != Log().size()) {
+  if (resend_ || log_sent_ != Log().size()) {
     page_log(Cp1251ToUtf8(std::string_view(Log()).substr(log_sent_)).c_str());
     log_sent_ = Log().size();
   }
-  if (first_flush_ || inventory_changed_) {
+  if (resend_ || inventory_changed_) {
     page_inventory_begin();
     for (const std::string& line : InventoryLines())
       page_inventory_line(Cp1251ToUtf8(line).c_str());
     inventory_changed_ = false;
   }
-  first_flush_ = false;
+  resend_ = false;
   page_flushed(Selection().start, Selection().length);
 }
 

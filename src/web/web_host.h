@@ -36,6 +36,9 @@ class WebHost : public HeadlessHost {
   // last round, as the window does.
   void ProcessMessages() override;
   void ReportError(const std::string& message) override;
+  // A snapshot put back (undo, redo, a restore, a restart): the page is sent
+  // the panes whole at the next batch.
+  void RestoreState(const HostState& state) override;
 
   // Hands the page what changed since the last batch.
   void Flush();
@@ -55,7 +58,9 @@ class WebHost : public HeadlessHost {
   std::vector<TLink> links_sent_;
   std::uint64_t epoch_sent_ = 0;
   bool inventory_changed_ = false;
-  bool first_flush_ = true;
+  // The page is sent everything: at the first batch and after the panes
+  // were replaced.
+  bool resend_ = true;
   double last_round_ms_ = -1;
   double message_interval_ms_ = kMinMessageIntervalMs;
 };

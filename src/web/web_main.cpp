@@ -1,8 +1,11 @@
 // The module's entry points, called by the page's script (web/js/player.js).
 // The page starts one event at a time and waits for it; clicks that arrive
-// during a run are taken at the run's message processing instead.
+// during a run are taken at the run's message processing instead. Every event
+// goes through the game's session, as in the window: undo steps, restart, and
+// saves in the desktop's format.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -11,6 +14,10 @@
 #include "base/limits.h"
 #include "host/hot_link.h"
 #include "runtime/engine.h"
+#include "saves/game_session.h"
+#include "saves/save_format.h"
+#include "saves/sha256.h"
+#include "web/quest_files.h"
 #include "web/text_encoding.h"
 #include "web/web_host.h"
 
@@ -19,15 +26,16 @@ namespace {
 
 void ClickFromMessages(int index, std::uint32_t epoch);
 
-// One game: the panes and the engine on them. "Start afresh" and opening a
-// quest make a new one.
+// One game: the panes, the engine on them and its session. Opening a quest
+// makes a new one; "start afresh" is an event of the session, which can be
+// undone.
 struct Game {
   explicit Game(int max_depth) : engine(host, max_depth) {}
   WebHost host{&ClickFromMessages};
   Engine engine;
-  // The quest file's bytes and its name.
-  std::string quest_bytes;
-  std::string quest_name;
+  GameSession session{engine, host};
+  // What a call that answers with text last answered; valid until the next.
+  std::string reply;
 };
 
 // The page's one game, as the window owns its one form. Replaced only
@@ -39,13 +47,19 @@ beresta::QuestEncoding quest_encoding = beresta::QuestEncoding::kAuto;
 
 constexpr int kMaxDepth = limits::kBrowserNestingDepth;
 
-// A click on the link with the index as the page showed it at that epoch:
-// the mouse moves onto the caption's second character and the button goes
-// down. A link that was emptied away since is no longer there to click.
+// Whether the link with the index as the page showed it at that epoch is
+// still there: one that was emptied away since is no longer there to click.
+bool LinkStillShown(int index, std::uint32_t epoch) {
+  Host& host = game->host;
+  return static_cast<std::uint32_t>(host.LinkEpoch()) == epoch && index >= 0 &&
+         static_cast<std::size_t>(index) < host.LinkList().size();
+}
+
+// A click on that link: the mouse moves onto the caption's second character
+// and the button goes down.
 void ClickLink(int index, std::uint32_t epoch) {
   Host& host = game->host;
-  if (static_cast<std::uint32_t>(host.LinkEpoch()) != epoch) return;
-  if (index < 0 || static_cast<std::size_t>(index) >= host.LinkList().size()) return;
+  if (!LinkStillShown(index, epoch)) return;
   UpdateHotLink(host, host.LinkList()[static_cast<std::size_t>(index)].LinkStart + 1);
   const int hot = FirstHotLink(host.LinkList());
   if (hot < 0) return;
@@ -74,17 +88,43 @@ void ClickFromMessages(int index, std::uint32_t epoch) {
   RunHandler([&] { ClickLink(index, epoch); });
 }
 
-// An event that the page started: a stop ends it here, and the page gets
+// An event that the page started, kept as an undo step: a stop ends it
+// here (what ran until then stays, and can be undone), and the page gets
 // what changed.
 template <class Work>
 void RunPageEvent(Work&& work) {
   if (!game || running > 0) return;
-  try {
-    RunHandler(work);
-  } catch (const RunStopped&) {
-    running = 0;
-  }
+  game->session.Event([&] {
+    try {
+      RunHandler(work);
+    } catch (const RunStopped&) {
+      running = 0;
+    }
+  });
   game->host.Flush();
+}
+
+// Whether the game is between events: what needs it so (undo, redo, a save,
+// a restore) is refused otherwise, and the page asks again once the run has
+// ended.
+bool AtRest() {
+  return game && running == 0 && !game->session.Running();
+}
+
+// Reports a refusal as the error box words it; the game stays as it was.
+void Refuse(const std::string& message) {
+  ++running;
+  game->host.ReportError(message);
+  --running;
+  game->host.Flush();
+}
+
+// Takes over bytes that the page allocated with malloc (or none).
+std::string Take(char* bytes, int length) {
+  if (!bytes) return {};
+  std::string copy(bytes, static_cast<std::size_t>(std::max(length, 0)));
+  std::free(bytes);
+  return copy;
 }
 
 }  // namespace
@@ -102,16 +142,16 @@ EMSCRIPTEN_KEEPALIVE void web_new_game(int max_depth) {
   game->host.Flush();
 }
 
-// Takes the quest file's bytes (allocated with malloc by the page) and loads
-// them as the load button loads its file; the engine reads a UTF-8 quest as
-// the desktop does.
+// Takes the quest file's bytes (allocated with malloc by the page), keeps
+// them as a file and loads that as the load button loads its file; the
+// engine reads a UTF-8 quest as the desktop does.
 EMSCRIPTEN_KEEPALIVE void web_load(char* bytes, int length, const char* name) {
-  std::string quest(bytes, static_cast<std::size_t>(length));
-  std::free(bytes);
-  if (!game || running > 0) return;
-  game->quest_bytes = std::move(quest);
-  game->quest_name = name;
-  RunPageEvent([] { game->engine.LoadQuestText(game->quest_bytes, game->quest_name); });
+  const std::string quest = Take(bytes, length);
+  if (!AtRest()) return;
+  const std::string path = QuestPath(name, beresta::Sha256Hex(quest));
+  const std::string error = PlaceQuest(path, quest);
+  if (!error.empty()) return Refuse("Cannot open file \"" + std::string(name) + "\". " + error);
+  RunPageEvent([&] { game->session.Load(path); });
 }
 
 // How the next loads read quest bytes: 0 auto, 1 UTF-8, 2 Windows-1251.
@@ -124,12 +164,109 @@ EMSCRIPTEN_KEEPALIVE void web_set_encoding(int kind) {
 
 // The load button pressed again: the same quest loads into the same panes.
 EMSCRIPTEN_KEEPALIVE void web_press_load() {
-  if (!game || game->quest_name.empty()) return;
-  RunPageEvent([] { game->engine.LoadQuestText(game->quest_bytes, game->quest_name); });
+  if (!game || game->session.quest_file().empty()) return;
+  RunPageEvent([] { game->session.Load(game->session.quest_file()); });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_click(int index, unsigned epoch) {
+  // A click on nothing is no event: it keeps no undo step.
+  if (!game || !LinkStillShown(index, epoch)) return;
   RunPageEvent([&] { ClickLink(index, epoch); });
+}
+
+// "Start afresh": the panes as new, then the quest's load; an event that can
+// be undone.
+EMSCRIPTEN_KEEPALIVE void web_restart() {
+  if (!game || game->session.quest_file().empty()) return;
+  RunPageEvent([] { game->session.Restart(); });
+}
+
+EMSCRIPTEN_KEEPALIVE int web_can_undo() {
+  return AtRest() && game->session.CanUndo();
+}
+
+EMSCRIPTEN_KEEPALIVE int web_can_redo() {
+  return AtRest() && game->session.CanRedo();
+}
+
+// One event back or forward again; false when there is none (or a run goes
+// on).
+EMSCRIPTEN_KEEPALIVE int web_undo() {
+  if (!AtRest() || !game->session.Undo()) return 0;
+  game->host.Flush();
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int web_redo() {
+  if (!AtRest() || !game->session.Redo()) return 0;
+  game->host.Flush();
+  return 1;
+}
+
+// The game's save document, as the desktop writes it; empty while a run goes
+// on.
+EMSCRIPTEN_KEEPALIVE const char* web_save() {
+  if (!AtRest()) return "";
+  game->reply = game->session.SaveText();
+  return game->reply.c_str();
+}
+
+// Restores a save document (bytes allocated with malloc by the page) read
+// from the file `name`. The quest's bytes, when the page has them, become
+// the file the save names, so that the load button and "start afresh" load
+// it there. A save that cannot be restored is reported in the error box and
+// changes nothing. True when restored.
+EMSCRIPTEN_KEEPALIVE int web_restore(char* text, int length, const char* name, char* quest,
+                                     int quest_length) {
+  const std::string save_text = Take(text, length);
+  const std::string quest_bytes = Take(quest, quest_length);
+  if (!AtRest()) return 0;
+  beresta::SaveFile save;
+  std::string error;
+  if (!beresta::DecodeSave(save_text, name, save, error)) {
+    Refuse(error);
+    return 0;
+  }
+  if (!quest_bytes.empty() && !save.quest_path.empty() &&
+      beresta::Sha256Hex(quest_bytes) == save.quest_sha256)
+    PlaceQuest(save.quest_path, quest_bytes);  // without it the saved script goes on
+  error = game->session.RestoreText(save_text, name);
+  if (!error.empty()) {
+    Refuse(error);
+    return 0;
+  }
+  game->host.Flush();
+  return 1;
+}
+
+// The game's quest: the file the load button loads and the SHA-256 of the
+// bytes last loaded (empty before any quest).
+EMSCRIPTEN_KEEPALIVE const char* web_quest_file() {
+  if (!game) return "";
+  game->reply = game->session.quest_file();
+  return game->reply.c_str();
+}
+
+// Whether the page has the game's quest, for the load button and "start
+// afresh": a save restored without it plays its saved script on.
+EMSCRIPTEN_KEEPALIVE int web_quest_present() {
+  if (!game || game->session.quest_file().empty()) return 0;
+  return beresta::FileSha256(game->session.quest_file()) == game->session.quest_sha256();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_quest_sha256() {
+  if (!game) return "";
+  game->reply = game->session.quest_sha256();
+  return game->reply.c_str();
+}
+
+// The SHA-256 of bytes allocated with malloc by the page, in hex: what the
+// page keys a quest's autosave by.
+EMSCRIPTEN_KEEPALIVE const char* web_sha256(char* bytes, int length) {
+  const std::string data = Take(bytes, length);
+  if (!game) return "";
+  game->reply = beresta::Sha256Hex(data);
+  return game->reply.c_str();
 }
 
 // The nesting limit of a new game.

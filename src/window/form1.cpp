@@ -12,10 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
-#include <new>
-#include <stdexcept>
 
-#include "base/quest_error.h"
 #include "host/hot_link.h"
 #include "window/form1_layout.h"
 #include "window/pane_text.h"
@@ -99,8 +96,8 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
   Memo1->setVisible(settings_.log_shown);
   FormCreate();
   saves_ = new SaveActions(this, *menu_, *session_, *host_, [this] { QuestRestored(); });
-  transcript_ = new TranscriptAction(this, *menu_, *host_);
   saves_->SetAutosave(settings_.autosave);
+  text_export_ = new TextExport(this, *menu_, *host_);
   saves_->autosave_toggled = [this](bool on) {
     settings_.autosave = on;
     SaveSettings();
@@ -223,6 +220,7 @@ void TForm1::NoteQuestOpened() {
 }
 
 void TForm1::QuestRestored() {
+  text_export_->Forget();
   quest_file_ = session_->quest_file();
   NoteQuestOpened();
 }
@@ -232,7 +230,7 @@ void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
   if (hot < 0) return;
   // A copy: following the link empties the list that holds it.
   const std::string target = Memo2->LinkList[static_cast<std::size_t>(hot)].LinkTarget;
-  transcript_->NoteClick(Memo2->LinkList, static_cast<std::size_t>(hot));
+  text_export_->NoteClick(Memo2->LinkList, static_cast<std::size_t>(hot));
   RunEvent([this, &target] { engine_->ClickLink(target); });
 }
 
@@ -261,10 +259,6 @@ void TForm1::RunHandler(const std::function<void()>& work) {
   } catch (const RunAborted&) {
     // Closed or stopped; an enclosing run, if any, ends at its next message
     // processing.
-  } catch (const std::bad_alloc&) {
-    host_->ReportError(kOutOfMemory);
-  } catch (const std::length_error&) {
-    host_->ReportError(kOutOfMemory);
   } catch (const std::exception& error) {
     // The engine reports its own errors; this is anything else that went
     // wrong, which must not take the player's window down.

@@ -20,7 +20,7 @@
 #include "window/main_menu.h"
 #include "window/qt_host.h"
 #include "window/save_actions.h"
-#include "window/transcript_action.h"
+#include "window/text_export.h"
 #include "window/window_settings.h"
 
 namespace beresta {
@@ -50,7 +50,7 @@ class TForm1 : public QWidget {
   MainMenu& menu() { return *menu_; }
   GameSession& session() { return *session_; }
   SaveActions& saves() { return *saves_; }
-  TranscriptAction& transcript() { return *transcript_; }
+  TextExport& text_export() { return *text_export_; }
   // Continues the load button's quest from its autosave, if it has one.
   bool ContinueFromAutosave() { return saves_->ContinueFromAutosave(quest_file_); }
   // The area below the menu bar that holds the controls.
@@ -120,7 +120,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<GameSession> session_;
   SaveActions* saves_ = nullptr;
-  TranscriptAction* transcript_ = nullptr;
+  TextExport* text_export_ = nullptr;
   QSize reference_client_;  // the client area's size as the window is created
   int run_depth_ = 0;
   bool sized_ = false;

@@ -22,7 +22,10 @@ void TForm1::OpenQuest(const QString& path) {
     return;
   }
   quest_file_ = file.absoluteFilePath().toLocal8Bit().toStdString();
-  if (run_depth_ == 0 && saves_->ContinueFromAutosave(quest_file_)) return;
+  if (run_depth_ == 0 && saves_->ContinueFromAutosave(quest_file_)) {
+    text_export_->Forget();
+    return;
+  }
   StartAfresh();
 }
 
@@ -37,6 +40,7 @@ void TForm1::StartAfresh() {
   // An event like the others, so that it can be undone: the panes as a new
   // window has them, the tables emptied, then the load.
   NoteQuestOpened();
+  text_export_->Forget();
   RunEvent([this] {
     session_->SetQuestFile(quest_file_);
     session_->Restart();

@@ -1,6 +1,6 @@
 // Screenshots of the page at a desktop and a phone width, light and dark:
-// the demo after a few choices, with the inventory holding an item, and the
-// input box. Writes PNGs into the folder given (build-web/screenshots).
+// the demo after a few choices, with the inventory holding an item, the
+// input box, and the page reloaded, continuing the game from its autosave. Writes PNGs into the folder given (build-web/screenshots).
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 
@@ -39,6 +39,15 @@ try {
         const box = path.join(out, `${name}-input.png`);
         await page.screenshot({ path: box });
         console.log(`Wrote ${box}`);
+        await page.keyboard.press('Enter');
+        await settle(page);
+        await page.evaluate(() => globalThis.beresta.saves.written());
+        await page.reload();
+        await page.waitForSelector('#story a.choice');
+        await settle(page);
+        const continued = path.join(out, `${name}-continued.png`);
+        await page.screenshot({ path: continued });
+        console.log(`Wrote ${continued}`);
       }
       await context.close();
     }

@@ -24,8 +24,9 @@ export function cliPath() {
 }
 
 // A player whose input box takes the answers in order (then is cancelled),
-// whose error box records its texts, and whose yields run onYield first.
-export async function makePlayer({ answers = [], onYield = null } = {}) {
+// whose error box records its texts, and whose yields run onYield first;
+// `ui` adds to or replaces the page's side.
+export async function makePlayer({ answers = [], onYield = null, ui = {} } = {}) {
   const seen = { errors: [], asked: 0, yields: 0 };
   const queue = [...answers];
   const player = new Player(moduleFactory(), {
@@ -42,6 +43,7 @@ export async function makePlayer({ answers = [], onYield = null } = {}) {
       await new Promise((resolve) => setImmediate(resolve));
     },
     changed() {},
+    ...ui,
   });
   await player.start();
   return { player, seen };

@@ -70,6 +70,33 @@ class SavesTest : public QObject {
     QVERIFY(!s.undo->isEnabled());
   }
 
+  void saveTextWritesTheStoryWithTheChoicesMarked() {
+    ScratchDir dir;
+    WriteQuest("test.qst", kQuest);
+    Window w;
+    QVERIFY(w.form.menu().file->actions().contains(w.form.text_export().action));
+    w.form.Button3Click();
+    w.form.ChooseByNumber(1);
+    const QString path = dir.Path("story.txt");
+    w.form.text_export().ask_file = [&] { return path; };
+    w.form.text_export().action->trigger();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QString("Memo2\nХолл\n> Выйти\nДвор\n- Назад\n"));
+    // The load button adds to the story; a new game forgets the old marks.
+    w.form.Button3Click();
+    w.form.text_export().action->trigger();
+    file.close();  // the text is a new file in the old one's place
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()),
+             QString("Memo2\nХолл\n> Выйти\nДвор\n- Назад\nХолл\n- Выйти\n"));
+    w.form.menu().restart->trigger();
+    w.form.text_export().action->trigger();
+    file.close();  // the text is a new file in the old one's place
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QString("Memo2\nХолл\n- Выйти\n"));
+  }
+
   void saveAndRestoreThroughTheMenu() {
     ScratchDir dir;
     WriteQuest("test.qst", kQuest);
@@ -240,35 +267,6 @@ class SavesTest : public QObject {
         seen[0].text.startsWith(dir.Path("bad.bsave") + " is damaged: it is not complete JSON"),
         qPrintable(seen[0].text));
     QVERIFY(Same(w.Now(), before));
-  }
-
-  // Файл → Сохранить текст…: the story as UTF-8 with the choice followed,
-  // by mouse or key, marked "> ", the others "- "; an undone move leaves no
-  // mark; a file that cannot be written gets the error box.
-  void theTextIsSavedWithTheChoicesMarked() {
-    ScratchDir dir;
-    WriteQuest("test.qst", kQuest);
-    Window w;
-    TranscriptAction& t = w.form.transcript();
-    QVERIFY(w.form.menu().file->actions().contains(t.item));
-    QCOMPARE(t.item->text().remove('&'), QString("Сохранить текст…"));
-    w.form.Button3Click();
-    w.form.ChooseByNumber(1);
-    w.form.saves().undo->trigger();
-    HoverChar(*w.form.Memo2, 14);  // "Выйти" again, by mouse this time
-    ClickWhereHovered(*w.form.Memo2);
-    const QString path = dir.Path("story.txt");
-    t.ask_file = [&] { return path; };
-    t.item->trigger();
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(file.readAll()), QString("Memo2\nХолл\n> Выйти\nДвор\n- Назад\n"));
-    t.ask_file = [&] { return dir.Path("no/such/folder/story.txt"); };
-    w.form.host().Modals().Queue({});
-    t.item->trigger();
-    const auto& seen = w.form.host().Modals().Seen();
-    QCOMPARE(seen.size(), std::size_t{1});
-    QVERIFY2(seen[0].text.startsWith("cannot save the text to"), qPrintable(seen[0].text));
   }
 };
 

@@ -77,14 +77,27 @@ for (const type of ['wheel', 'touchmove', 'keydown', 'mousedown']) {
   }, { passive: true });
 }
 
+// A state put back shows its end until the next action, though the panes
+// around it change size (a line in the status, a phone turned).
+let keepEnd = false;
+function showEnd() {
+  if (!readerScrolled) storyPane.scrollTop = storyPane.scrollHeight;
+}
+new ResizeObserver(() => {
+  if (keepEnd) showEnd();
+}).observe(storyPane);
+
 function updateStory() {
   view.update(player.story);
-  // A new game shows from its start.
+  // A new game shows from its start; a state put back (undo, redo, a
+  // restore) at its end, where its choices are.
   if (player.story.generation !== anchorGeneration) {
     anchorGeneration = player.story.generation;
-    anchor = 0;
+    anchor = player.story.restored ? null : 0;
     anchorReached = false;
+    keepEnd = player.story.restored;
   }
+  if (keepEnd) showEnd();
   if (anchor === null || readerScrolled || anchorReached) return;
   const line = view.lineAt(anchor);
   if (!line) return;
@@ -115,10 +128,14 @@ function updateInventory() {
     Object.assign(document.createElement('li'), { textContent: line })));
 }
 
+// A line for the player in the status when no run goes on (a game continued
+// from its autosave, a save restored); the next action clears it.
+let notice = '';
+
 function updateControls() {
   $('stop-button').disabled = !player.running;
-  $('afresh-button').disabled = !player.quest;
-  status.textContent = player.running ? 'Running…' : '';
+  $('afresh-button').disabled = !player.game?.present;
+  status.textContent = player.running ? 'Running…' : notice;
   document.body.classList.toggle('running', player.running);
 }
 
@@ -144,6 +161,8 @@ $('log-pane').addEventListener('toggle', () => {
 
 const player = new Player(globalThis.createBeresta, {
   actionStarted() {
+    notice = '';
+    keepEnd = false;
     anchor = player.story.text.length;
     anchorGeneration = player.story.generation;
     anchorReached = false;
@@ -162,17 +181,35 @@ const player = new Player(globalThis.createBeresta, {
     draw();
     saves.actionEnded();
   },
+  autosaveOf: (name, sha256) => saves.autosaveOf(name, sha256),
+  questBytes: (sha256) => saves.questBytes(sha256),
+  questOpened: (name, sha256, bytes) => saves.questOpened(name, sha256, bytes),
 });
-const saves = createSaves(player, $('save-controls'));
-$('save-controls').hidden = !saves.available;
-// For the browser tests and for the curious.
-globalThis.beresta = { player, view };
 
-function openQuest(bytes, name) {
+function titled(name) {
   $('quest-name').textContent = name;
   document.title = `${name} · Beresta`;
-  player.open(bytes, name);
-  saves.questOpened(name, bytes);
+}
+
+const saves = createSaves(player, {
+  $,
+  titled,
+  notice(text) {
+    notice = text;
+    updateControls();
+  },
+});
+$('save-controls').hidden = !saves.available;
+// For the browser tests and for the curious.
+globalThis.beresta = { player, view, saves };
+
+async function openQuest(bytes, name) {
+  titled(name);
+  await player.open(bytes, name);
+  if (player.continued) {
+    notice = 'Continued from the autosave.';
+    updateControls();
+  }
 }
 
 async function openFile(file) {
@@ -226,10 +263,15 @@ document.addEventListener('drop', (event) => {
   openFile(event.dataTransfer?.files[0]);
 });
 
-// Digits 1-9 choose the link with that number.
+// Digits 1-9 choose the link with that number; Ctrl+Z and Ctrl+Y undo and
+// redo.
 document.addEventListener('keydown', (event) => {
-  if (event.ctrlKey || event.altKey || event.metaKey || modalOpen()) return;
-  if (event.target instanceof HTMLInputElement) return;
+  if (modalOpen() || event.target instanceof HTMLInputElement) return;
+  if (saves.key(event)) {
+    event.preventDefault();
+    return;
+  }
+  if (event.ctrlKey || event.altKey || event.metaKey) return;
   if (event.key >= '1' && event.key <= '9' && player.choose(Number(event.key))) {
     event.preventDefault();
   }

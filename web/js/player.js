@@ -3,14 +3,19 @@
 // actions. One action runs at a time; clicks that come while a run goes on
 // are taken by the run's message processing, as the window takes them, and
 // an action that needs the run to end first (opening a quest, starting
-// afresh) stops it there.
+// afresh) stops it there. Work on the game at rest (undo, redo, save,
+// restore) waits in the queue until the run has ended, as the window's does.
 
 import { StoryModel } from './story_model.js';
 
 export class Player {
   // createModule: the module factory (createBeresta). ui: what the page does
   // for the host: ask() -> Promise<string|null> (the input box), error(text)
-  // -> Promise (the error box), yieldToBrowser() -> Promise, changed().
+  // -> Promise (the error box), yieldToBrowser() -> Promise, changed(); and,
+  // where the page keeps saves, autosaveOf(name, sha256) ->
+  // Promise<string|null> (the text of the quest's autosave),
+  // questBytes(sha256) -> Promise<Uint8Array|null> (a quest opened before)
+  // and questOpened(name, sha256, bytes).
   constructor(createModule, ui) {
     this.createModule = createModule;
     this.ui = ui;
@@ -25,7 +30,20 @@ export class Player {
     this.busy = false;
     this.running = false;
     this.stopRequested = false;
-    this.quest = null; // { bytes, name } of the quest loaded last
+    // The session's quest ({ file, name, sha256, present }, null before any) and
+    // whether undo and redo can be done, as of the last action's end.
+    this.game = null;
+    this.canUndo = false;
+    this.canRedo = false;
+    // Whether the game changed since the last autosave.
+    this.changedSinceSave = false;
+    // Whether the last open continued the quest from its autosave.
+    this.continued = false;
+    // Whether the action running puts a state back (the story then shows
+    // its end rather than its start).
+    this.restoring = false;
+    // Quests opened here, by their SHA-256: a save names its quest by it.
+    this.knownQuests = new Map();
     this.module = null;
     this.idleWaiters = [];
   }
@@ -71,6 +89,7 @@ export class Player {
         this.inventory = [];
       },
       inventoryLine: (line) => this.inventory.push(line),
+      replaced: () => this.replaced(),
       flushed: (start, length) => {
         this.story.flushed(start, length);
         this.ui.changed(this);
@@ -82,6 +101,17 @@ export class Player {
     };
   }
 
+  // The panes were put back whole (undo, redo, a restore, a restart): the
+  // page's copy starts again and the module sends them all.
+  replaced() {
+    this.story.reset();
+    this.story.restored = this.restoring;
+    this.logParts = [];
+    this.logUnseen = [];
+    this.logGeneration++;
+    this.inventory = [];
+  }
+
   // What the run's message processing takes: a click, or the word to stop.
   takeEvent() {
     if (this.stopRequested) return { stop: true };
@@ -91,14 +121,43 @@ export class Player {
     return head.stops ? { stop: true } : null;
   }
 
-  // Opens a quest in a new game: fresh panes, then the load.
+  // Opens a quest in a new game: it continues from the quest's autosave
+  // when there is one, else the panes are fresh and the quest loads.
   open(bytes, name) {
-    this.enqueue({ kind: 'open', bytes: new Uint8Array(bytes), name, stops: true });
+    return this.enqueue({ kind: 'open', bytes: new Uint8Array(bytes), name, stops: true });
   }
 
-  // The quest loaded last, in a new game.
+  // The game's quest from its start, in fresh panes: an event that can be
+  // undone.
   startAfresh() {
-    if (this.quest) this.open(this.quest.bytes, this.quest.name);
+    return this.enqueue({ kind: 'restart', stops: true });
+  }
+
+  // One event back, or forward again; each resolves with whether it was done.
+  undo() {
+    return this.enqueue({ kind: 'undo' });
+  }
+
+  redo() {
+    return this.enqueue({ kind: 'redo' });
+  }
+
+  // Resolves with the save document of the game, in the desktop's format.
+  save() {
+    return this.enqueue({ kind: 'save' });
+  }
+
+  // Restores a save document (its bytes) read from the file `name`; a save
+  // that cannot be restored is shown in the error box and changes nothing.
+  // Resolves with whether it was restored.
+  restore(bytes, name) {
+    return this.enqueue({ kind: 'restore', bytes: new Uint8Array(bytes), name });
+  }
+
+  // The save document now, for the autosave; only between actions.
+  saveNow() {
+    if (this.busy || !this.module) return '';
+    return this.module.ccall('web_save', 'string', [], []);
   }
 
   // The load button of the window pressed again: the same quest, same panes.
@@ -134,9 +193,14 @@ export class Player {
     return new Promise((resolve) => this.idleWaiters.push(resolve));
   }
 
+  // Queues the action; resolves with what it gives once it has run.
   enqueue(action) {
+    const done = new Promise((resolve) => {
+      action.resolve = resolve;
+    });
     this.queue.push(action);
     this.pump();
+    return done;
   }
 
   async pump() {
@@ -149,8 +213,9 @@ export class Player {
         this.running = true;
         this.ui.actionStarted?.();
         this.ui.changed(this);
+        let result;
         try {
-          await this.run(action);
+          result = await this.run(action);
         } catch (failure) {
           // The module itself failed (out of memory, a stack overflow): it is
           // of no further use, and the next quest gets a new one.
@@ -159,6 +224,10 @@ export class Player {
           await this.ui.error(`Internal error: ${failure && failure.message ? failure.message : failure}.`);
         }
         this.running = false;
+        this.restoring = false;
+        this.readSession();
+        if (!['save', 'error'].includes(action.kind)) this.changedSinceSave = true;
+        action.resolve(result);
       }
     } finally {
       this.busy = false;
@@ -168,25 +237,97 @@ export class Player {
     }
   }
 
+  // The session as it is after an action: read only at rest.
+  readSession() {
+    const m = this.module;
+    if (!m) {
+      this.game = null;
+      this.canUndo = this.canRedo = false;
+      return;
+    }
+    const file = m.ccall('web_quest_file', 'string', [], []);
+    this.game = file ? {
+      file,
+      name: file.split(/[/\\]/).pop(),
+      sha256: m.ccall('web_quest_sha256', 'string', [], []),
+      // Whether the page has the quest's bytes, for "start afresh".
+      present: m._web_quest_present() !== 0,
+    } : null;
+    this.canUndo = m._web_can_undo() !== 0;
+    this.canRedo = m._web_can_redo() !== 0;
+  }
+
+  // Bytes copied into the module's memory, which it frees.
+  copyIn(bytes) {
+    const copy = this.module._malloc(Math.max(1, bytes.length));
+    this.module.HEAPU8.set(bytes, copy);
+    return copy;
+  }
+
+  sha256(bytes) {
+    return this.module.ccall('web_sha256', 'string', ['number', 'number'],
+      [this.copyIn(bytes), bytes.length]);
+  }
+
+  // The bytes of the quest with that SHA-256, when it was opened before.
+  async questBytes(sha256) {
+    if (!sha256) return null;
+    return this.knownQuests.get(sha256) || (await this.ui.questBytes?.(sha256)) || null;
+  }
+
+  async restoreNow(bytes, name) {
+    // The quest a save belongs to is named in it by its SHA-256; a document
+    // that cannot be read says so when the module reads it.
+    let sha256 = '';
+    try {
+      sha256 = String(JSON.parse(new TextDecoder().decode(bytes))?.quest?.sha256 || '');
+    } catch {
+      // refused below, with the reason
+    }
+    const quest = await this.questBytes(sha256);
+    this.restoring = true;
+    const questCopy = quest ? this.copyIn(quest) : 0;
+    const restored = await this.module.ccall('web_restore', 'number',
+      ['number', 'number', 'string', 'number', 'number'],
+      [this.copyIn(bytes), bytes.length, name, questCopy, quest ? quest.length : 0], { async: true });
+    return restored !== 0;
+  }
+
   async run(action) {
     if (action.kind === 'open') {
       if (!this.module) await this.newModule();
-      this.quest = { bytes: action.bytes, name: action.name };
       this.story.reset();
       this.logParts = [];
       this.logUnseen = [];
       this.logGeneration++;
       this.inventory = [];
       this.module._web_new_game(this.maxDepth || 0);
-      const m = this.module;
-      const copy = m._malloc(Math.max(1, action.bytes.length));
-      m.HEAPU8.set(action.bytes, copy);
-      await m.ccall('web_load', null, ['number', 'number', 'string'],
-        [copy, action.bytes.length, action.name], { async: true });
-      return;
+      const sha256 = this.sha256(action.bytes);
+      this.knownQuests.set(sha256, action.bytes);
+      this.ui.questOpened?.(action.name, sha256, action.bytes);
+      this.continued = false;
+      const autosave = await this.ui.autosaveOf?.(action.name, sha256);
+      // An autosave that cannot be restored is reported; the quest then
+      // starts from its beginning.
+      if (autosave && await this.restoreNow(new TextEncoder().encode(autosave), `autosave of ${action.name}`)) {
+        this.continued = true;
+        return true;
+      }
+      this.restoring = false;
+      await this.module.ccall('web_load', null, ['number', 'number', 'string'],
+        [this.copyIn(action.bytes), action.bytes.length, action.name], { async: true });
+      return true;
     }
-    if (!this.module) return;
-    if (action.kind === 'load') {
+    if (!this.module) return false;
+    if (action.kind === 'restore') return this.restoreNow(action.bytes, action.name);
+    if (action.kind === 'undo' || action.kind === 'redo') {
+      this.restoring = true;
+      return this.module[`_web_${action.kind}`]() !== 0;
+    }
+    if (action.kind === 'save') return this.module.ccall('web_save', 'string', [], []);
+    if (action.kind === 'restart') {
+      await this.module.ccall('web_restart', null, [], [], { async: true });
+    } else if (action.kind === 'load') {
       await this.module.ccall('web_press_load', null, [], [], { async: true });
     } else if (action.kind === 'click') {
       await this.module.ccall('web_click', null, ['number', 'number'],

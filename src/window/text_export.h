@@ -1,5 +1,6 @@
 // Файл → Сохранить текст…: the story as plain UTF-8 text with the choices
-// marked, for bug reports and readers. The window notes each click here.
+// marked, for bug reports and for readers; the same text beresta-cli
+// --transcript writes.
 #pragma once
 
 #include <QAction>
@@ -8,28 +9,32 @@
 #include <functional>
 #include <vector>
 
+#include "host/host.h"
 #include "host/transcript.h"
 #include "window/main_menu.h"
 #include "window/qt_host.h"
 
 namespace beresta {
 
-class TranscriptAction : public QObject {
+class TextExport : public QObject {
  public:
-  TranscriptAction(QWidget* window, MainMenu& menu, QtHost& host);
+  TextExport(QWidget* window, MainMenu& menu, QtHost& host);
 
-  QAction* item;
+  QAction* action;
 
-  // Before a click: the links on offer and the one followed.
+  // Before a click is followed: the links on offer and the one taken.
   void NoteClick(const std::vector<TLink>& links, std::size_t followed);
-  // Writes the text, the choices still on offer marked too; an error goes to
-  // the error box.
-  void WriteTo(const QString& path);
+  // A new game (a load, a restart, a restore, an undo): the marks noted so
+  // far belong to a story that is no longer shown.
+  void Forget() { transcript_ = Transcript(); }
+  // Writes the text; an error goes to a message box.
+  void SaveTo(const QString& path);
 
   // Asks for the file name; empty when cancelled. Tests answer in its place.
   std::function<QString()> ask_file;
 
  private:
+  QWidget* window_;
   QtHost& host_;
   Transcript transcript_;
 };
