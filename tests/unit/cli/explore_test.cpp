@@ -106,6 +106,18 @@ TEST_F(ExploreTest, ItsWalkthroughsReproduceWhatItFound) {
   EXPECT_NE(out.str().find("ran out of its budget"), std::string::npos) << out.str();
 }
 
+TEST_F(ExploreTest, AWalkthroughThatCannotBeWrittenIsShownInstead) {
+  options_.out_dir = quest_ + "/found";  // below a file: no folder can be made there
+  std::ostringstream out, err;
+  EXPECT_EQ(Explore(options_, out, err), 1);
+  EXPECT_EQ(out.str().find("written to"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("    * error: 'x' is not a valid floating point value.\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(err.str().find("cannot write " + quest_ + "/found/error-1.walk"), std::string::npos)
+      << err.str();
+}
+
 TEST_F(ExploreTest, AQuestWithNothingWrongReportsNothing) {
   std::ofstream(quest_, std::ios::binary)
       << QuestBytes({":start", "input name", "pln #%name$", "btn next, Дальше", "end", ":next",
