@@ -95,6 +95,14 @@ class SavesTest : public QObject {
     file.close();  // the text is a new file in the old one's place
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), QString("Memo2\nХолл\n- Выйти\n"));
+    // An undo takes back only its own move: the one before stays marked.
+    w.form.ChooseByNumber(1);
+    w.form.ChooseByNumber(1);
+    w.form.saves().undo->trigger();
+    w.form.text_export().action->trigger();
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QString("Memo2\nХолл\n> Выйти\nДвор\n- Назад\n"));
   }
 
   void saveAndRestoreThroughTheMenu() {
