@@ -160,7 +160,12 @@ class TerminalPlayer {
         break;
       case SessionCommand::kDone:
         return;
-      case SessionCommand::kStoryReplaced:
+      case SessionCommand::kNewGame:
+        // Its story has marks of its own (an undo's are the transcript's
+        // own to forget).
+        transcript_ = Transcript();
+        [[fallthrough]];
+      case SessionCommand::kStepped:
         // The story is another one now: it is shown from its start.
         host_.printer() = StoryPrinter();
         ShowEvent();

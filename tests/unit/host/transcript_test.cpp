@@ -80,5 +80,32 @@ TEST(Transcript, TheCliWritesTheGameItPlayed) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Transcript, ARestoredGameKeepsNoMarksOfTheOneBefore) {
+  const std::string dir = testing::TempDir() + "/transcript-restore-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  // The other game's story is longer before its first choice than this one's.
+  std::ofstream(dir + "/a.qst", std::ios::binary)
+      << testing_support::QuestBytes({":s", "btn s, Go", "end"});
+  std::ofstream(dir + "/b.qst", std::ios::binary)
+      << testing_support::QuestBytes({":s", "pln A long way down.", "btn s, On", "end"});
+  CliOptions options;
+  options.quest_file = dir + "/b.qst";
+  options.json = true;
+  options.save_file = dir + "/b.save";
+  std::istringstream none;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunCli(options, none, out, err), 0) << err.str();
+  options = {};
+  options.quest_file = dir + "/a.qst";
+  options.transcript = dir + "/t.txt";
+  std::istringstream in("1\nrestore " + dir + "/b.save\nq\n");
+  ASSERT_EQ(RunCli(options, in, out, err), 0) << err.str();
+  std::ifstream file(dir + "/t.txt");
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(text.str(), "Memo2\nA long way down.\n- On\n");
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace beresta
