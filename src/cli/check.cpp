@@ -160,6 +160,10 @@ class Checker {
     }
     const std::string& w = st.word;
     if (w == "goto" || w == "proc" || w == "btn") Jump(site.line, w, st.args[0]);
+    // A link's range covers its caption and one more character, and only its
+    // second character on makes it hot: with no caption it is never clicked.
+    if (w == "btn" && st.args.size() > 1 && Trim(st.args[1]).empty())
+      Report(site.line, true, "btn without a caption: its link can never be clicked");
     if (w == "if" && std::find(toks.begin(), toks.end(), "then") == toks.end())
       Report(site.line, true, "if without \"then\" (in lower case): the statement does nothing");
     if ((w == "input" || w == "instr") && st.args[0].empty())
