@@ -63,6 +63,38 @@ bool HasUnclosedGroup(const std::string& text) {
   return depth > 0;
 }
 
+// Whether a condition orders two operands with "<" or ">" (not "<>"),
+// neither of which is 0: conditions compare texts, so such an order of
+// numbers holds only while they have as many digits.
+bool OrdersNumbersAsTexts(const std::string& condition) {
+  tokens toks;
+  TokenizeText(condition, toks);
+  const auto is_comparison = [&](std::size_t i) {
+    return !toks[i].empty() && (toks[i][0] == '<' || toks[i][0] == '=' || toks[i][0] == '>');
+  };
+  // The nearest word before `from` (exclusive) or from `from` on.
+  const auto before = [&](std::size_t from) {
+    while (from-- > 0)
+      if (!Trim(toks[from]).empty()) return Trim(toks[from]);
+    return std::string();
+  };
+  const auto after = [&](std::size_t from) {
+    for (; from < toks.size(); ++from)
+      if (!Trim(toks[from]).empty()) return Trim(toks[from]);
+    return std::string();
+  };
+  for (std::size_t i = 0; i < toks.size(); ++i) {
+    if (!is_comparison(i)) continue;
+    std::size_t end = i;
+    std::string op;
+    while (end < toks.size() && is_comparison(end)) op += toks[end++];
+    const bool orders = op.find_first_of("<>") != std::string::npos && op != "<>";
+    if (orders && before(i) != "0" && after(end) != "0") return true;
+    i = end;
+  }
+  return false;
+}
+
 class Checker {
  public:
   explicit Checker(const QuestSource& source) : source_(source) {}
@@ -166,6 +198,10 @@ class Checker {
       Report(site.line, true, "btn without a caption: its link can never be clicked");
     if (w == "if" && std::find(toks.begin(), toks.end(), "then") == toks.end())
       Report(site.line, true, "if without \"then\" (in lower case): the statement does nothing");
+    if (w == "if" && OrdersNumbersAsTexts(st.args[0]))
+      Report(site.line, false,
+             "\"<\" and \">\" compare texts byte by byte, not numbers: 12<7 holds and 10>5 "
+             "does not (a comparison with 0 is safe)");
     if ((w == "input" || w == "instr") && st.args[0].empty())
       Report(site.line, true, w + " without a variable name");
     if (w == "inv")
