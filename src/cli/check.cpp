@@ -183,8 +183,9 @@ class Checker {
       depth0_last_[site.line] = st.is_end           ? Last::kEnd
                                 : st.word == "goto" ? Last::kGoto
                                                     : Last::kOther;
-    if (site.after_end && reported_after_end_.insert(site.line).second)
-      Report(site.line, false, "text after \"end\" on the same line never runs");
+    if (site.after_stop && reported_after_end_.insert(site.line).second)
+      Report(site.line, false,
+             std::string("text after \"") + site.after_stop + "\" on the same line never runs");
     if (st.is_end) {
       if (std::any_of(toks.begin() + 1, toks.end(), [](const std::string& t) { return t != " "; }))
         Report(site.line, false, "the words after \"end\" are ignored");

@@ -28,29 +28,31 @@ class Walker {
     TokenizeText(text, line_tokens);
     if (line_tokens.empty()) return;
     line_tokens[0] = Trim(line_tokens[0]);
-    bool after_end = false;
+    const char* stop = nullptr;
     for (const std::string& statement : CutStatements(line_tokens))
-      after_end = Statement(index, statement, 0, after_end) || after_end;
+      Statement(index, statement, 0, stop);
   }
 
  private:
-  // Returns whether the statement was an "end".
-  bool Statement(std::size_t line, const std::string& text, int depth, bool after_end) {
+  // Visits the statement; `stop` becomes "end" or "goto" after one of them
+  // (each ends the line's statements), unless an earlier one set it.
+  void Statement(std::size_t line, const std::string& text, int depth, const char*& stop) {
     tokens toks;
     TokenizeText(text, toks);
-    if (toks.empty()) return false;
+    if (toks.empty()) return;
     const tokens as_cut = toks;
     tokens building = toks;
     const beresta::Statement st = BuildStatement(building);
-    visit_({line, depth, &as_cut, &st, after_end});
+    visit_({line, depth, &as_cut, &st, stop});
     if (st.word == "if" && st.args.size() == 3 && depth < kDeepestBranch) {
       for (const std::string* branch : {&st.args[1], &st.args[2]}) {
-        bool branch_end = false;
+        const char* branch_stop = nullptr;
         for (const std::string& s : BranchStatements(*branch))
-          branch_end = Statement(line, s, depth + 1, branch_end) || branch_end;
+          Statement(line, s, depth + 1, branch_stop);
       }
     }
-    return st.is_end;
+    if (!stop && st.is_end) stop = "end";
+    if (!stop && st.word == "goto") stop = "goto";
   }
 
   const std::function<void(const StatementSite&)>& visit_;

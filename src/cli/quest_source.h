@@ -53,7 +53,9 @@ struct StatementSite {
   int branch_depth = 0;  // 0 on the line itself, 1 inside an if branch, ...
   const tokens* toks;    // the statement's tokens, as the splitter built it from
   const Statement* statement;
-  bool after_end = false;  // an "end" came before it on the same line
+  // "end" or "goto" when one came before it on the same line (or branch),
+  // so that it never runs; else null.
+  const char* after_stop = nullptr;
 };
 
 // Calls the visitor for every statement of every line that can be
