@@ -95,6 +95,17 @@ bool OrdersNumbersAsTexts(const std::string& condition) {
   return false;
 }
 
+bool IsAssignment(const std::string& word) {
+  return !IsCommandWord(word) && word.find('=') != std::string::npos;
+}
+
+// A word a value reads as a variable: it begins with a letter.
+bool IsWord(const std::string& token) {
+  const auto c = static_cast<unsigned char>(token[0]);
+  const bool latin = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+  return latin || c == '_' || c >= 0xC0 || c == 0xA8 || c == 0xB8;
+}
+
 class Checker {
  public:
   explicit Checker(const QuestSource& source) : source_(source) {}
@@ -102,6 +113,7 @@ class Checker {
   std::vector<Finding> Run() {
     FileRules();
     LineRules();
+    CollectStoredNames();
     ForEachStatement(source_, [this](const StatementSite& site) { StatementRules(site); });
     LabelRules();
     std::stable_sort(findings_.begin(), findings_.end(),
@@ -213,6 +225,48 @@ class Checker {
              Quote(w) + " is no statement: " + w.substr(0, 7) +
                  " works only alone, with nothing after it before \"&\" or the line's end");
     Groups(site.line, st);
+    ValueWords(site.line, st);
+  }
+
+  // The names the quest stores values under, for the value words below.
+  void CollectStoredNames() {
+    ForEachStatement(source_, [this](const StatementSite& site) {
+      const Statement& st = *site.statement;
+      std::string name;
+      if (st.word == "instr" || st.word == "input")
+        name = st.args[0];
+      else if (IsAssignment(st.word))
+        name = st.word.substr(0, st.word.find('='));
+      else
+        return;
+      if (name.find('#') != std::string::npos) computed_name_ = true;
+      stored_names_.insert(LowerCaseCyr(Trim(name)));
+    });
+  }
+
+  // An assignment reads every word of its value as a variable: one that the
+  // quest never stores reads as 0 (and is made a variable holding 0), so
+  // «title=hello» stores 0; only instr and input store words.
+  void ValueWords(std::size_t line, const Statement& st) {
+    if (computed_name_ || !IsAssignment(st.word)) return;
+    const std::size_t eq = st.word.find('=');
+    const std::string value = st.word.substr(eq + 1);
+    if (value.find('#') != std::string::npos) return;
+    tokens toks;
+    TokenizeText(value, toks);
+    for (const std::string& token : toks) {
+      const std::string word = Trim(token);
+      if (word.empty() || !IsWord(word)) continue;
+      const std::string key = LowerCaseCyr(word);
+      if (stored_names_.count(key) || key == "rnd" || key == "current_loc" ||
+          key == "previous_loc" || key.starts_with("count_") || key.starts_with("inv_"))
+        continue;
+      Report(line, false,
+             Quote(word) + " in the value of " + Quote(Trim(st.word.substr(0, eq))) +
+                 " is no variable the quest stores: it reads as 0 (only instr and input store "
+                 "words)");
+      return;
+    }
   }
 
   void Groups(std::size_t line, const Statement& st) {
@@ -331,6 +385,8 @@ class Checker {
   std::set<std::string> named_;
   std::vector<MissingTarget> missing_;
   bool computed_target_ = false;
+  std::set<std::string> stored_names_;
+  bool computed_name_ = false;  // a name built with "#": any word may be one
   std::vector<Last> depth0_last_;
   std::set<std::size_t> reported_after_end_;
 };

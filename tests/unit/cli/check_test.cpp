@@ -119,6 +119,12 @@ TEST(Check, EachRuleReportsItsLines) {
        {"1 warning: \"<\" and \">\" compare texts byte by byte, not numbers: 12<7 holds",
         "2 warning: \"<\" and \">\" compare texts", "7 warning: \"<\" and \">\" compare texts",
         "8 warning: \"<\" and \">\" compare texts"}},
+      {"words in a value that no statement stores",
+       QuestBytes({"title=hello", "gold=gold+10", "instr name = Иван", "greeting=name",
+                   "x=count_start+inv_меч+rnd", "y = Gold * 2", "z=5 + a b", "s=#%name$"}),
+       {"1 warning: \"hello\" in the value of \"title\" is no variable the quest stores: it "
+        "reads as 0",
+        "7 warning: \"a\" in the value of \"z\" is no variable the quest stores"}},
       {"statements after a goto",
        QuestBytes({":s", "goto s & pln never", "if a=1 then goto s & pln no", "goto s", "end"}),
        {"2 warning: text after \"goto\" on the same line never runs",
