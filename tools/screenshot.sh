@@ -19,10 +19,11 @@ trap 'rm -rf "$settings"' EXIT
 play="load;idle;click 2;idle;click 1;idle;click 1;idle"
 export BERESTA_TEST_STEP_MS=400 QT_QPA_PLATFORM=xcb
 
-# shot NAME ACTIONS: a fresh window with fresh settings each time.
+# shot NAME ACTIONS: a fresh window with fresh settings and no autosave each
+# time (an autosave of an earlier shot would continue that game).
 shot() {
-  rm -f "$out/$1.png" "$settings/settings.ini"
-  BERESTA_SETTINGS="$settings/settings.ini" BERESTA_TEST_ACTIONS="$2" \
+  rm -rf "$out/$1.png" "$settings/settings.ini" "$settings/data"
+  XDG_DATA_HOME="$settings/data" BERESTA_SETTINGS="$settings/settings.ini" BERESTA_TEST_ACTIONS="$2" \
     xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
       build/beresta "$1" & pid=$!
       sleep 6

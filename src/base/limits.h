@@ -61,4 +61,16 @@ inline constexpr std::size_t kLogPaneLines = 200000;
 inline constexpr std::size_t kTextCacheEntries = 4096;
 inline constexpr std::size_t kTextCacheBytes = std::size_t{4} << 20;
 
+// Saved games. A save file larger than this is refused unread: a state
+// anywhere near it would be far past what the other bounds let a game grow to.
+inline constexpr std::size_t kSaveFileBytes = std::size_t{512} << 20;
+// A save keeps about the last this many bytes of the log pane, from a line's
+// start; nothing else in it is cut.
+inline constexpr std::size_t kSavedLogBytes = std::size_t{1} << 20;
+// The undo history keeps at most this many steps and this many bytes of
+// them (the oldest go first); a save keeps this many bytes of its steps.
+inline constexpr std::size_t kUndoSteps = 1000;
+inline constexpr std::size_t kUndoBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kSavedHistoryBytes = std::size_t{16} << 20;
+
 }  // namespace beresta::limits

@@ -8,6 +8,10 @@
 
 namespace beresta {
 
+// What ends an event that ran out of memory (std::bad_alloc, or a text or
+// table past its type's largest size), wherever in the event it happened.
+inline constexpr char kOutOfMemory[] = "Out of memory";
+
 class QuestError : public std::runtime_error {
  public:
   explicit QuestError(const std::string& message) : std::runtime_error(message) {}

@@ -63,22 +63,47 @@ bool HasUnclosedGroup(const std::string& text) {
   return depth > 0;
 }
 
-bool LooksLikeUtf8(const std::string& bytes) {
-  bool multibyte = false;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) continue;
-    const std::size_t more = b >= 0xC2 && b <= 0xDF   ? 1
-                             : b >= 0xE0 && b <= 0xEF ? 2
-                             : b >= 0xF0 && b <= 0xF4 ? 3
-                                                      : 0;
-    if (more == 0 || i + more >= bytes.size()) return false;
-    for (std::size_t k = 1; k <= more; ++k)
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-    i += more;
-    multibyte = true;
+// Whether a condition orders two operands with "<" or ">" (not "<>"),
+// neither of which is 0: conditions compare texts, so such an order of
+// numbers holds only while they have as many digits.
+bool OrdersNumbersAsTexts(const std::string& condition) {
+  tokens toks;
+  TokenizeText(condition, toks);
+  const auto is_comparison = [&](std::size_t i) {
+    return !toks[i].empty() && (toks[i][0] == '<' || toks[i][0] == '=' || toks[i][0] == '>');
+  };
+  // The nearest word before `from` (exclusive) or from `from` on.
+  const auto before = [&](std::size_t from) {
+    while (from-- > 0)
+      if (!Trim(toks[from]).empty()) return Trim(toks[from]);
+    return std::string();
+  };
+  const auto after = [&](std::size_t from) {
+    for (; from < toks.size(); ++from)
+      if (!Trim(toks[from]).empty()) return Trim(toks[from]);
+    return std::string();
+  };
+  for (std::size_t i = 0; i < toks.size(); ++i) {
+    if (!is_comparison(i)) continue;
+    std::size_t end = i;
+    std::string op;
+    while (end < toks.size() && is_comparison(end)) op += toks[end++];
+    const bool orders = op.find_first_of("<>") != std::string::npos && op != "<>";
+    if (orders && before(i) != "0" && after(end) != "0") return true;
+    i = end;
   }
-  return multibyte;
+  return false;
+}
+
+bool IsAssignment(const std::string& word) {
+  return !IsCommandWord(word) && word.find('=') != std::string::npos;
+}
+
+// A word a value reads as a variable: it begins with a letter.
+bool IsWord(const std::string& token) {
+  const auto c = static_cast<unsigned char>(token[0]);
+  const bool latin = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+  return latin || c == '_' || c >= 0xC0 || c == 0xA8 || c == 0xB8;
 }
 
 class Checker {
@@ -88,6 +113,7 @@ class Checker {
   std::vector<Finding> Run() {
     FileRules();
     LineRules();
+    CollectStoredNames();
     ForEachStatement(source_, [this](const StatementSite& site) { StatementRules(site); });
     LabelRules();
     std::stable_sort(findings_.begin(), findings_.end(),
@@ -102,18 +128,17 @@ class Checker {
 
   void FileRules() {
     const std::string& bytes = source_.bytes;
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-      tokens toks;
-      const std::string rest = source_.lines[0].substr(3);
-      if (rest.size() <= kLongestLine) TokenizeText(rest, toks);
-      if (IsLabelLine(toks))
-        Report(0, true,
-               "the file begins with a byte order mark, so the label " + Quote(LabelName(toks)) +
-                   " is not recognised: save the file without it");
-      else
-        Report(0, false, "the file begins with a byte order mark, which is read as text");
-    } else if (LooksLikeUtf8(bytes)) {
-      Report(0, false, "the file looks like UTF-8 text; quests are read as Windows-1251");
+    // This player reads such a file as the author meant; one that reads
+    // Windows-1251 only would not (a label behind the mark is no label).
+    if (source_.conversion.from_utf8) {
+      std::string message = source_.bom ? "the file begins with a byte order mark: it is read as "
+                                          "UTF-8 and converted to Windows-1251"
+                                        : "the file is read as UTF-8 text and converted to "
+                                          "Windows-1251";
+      if (source_.conversion.replaced > 0)
+        message += "; " + std::to_string(source_.conversion.replaced) +
+                   " characters that Windows-1251 lacks become \"?\"";
+      Report(0, source_.conversion.replaced > 0, message);
     }
     const std::size_t nul = bytes.find('\0');
     if (nul != std::string::npos) {
@@ -170,8 +195,9 @@ class Checker {
       depth0_last_[site.line] = st.is_end           ? Last::kEnd
                                 : st.word == "goto" ? Last::kGoto
                                                     : Last::kOther;
-    if (site.after_end && reported_after_end_.insert(site.line).second)
-      Report(site.line, false, "text after \"end\" on the same line never runs");
+    if (site.after_stop && reported_after_end_.insert(site.line).second)
+      Report(site.line, false,
+             std::string("text after \"") + site.after_stop + "\" on the same line never runs");
     if (st.is_end) {
       if (std::any_of(toks.begin() + 1, toks.end(), [](const std::string& t) { return t != " "; }))
         Report(site.line, false, "the words after \"end\" are ignored");
@@ -179,8 +205,16 @@ class Checker {
     }
     const std::string& w = st.word;
     if (w == "goto" || w == "proc" || w == "btn") Jump(site.line, w, st.args[0]);
+    // A link's range covers its caption and one more character, and only its
+    // second character on makes it hot: with no caption it is never clicked.
+    if (w == "btn" && st.args.size() > 1 && Trim(st.args[1]).empty())
+      Report(site.line, true, "btn without a caption: its link can never be clicked");
     if (w == "if" && std::find(toks.begin(), toks.end(), "then") == toks.end())
       Report(site.line, true, "if without \"then\" (in lower case): the statement does nothing");
+    if (w == "if" && OrdersNumbersAsTexts(st.args[0]))
+      Report(site.line, false,
+             "\"<\" and \">\" compare texts byte by byte, not numbers: 12<7 holds and 10>5 "
+             "does not (a comparison with 0 is safe)");
     if ((w == "input" || w == "instr") && st.args[0].empty())
       Report(site.line, true, w + " without a variable name");
     if (w == "inv")
@@ -191,6 +225,48 @@ class Checker {
              Quote(w) + " is no statement: " + w.substr(0, 7) +
                  " works only alone, with nothing after it before \"&\" or the line's end");
     Groups(site.line, st);
+    ValueWords(site.line, st);
+  }
+
+  // The names the quest stores values under, for the value words below.
+  void CollectStoredNames() {
+    ForEachStatement(source_, [this](const StatementSite& site) {
+      const Statement& st = *site.statement;
+      std::string name;
+      if (st.word == "instr" || st.word == "input")
+        name = st.args[0];
+      else if (IsAssignment(st.word))
+        name = st.word.substr(0, st.word.find('='));
+      else
+        return;
+      if (name.find('#') != std::string::npos) computed_name_ = true;
+      stored_names_.insert(LowerCaseCyr(Trim(name)));
+    });
+  }
+
+  // An assignment reads every word of its value as a variable: one that the
+  // quest never stores reads as 0 (and is made a variable holding 0), so
+  // «title=hello» stores 0; only instr and input store words.
+  void ValueWords(std::size_t line, const Statement& st) {
+    if (computed_name_ || !IsAssignment(st.word)) return;
+    const std::size_t eq = st.word.find('=');
+    const std::string value = st.word.substr(eq + 1);
+    if (value.find('#') != std::string::npos) return;
+    tokens toks;
+    TokenizeText(value, toks);
+    for (const std::string& token : toks) {
+      const std::string word = Trim(token);
+      if (word.empty() || !IsWord(word)) continue;
+      const std::string key = LowerCaseCyr(word);
+      if (stored_names_.count(key) || key == "rnd" || key == "current_loc" ||
+          key == "previous_loc" || key.starts_with("count_") || key.starts_with("inv_"))
+        continue;
+      Report(line, false,
+             Quote(word) + " in the value of " + Quote(Trim(st.word.substr(0, eq))) +
+                 " is no variable the quest stores: it reads as 0 (only instr and input store "
+                 "words)");
+      return;
+    }
   }
 
   void Groups(std::size_t line, const Statement& st) {
@@ -240,8 +316,24 @@ class Checker {
       return;
     }
     const std::string count = Trim(args[0].substr(1));
-    if (!IsIntegerText(count))
+    if (!IsIntegerText(count)) {
       Report(line, true, "the count " + Quote(count) + " of inv" + sign + " is not a number");
+      return;
+    }
+    // The count and the item are joined before they are cut again, so an
+    // item's first letters can run into the count ("3, sword" reads "3s").
+    if (toks.size() == 4 && !IsIntegerText(Trim(toks[2]))) {
+      Report(line, true,
+             "the count " + Quote(count) + " of inv" + sign + " runs into the item: it reads as " +
+                 Quote(Trim(toks[2])) + ", which is not a number");
+    } else if (toks.size() > 4) {
+      std::string item;
+      for (std::size_t i = 2; i < toks.size(); ++i) item += toks[i];
+      Report(line, true,
+             sign == "+" ? "inv+ with a count takes an item of one word: this adds 1 of " +
+                               Quote(Trim(item))
+                         : "inv- takes an item of one word: the statement does nothing");
+    }
   }
 
   void LabelRules() {
@@ -293,6 +385,8 @@ class Checker {
   std::set<std::string> named_;
   std::vector<MissingTarget> missing_;
   bool computed_target_ = false;
+  std::set<std::string> stored_names_;
+  bool computed_name_ = false;  // a name built with "#": any word may be one
   std::vector<Last> depth0_last_;
   std::set<std::size_t> reported_after_end_;
 };

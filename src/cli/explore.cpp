@@ -146,6 +146,7 @@ class Explorer {
       } catch (const OutOfBudget&) {
         // Told by the host below.
       }
+      MarkVisited(engine);
       if (host.exhausted()) {
         const variable* loc = FindVariable(engine, "current_loc");
         const std::string where = loc ? loc->value.Text() : std::string();
@@ -156,7 +157,6 @@ class Explorer {
       for (; reported < host.Errors().size(); ++reported)
         Keep(errors_, Cp1251ToUtf8(host.Errors()[reported]), path,
              "{error} " + CheckText(host.Errors()[reported]));
-      MarkVisited(engine);
     }
   }
 
@@ -207,17 +207,19 @@ class Explorer {
     for (const auto& [what, f] : found) {
       out << "  " << EchoText(what, what.size()) << ", after " << f.path.size() - 1 << " choices\n";
       const std::string walk = WalkthroughText(std::string(kind) + ": " + CheckText(what), f);
-      if (options_.out_dir.empty()) {
-        std::size_t start = 0;
-        for (std::size_t nl; (nl = walk.find('\n', start)) != std::string::npos; start = nl + 1)
-          out << "    " << walk.substr(start, nl - start) << "\n";
-        continue;
+      if (!options_.out_dir.empty()) {
+        const std::filesystem::path name =
+            std::filesystem::path(options_.out_dir) /
+            (std::string(kind) + "-" + std::to_string(++file) + ".walk");
+        if (WriteFile(name, walk, err)) {
+          out << "    written to " << name.string() << "\n";
+          continue;
+        }
+        ok = false;  // shown below instead, so that the finding is not lost
       }
-      const std::filesystem::path name =
-          std::filesystem::path(options_.out_dir) /
-          (std::string(kind) + "-" + std::to_string(++file) + ".walk");
-      ok = WriteFile(name, walk, err) && ok;
-      out << "    written to " << name.string() << "\n";
+      std::size_t start = 0;
+      for (std::size_t nl; (nl = walk.find('\n', start)) != std::string::npos; start = nl + 1)
+        out << "    " << walk.substr(start, nl - start) << "\n";
     }
     return ok;
   }

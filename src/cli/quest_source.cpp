@@ -1,12 +1,8 @@
 #include "cli/quest_source.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "base/quest_error.h"
 #include "base/text.h"
-#include "host/cp1251.h"
+#include "runtime/compiled_line.h"
 #include "runtime/quest_file.h"
 
 namespace beresta {
@@ -16,28 +12,11 @@ namespace {
 // than recurse without bound on a crafted line.
 constexpr int kDeepestBranch = 200;
 
-// The statements of an if branch, cut as the executor cuts them: "&" ends a
-// statement until an "if" or "else" comes.
+// The statements of an if branch, cut as the executor cuts them.
 tokens BranchStatements(const std::string& branch) {
   tokens toks;
   TokenizeText(branch, toks);
-  tokens statements(1);
-  bool nested = false;
-  for (const std::string& token : toks) {
-    if (token == "if" || token == "else") nested = true;
-    if (token == "&" && !nested)
-      statements.emplace_back();
-    else
-      statements.back() += token;
-  }
-  TrimAll(statements);
-  return statements;
-}
-
-// Messages are Windows-1251 like the loader's; a path is UTF-8.
-std::string SystemText(const std::string& text) {
-  std::string bytes;
-  return Utf8ToCp1251(text, bytes) ? bytes : text;
+  return CutBranch(toks);
 }
 
 class Walker {
@@ -49,29 +28,31 @@ class Walker {
     TokenizeText(text, line_tokens);
     if (line_tokens.empty()) return;
     line_tokens[0] = Trim(line_tokens[0]);
-    bool after_end = false;
+    const char* stop = nullptr;
     for (const std::string& statement : CutStatements(line_tokens))
-      after_end = Statement(index, statement, 0, after_end) || after_end;
+      Statement(index, statement, 0, stop);
   }
 
  private:
-  // Returns whether the statement was an "end".
-  bool Statement(std::size_t line, const std::string& text, int depth, bool after_end) {
+  // Visits the statement; `stop` becomes "end" or "goto" after one of them
+  // (each ends the line's statements), unless an earlier one set it.
+  void Statement(std::size_t line, const std::string& text, int depth, const char*& stop) {
     tokens toks;
     TokenizeText(text, toks);
-    if (toks.empty()) return false;
+    if (toks.empty()) return;
     const tokens as_cut = toks;
     tokens building = toks;
     const beresta::Statement st = BuildStatement(building);
-    visit_({line, depth, &as_cut, &st, after_end});
+    visit_({line, depth, &as_cut, &st, stop});
     if (st.word == "if" && st.args.size() == 3 && depth < kDeepestBranch) {
       for (const std::string* branch : {&st.args[1], &st.args[2]}) {
-        bool branch_end = false;
+        const char* branch_stop = nullptr;
         for (const std::string& s : BranchStatements(*branch))
-          branch_end = Statement(line, s, depth + 1, branch_end) || branch_end;
+          Statement(line, s, depth + 1, branch_stop);
       }
     }
-    return st.is_end;
+    if (!stop && st.is_end) stop = "end";
+    if (!stop && st.word == "goto") stop = "goto";
   }
 
   const std::function<void(const StatementSite&)>& visit_;
@@ -84,6 +65,8 @@ QuestSource QuestSourceFromBytes(std::string path, std::string bytes) {
   source.path = std::move(path);
   source.bytes = std::move(bytes);
   source.lines = SplitQuestLines(source.bytes);
+  source.bom = source.bytes.starts_with("\xEF\xBB\xBF");
+  source.conversion = ConvertQuestLines(source.lines, QuestEncoding::kAuto);
   std::optional<std::size_t> location;
   for (std::size_t n = 0; n < source.lines.size(); ++n) {
     if (source.lines[n].size() <= kLongestLine) {
@@ -100,17 +83,8 @@ QuestSource QuestSourceFromBytes(std::string path, std::string bytes) {
 }
 
 QuestSource ReadQuestSource(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  // The loader's own reading says what is wrong with a file it cannot open;
-  // a FIFO or a device it would wait on or read without end.
-  if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
-    ReadQuestFile(path);
-  if (!std::filesystem::is_regular_file(status))
-    throw QuestError("\"" + SystemText(path) + "\" is not a regular file");
-  if (std::filesystem::file_size(path, ec) > kLargestQuestFile)
-    throw QuestError("\"" + SystemText(path) + "\" is larger than " +
-                     std::to_string(kLargestQuestFile >> 20) + " MiB");
+  // The loader's own reading, with its bound and its refusal of what is no
+  // regular file (a FIFO or a device it would wait on or read without end).
   return QuestSourceFromBytes(path, ReadQuestFile(path));
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/limits.h"
+#include "host/quest_encoding.h"
 #include "runtime/engine.h"
 #include "runtime/splitter.h"
 #include "runtime/tokenizer.h"
@@ -20,7 +21,9 @@ namespace beresta {
 struct QuestSource {
   std::string path;
   std::string bytes;               // the whole file
-  std::vector<std::string> lines;  // as the loader cuts them
+  std::vector<std::string> lines;  // as the loader cuts and converts them
+  QuestConversion conversion;      // what the loader's encoding rule did
+  bool bom = false;                // the file began with the UTF-8 byte order mark
   r_rooms labels;                  // as the loader finds them, in file order
   // For each line, the index in `labels` of the location it belongs to;
   // nothing for the lines before the first label.
@@ -30,11 +33,10 @@ struct QuestSource {
 // The longest line the tokenizer takes.
 inline constexpr std::size_t kLongestLine = limits::kLineLength - 1;
 
-// A quest larger than this is refused before it is read.
-inline constexpr std::uintmax_t kLargestQuestFile = std::uintmax_t{256} << 20;
-
 // Reads the file; throws QuestError when it cannot be read. Lines too long
-// to tokenize are no label and are left to the caller to report.
+// to tokenize are no label and are left to the caller to report. The lines
+// are in Windows-1251, converted from UTF-8 by the rule the engine loads
+// quests with (the tools play with its default, the automatic rule).
 QuestSource ReadQuestSource(const std::string& path);
 // The same for bytes already at hand.
 QuestSource QuestSourceFromBytes(std::string path, std::string bytes);
@@ -51,7 +53,9 @@ struct StatementSite {
   int branch_depth = 0;  // 0 on the line itself, 1 inside an if branch, ...
   const tokens* toks;    // the statement's tokens, as the splitter built it from
   const Statement* statement;
-  bool after_end = false;  // an "end" came before it on the same line
+  // "end" or "goto" when one came before it on the same line (or branch),
+  // so that it never runs; else null.
+  const char* after_stop = nullptr;
 };
 
 // Calls the visitor for every statement of every line that can be

@@ -55,13 +55,13 @@ SessionCommand RunSessionCommand(GameSession& session, const std::string& comman
   };
   if (command == "u" || command == "r") {
     const bool undo = command == "u";
-    if (undo ? session.Undo() : session.Redo()) return SessionCommand::kStoryReplaced;
+    if (undo ? session.Undo() : session.Redo()) return SessionCommand::kStepped;
     out << (undo ? "Отменять нечего.\n" : "Возвращать нечего.\n");
     return SessionCommand::kDone;
   }
   if (command == "restart") {
     session.Restart();
-    return SessionCommand::kStoryReplaced;
+    return SessionCommand::kNewGame;
   }
   const bool save = command.rfind("save", 0) == 0 && (command.size() == 4 || command[4] == ' ');
   const bool restore =
@@ -82,7 +82,7 @@ SessionCommand RunSessionCommand(GameSession& session, const std::string& comman
     return SessionCommand::kDone;
   }
   out << "Восстановлено: " << EchoText(file, 200) << "\n";
-  return SessionCommand::kStoryReplaced;
+  return SessionCommand::kNewGame;
 }
 
 const char* SessionCommandsHelp() {

@@ -33,9 +33,10 @@ bool SaveAtEnd(GameSession& session, HeadlessHost& host, const CliOptions& optio
 // A terminal command of the saves ("save FILE", "restore FILE", "u", "r",
 // "restart"), with a line for the player on what happened.
 enum class SessionCommand {
-  kNone,          // not one of these commands
-  kDone,          // done or refused; the story is as it was
-  kStoryReplaced  // the game was replaced: the story is shown anew
+  kNone,     // not one of these commands
+  kDone,     // done or refused; the story is as it was
+  kStepped,  // a move undone or redone: the story is shown anew
+  kNewGame   // restarted or restored: another game, shown anew
 };
 SessionCommand RunSessionCommand(GameSession& session, const std::string& command,
                                  std::ostream& out);

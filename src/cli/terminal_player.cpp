@@ -19,6 +19,9 @@ constexpr const char* kPrompt = "> ";
 constexpr const char* kInputPrompt = "Ввод: ";  // the input box's caption
 constexpr const char* kErrorPrefix = "Ошибка: ";
 constexpr const char* kTheEnd = "Конец истории.\n";
+// An end the player walked into may be taken back.
+constexpr const char* kTheEndForNow =
+    "Конец истории. u — отменить ход, restart — начать заново, q — выход.\n";
 
 const char* HelpText() {
   return "Команды: номер — выбрать ссылку, i — инвентарь, help — команды, q — выход.\n";
@@ -107,7 +110,13 @@ class TerminalPlayer {
       return 1;
     }
     if (!ShowEvent() && !host_.Errors().empty()) return 1;
-    while (!LiveLinks(host_).empty()) {
+    // A story without a choice from its start is over at once; one the
+    // player's moves ended waits for an undo, a restart or q.
+    if (LiveLinks(host_).empty()) {
+      out_ << kTheEnd;
+      return host_.Errors().empty() ? 0 : 1;
+    }
+    for (;;) {
       out_ << kPrompt << std::flush;
       std::string line;
       if (!ReadLine(in_, line, kLongestCommand)) {
@@ -116,9 +125,16 @@ class TerminalPlayer {
       }
       const std::string command = TrimBlanks(line);
       if (command == "q") break;
+      const bool was_over = LiveLinks(host_).empty();
       Do(command);
+      if (LiveLinks(host_).empty() && !(was_over && command.empty())) {
+        if (!session_.CanUndo()) {
+          out_ << kTheEnd;
+          break;
+        }
+        out_ << kTheEndForNow;
+      }
     }
-    if (LiveLinks(host_).empty()) out_ << kTheEnd;
     return host_.Errors().empty() ? 0 : 1;
   }
 
@@ -144,7 +160,12 @@ class TerminalPlayer {
         break;
       case SessionCommand::kDone:
         return;
-      case SessionCommand::kStoryReplaced:
+      case SessionCommand::kNewGame:
+        // Its story has marks of its own (an undo's are the transcript's
+        // own to forget).
+        transcript_ = Transcript();
+        [[fallthrough]];
+      case SessionCommand::kStepped:
         // The story is another one now: it is shown from its start.
         host_.printer() = StoryPrinter();
         ShowEvent();

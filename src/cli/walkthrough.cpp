@@ -11,6 +11,7 @@
 #include "cli/terminal_text.h"
 #include "cli/variable_lookup.h"
 #include "host/cp1251.h"
+#include "host/quest_encoding.h"
 #include "runtime/engine.h"
 
 namespace beresta {
@@ -41,6 +42,28 @@ std::string Readable(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i)
     if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
   return Cp1251ToUtf8(text);
+}
+
+// A regular expression sees characters, not bytes, so that "." matches one
+// Cyrillic letter: the pattern from UTF-8 (a bad byte as U+FFFD) and the
+// story from its Windows-1251 bytes.
+std::wstring WidePattern(std::string_view utf8) {
+  std::wstring wide;
+  while (!utf8.empty()) {
+    char32_t c;
+    const std::size_t length = DecodeUtf8(utf8, c);
+    wide += static_cast<wchar_t>(length ? c : 0xFFFD);
+    utf8.remove_prefix(length ? length : 1);
+  }
+  return wide;
+}
+
+std::wstring WideStory(std::string_view bytes) {
+  std::wstring wide;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+      wide += static_cast<wchar_t>(Cp1251CodePoint(static_cast<unsigned char>(bytes[i])));
+  return wide;
 }
 
 bool ParseStep(const std::string& line, WalkStep& step) {
@@ -185,7 +208,8 @@ class TestRun {
         break;
       case WalkStep::kRegex:
         try {
-          if (!std::regex_search(fresh, std::regex(step.arg)))
+          const std::wstring story = WideStory(std::string_view(host_.Story()).substr(seen_));
+          if (!std::regex_search(story, std::wregex(WidePattern(step.arg))))
             Fail(step, "no match in the new text");
         } catch (const std::regex_error& e) {
           Fail(step, std::string("not a regular expression: ") + e.what());

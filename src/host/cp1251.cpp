@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <iterator>
 
 namespace beresta {
 namespace {
@@ -52,6 +53,21 @@ constexpr char16_t kHighHalf[64] = {
 
 }  // namespace
 
+char32_t Cp1251CodePoint(unsigned char byte) {
+  if (byte < 0x80) return byte;
+  return byte >= 0xC0 ? 0x0410 + (byte - 0xC0) : kHighHalf[byte - 0x80];
+}
+
+int Cp1251Byte(char32_t code) {
+  if (code < 0x80) return static_cast<int>(code);
+  if (code >= 0x0410 && code <= 0x044F) return static_cast<int>(code - 0x0410 + 0xC0);
+  // U+FFFD stands for the undefined byte and has no byte of its own.
+  if (code == 0xFFFD) return -1;
+  for (std::size_t i = 0; i < std::size(kHighHalf); ++i)
+    if (kHighHalf[i] == code) return static_cast<int>(0x80 + i);
+  return -1;
+}
+
 // By table: the log of a long run is megabytes, converted whole at the end.
 std::string Cp1251ToUtf8(std::string_view bytes) {
   std::string out;
@@ -66,7 +82,7 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
       i = end - 1;
       continue;
     }
-    const char32_t code = b >= 0xC0 ? 0x0410 + (b - 0xC0) : kHighHalf[b - 0x80];
+    const char32_t code = Cp1251CodePoint(b);
     if (code < 0x800) {
       out += static_cast<char>(0xC0 | (code >> 6));
     } else {

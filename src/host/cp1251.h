@@ -7,6 +7,12 @@
 
 namespace beresta {
 
+// The code point of a Windows-1251 byte; U+FFFD for the one byte (0x98)
+// that Windows-1251 leaves undefined.
+char32_t Cp1251CodePoint(unsigned char byte);
+// The Windows-1251 byte of a code point, or -1 when it has none.
+int Cp1251Byte(char32_t code);
+
 // Bytes that Windows-1251 leaves undefined come out as U+FFFD.
 std::string Cp1251ToUtf8(std::string_view bytes);
 

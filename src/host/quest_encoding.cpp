@@ -1,36 +1,33 @@
 #include "host/quest_encoding.h"
 
-#include <array>
 #include <cstdint>
+
+#include "host/cp1251.h"
 
 namespace beresta {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-// Unicode of the Windows-1251 bytes 0x80..0xBF; 0 where the byte is
-// undefined. 0xC0..0xFF are А..я, U+0410..U+044F.
-constexpr std::array<char16_t, 64> kHigh = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
-    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
-    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
-    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
-    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
-
-// The Windows-1251 byte of a code point, or -1.
-int Cp1251Byte(char32_t c) {
-  if (c < 0x80) return static_cast<int>(c);
-  if (c >= 0x0410 && c <= 0x044F) return static_cast<int>(c - 0x0410 + 0xC0);
-  for (std::size_t i = 0; i < kHigh.size(); ++i)
-    if (kHigh[i] != 0 && kHigh[i] == c) return static_cast<int>(0x80 + i);
-  return -1;
+// Clears valid at a byte that is no part of a valid sequence; sets
+// multi_byte at a sequence of more than one byte.
+void ScanUtf8(std::string_view text, bool& valid, bool& multi_byte) {
+  while (valid && !text.empty()) {
+    char32_t c;
+    const std::size_t length = DecodeUtf8(text, c);
+    valid = length > 0;
+    multi_byte = multi_byte || length > 1;
+    text.remove_prefix(length);
+  }
 }
 
-// Decodes one UTF-8 sequence at the front of text; returns its length, or 0
-// when the bytes there form no valid sequence (overlong forms, surrogates
-// and code points beyond U+10FFFF included).
-std::size_t DecodeOne(std::string_view text, char32_t& c) {
+bool StartsWithBom(std::string_view text) {
+  return text.substr(0, kBom.size()) == kBom;
+}
+
+}  // namespace
+
+std::size_t DecodeUtf8(std::string_view text, char32_t& c) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(0);
   std::size_t length;
@@ -56,24 +53,6 @@ std::size_t DecodeOne(std::string_view text, char32_t& c) {
   return length;
 }
 
-// Clears valid at a byte that is no part of a valid sequence; sets
-// multi_byte at a sequence of more than one byte.
-void ScanUtf8(std::string_view text, bool& valid, bool& multi_byte) {
-  while (valid && !text.empty()) {
-    char32_t c;
-    const std::size_t length = DecodeOne(text, c);
-    valid = length > 0;
-    multi_byte = multi_byte || length > 1;
-    text.remove_prefix(length);
-  }
-}
-
-bool StartsWithBom(std::string_view text) {
-  return text.substr(0, kBom.size()) == kBom;
-}
-
-}  // namespace
-
 bool ParseQuestEncoding(std::string_view name, QuestEncoding& encoding) {
   if (name == "auto")
     encoding = QuestEncoding::kAuto;
@@ -97,7 +76,7 @@ std::string Utf8ToCp1251Lossy(std::string_view utf8, std::size_t& replaced) {
   out.reserve(utf8.size());
   while (!utf8.empty()) {
     char32_t c;
-    std::size_t length = DecodeOne(utf8, c);
+    std::size_t length = DecodeUtf8(utf8, c);
     const int byte = length == 0 ? -1 : Cp1251Byte(c);
     if (byte < 0) ++replaced;
     out += byte < 0 ? '?' : static_cast<char>(byte);

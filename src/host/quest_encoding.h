@@ -22,6 +22,11 @@ struct QuestConversion {
   std::size_t replaced = 0;  // characters Windows-1251 lacks, and bad bytes
 };
 
+// Decodes one UTF-8 sequence at the front of text; returns its length, or 0
+// when the bytes there form no valid sequence (overlong forms, surrogates
+// and code points beyond U+10FFFF included).
+std::size_t DecodeUtf8(std::string_view text, char32_t& c);
+
 // Whether the auto rule takes the text as UTF-8.
 bool LooksLikeUtf8(std::string_view text);
 

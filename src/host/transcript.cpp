@@ -8,6 +8,15 @@
 namespace beresta {
 
 void Transcript::NoteClick(const std::vector<TLink>& links, std::size_t followed) {
+  // A story only grows between offers, so choices noted at or past the first
+  // caption on offer belong to moves taken back (undo, a restore, a restart).
+  std::size_t first = std::string_view::npos;
+  for (const TLink& link : links)
+    if (link.LinkLength >= 2 && link.LinkStart >= 0)
+      first = std::min(first, static_cast<std::size_t>(link.LinkStart));
+  choices_.erase(std::lower_bound(choices_.begin(), choices_.end(), first,
+                                  [](const Choice& c, std::size_t s) { return c.start < s; }),
+                 choices_.end());
   for (std::size_t i = 0; i < links.size(); ++i) {
     // An empty caption cannot be clicked and shows nothing to mark.
     if (links[i].LinkLength < 2 || links[i].LinkStart < 0) continue;

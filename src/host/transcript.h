@@ -17,7 +17,9 @@ namespace beresta {
 class Transcript {
  public:
   // Before a click: the links on offer and the index of the one followed (an
-  // index past the list notes an offer that nobody took).
+  // index past the list notes an offer that nobody took). Choices noted
+  // before at or past the offer's first caption are forgotten: they were
+  // taken back.
   void NoteClick(const std::vector<TLink>& links, std::size_t followed);
 
   // The story pane's text with the noted choices marked.

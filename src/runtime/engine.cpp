@@ -27,10 +27,10 @@ void Engine::RunEvent(const std::function<void()>& work) {
     host_.ReportError(error.what());
   } catch (const std::bad_alloc&) {
     // Unwinding has freed what the event held; the player goes on.
-    host_.ReportError("Out of memory");
+    host_.ReportError(kOutOfMemory);
   } catch (const std::length_error&) {
     // A text or table past its type's largest size: out of memory as well.
-    host_.ReportError("Out of memory");
+    host_.ReportError(kOutOfMemory);
   }
 }
 

@@ -2,10 +2,14 @@
 
 #include <ctime>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
-#include "host/cp1251.h"
+#include "base/limits.h"
+#include "base/quest_error.h"
 #include "host/atomic_file.h"
+#include "host/cp1251.h"
 #include "saves/sha256.h"
 
 namespace beresta {
@@ -87,15 +91,38 @@ void GameSession::WhenIdle(std::function<void()> task) {
     idle_tasks_.push_back(std::move(task));
 }
 
+bool GameSession::KeepUndoStep() {
+  try {
+    undo_.Push(Take());
+    return true;
+  } catch (const std::bad_alloc&) {
+    // The history holds most of what could be let go; then once more.
+  }
+  undo_.Clear();
+  redo_.Clear();
+  try {
+    undo_.Push(Take());
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;  // the event goes ahead without a step to undo it
+  }
+}
+
 void GameSession::Event(const std::function<void()>& work) {
   const bool outermost = depth_ == 0;
-  if (outermost) undo_.Push(Take());
+  const bool kept = outermost && KeepUndoStep();
   ++depth_;
   try {
     work();
+  } catch (const std::bad_alloc&) {
+    // Out of memory outside the engine's own handling (which reports it
+    // there): the event ends as with any other error.
+    host_.ReportError(kOutOfMemory);
+  } catch (const std::length_error&) {
+    host_.ReportError(kOutOfMemory);
   } catch (...) {
     --depth_;
-    if (outermost) undo_.PopNewest();
+    if (kept) undo_.PopNewest();
     throw;
   }
   --depth_;
@@ -195,7 +222,7 @@ std::string GameSession::RestoreText(std::string_view text, const std::string& n
 
 std::string GameSession::RestoreFromFile(const std::string& path) {
   std::string bytes;
-  const std::string error = ReadWholeFile(path, kMaxSaveFileBytes, bytes);
+  const std::string error = ReadWholeFile(path, limits::kSaveFileBytes, bytes);
   if (!error.empty()) return "cannot restore " + path + ": " + error;
   return RestoreText(bytes, path);
 }

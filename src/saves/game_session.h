@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
 #include "host/host.h"
 #include "runtime/engine.h"
 #include "saves/save_format.h"
@@ -22,10 +23,10 @@
 namespace beresta {
 
 struct SessionLimits {
-  std::size_t undo_bytes = std::size_t{64} << 20;
-  std::size_t undo_steps = 1000;
+  std::size_t undo_bytes = limits::kUndoBytes;
+  std::size_t undo_steps = limits::kUndoSteps;
   // The undo and redo steps a save keeps.
-  std::size_t saved_history_bytes = std::size_t{16} << 20;
+  std::size_t saved_history_bytes = limits::kSavedHistoryBytes;
 };
 
 class GameSession {
@@ -84,6 +85,9 @@ class GameSession {
   const UndoHistory& redo_history() const { return redo_; }
 
  private:
+  // Keeps the state before an event as an undo step; short of memory, lets
+  // the history go and tries again. False when there was no room at all.
+  bool KeepUndoStep();
   Snapshot Take();
   void Put(const Snapshot& s);
   void Changed();

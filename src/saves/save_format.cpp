@@ -9,6 +9,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "base/limits.h"
 #include "host/cp1251.h"
 #include "saves/base64.h"
 
@@ -388,8 +389,8 @@ int JsonDepth(std::string_view text) {
 }  // namespace
 
 std::string SavedLog(const std::string& log) {
-  if (log.size() <= kSavedLogBytes) return log;
-  std::size_t cut = log.size() - kSavedLogBytes;
+  if (log.size() <= limits::kSavedLogBytes) return log;
+  std::size_t cut = log.size() - limits::kSavedLogBytes;
   // From the start of the first whole line, when there is one.
   const std::size_t next = log.find('\n', cut == 0 ? 0 : cut - 1);
   if (next != std::string::npos && next + 1 < log.size()) cut = next + 1;

@@ -16,11 +16,6 @@ namespace beresta {
 inline constexpr char kSaveFormatName[] = "beresta-save";
 inline constexpr int kSaveFormatVersion = 1;
 
-// A save file larger than this is refused unread.
-inline constexpr std::size_t kMaxSaveFileBytes = std::size_t{512} << 20;
-// The log pane is cut to about its last this many bytes in a save.
-inline constexpr std::size_t kSavedLogBytes = std::size_t{1} << 20;
-
 struct SaveFile {
   std::string quest_path;    // absolute, as the system names it
   std::string quest_sha256;  // of the quest file's bytes; empty when it could not be read
@@ -44,7 +39,7 @@ bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save, 
 // story, in UTF-8.
 void DescribeState(const Snapshot& state, std::string& location, std::string& last_lines);
 
-// The log text as a save keeps it: the last kSavedLogBytes, from a line's start.
+// The log text as a save keeps it: the last limits::kSavedLogBytes, from a line's start.
 std::string SavedLog(const std::string& log);
 
 }  // namespace beresta

@@ -95,7 +95,8 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
   ApplyZoom();
   Memo1->setVisible(settings_.log_shown);
   FormCreate();
-  saves_ = new SaveActions(this, *menu_, *session_, *host_, [this] { QuestRestored(); });
+  saves_ = new SaveActions(this, *menu_, *session_, *host_,
+                           [this](bool stepped) { QuestRestored(stepped); });
   saves_->SetAutosave(settings_.autosave);
   text_export_ = new TextExport(this, *menu_, *host_);
   saves_->autosave_toggled = [this](bool on) {
@@ -214,8 +215,11 @@ void TForm1::NoteQuestOpened() {
   }
 }
 
-void TForm1::QuestRestored() {
-  text_export_->Forget();
+void TForm1::QuestRestored(bool stepped) {
+  // A move back or forward in the same quest keeps the marks of the moves
+  // before it (the text forgets those of moves taken back itself); another
+  // game or quest has its own.
+  if (!stepped || session_->quest_file() != quest_file_) text_export_->Forget();
   quest_file_ = session_->quest_file();
   NoteQuestOpened();
 }

@@ -97,7 +97,7 @@ class TForm1 : public QWidget {
   // The title and the recent list name the load button's quest.
   void NoteQuestOpened();
   // After a restore, undo or redo: the game's quest is the load button's.
-  void QuestRestored();
+  void QuestRestored(bool stepped);
   void AfterOutermostRun();
   void FitOuterSize();
   // Places the controls for the client area's size: as laid out at the

@@ -30,7 +30,7 @@ QAction* Item(QWidget* window, QMenu* menu, QAction* before, const QString& text
 }  // namespace
 
 SaveActions::SaveActions(QWidget* window, MainMenu& menu, GameSession& session, QtHost& host,
-                         std::function<void()> restored)
+                         std::function<void(bool stepped)> restored)
     : QObject(window),
       window_(window),
       session_(session),
@@ -66,12 +66,12 @@ SaveActions::SaveActions(QWidget* window, MainMenu& menu, GameSession& session, 
   // The quest goes back with its game: the window follows the session.
   connect(undo, &QAction::triggered, this, [this] {
     session_.WhenIdle([this] {
-      if (session_.Undo() && restored_) restored_();
+      if (session_.Undo() && restored_) restored_(true);
     });
   });
   connect(redo, &QAction::triggered, this, [this] {
     session_.WhenIdle([this] {
-      if (session_.Redo() && restored_) restored_();
+      if (session_.Redo() && restored_) restored_(true);
     });
   });
   connect(autosave_item, &QAction::toggled, this, [this](bool on) {
@@ -110,7 +110,7 @@ void SaveActions::RestoreFrom(const QString& path) {
       return;
     }
     host_.FlushLog();
-    if (restored_) restored_();
+    if (restored_) restored_(false);
   });
 }
 
@@ -124,7 +124,7 @@ bool SaveActions::ContinueFromAutosave(const std::string& quest_file) {
     return false;
   }
   host_.FlushLog();
-  if (restored_) restored_();
+  if (restored_) restored_(false);
   return true;
 }
 

@@ -21,11 +21,11 @@ namespace beresta {
 
 class SaveActions : public QObject {
  public:
-  // `restored` is called after a save was restored or a step undone or
-  // redone, for the window to take the session's quest as its own.
-  // Autosaving starts on.
+  // `restored` is called after a save was restored (with false) or a step
+  // undone or redone (with true: the same game, a move back or forward), for
+  // the window to take the session's quest as its own. Autosaving starts on.
   SaveActions(QWidget* window, MainMenu& menu, GameSession& session, QtHost& host,
-              std::function<void()> restored);
+              std::function<void(bool stepped)> restored);
 
   QAction* save;
   QAction* open_save;
@@ -67,7 +67,7 @@ class SaveActions : public QObject {
   QtHost& host_;
   bool autosave_ = true;
   bool autosave_due_ = false;
-  std::function<void()> restored_;
+  std::function<void(bool stepped)> restored_;
 };
 
 }  // namespace beresta

@@ -123,27 +123,6 @@ bool HasBefore(TForm1& form) {
   return form.host().StoryText().find("before") != std::string::npos;
 }
 
-// Runs `act` once, from inside message processing, as soon as `ready` holds.
-class WhenReady : public QObject {
- public:
-  WhenReady(std::function<bool()> ready, std::function<void()> act)
-      : ready_(std::move(ready)), act_(std::move(act)) {
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      if (done || !ready_()) return;
-      done = true;
-      timer_.stop();
-      act_();
-    });
-    timer_.start(0);
-  }
-  bool done = false;
-
- private:
-  std::function<bool()> ready_;
-  std::function<void()> act_;
-  QTimer timer_;
-};
-
 }  // namespace
 
 class Form1Test : public QObject {

@@ -45,27 +45,6 @@ bool Same(Snapshot a, Snapshot b) {
   return SameState(a, b);
 }
 
-// Runs `act` once, from inside message processing, as soon as `ready` holds.
-class WhenReady : public QObject {
- public:
-  WhenReady(std::function<bool()> ready, std::function<void()> act)
-      : ready_(std::move(ready)), act_(std::move(act)) {
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      if (done || !ready_()) return;
-      done = true;
-      timer_.stop();
-      act_();
-    });
-    timer_.start(0);
-  }
-  bool done = false;
-
- private:
-  std::function<bool()> ready_;
-  std::function<void()> act_;
-  QTimer timer_;
-};
-
 }  // namespace
 
 class SavesTest : public QObject {
@@ -116,6 +95,14 @@ class SavesTest : public QObject {
     file.close();  // the text is a new file in the old one's place
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), QString("Memo2\nХолл\n- Выйти\n"));
+    // An undo takes back only its own move: the one before stays marked.
+    w.form.ChooseByNumber(1);
+    w.form.ChooseByNumber(1);
+    w.form.saves().undo->trigger();
+    w.form.text_export().action->trigger();
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QString("Memo2\nХолл\n> Выйти\nДвор\n- Назад\n"));
   }
 
   void saveAndRestoreThroughTheMenu() {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QDir>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <string>
 
 #include "window/links_rich_edit.h"
@@ -42,5 +45,26 @@ QPoint PointInChar(TLinksRichEdit& pane, int offset, double fraction = 0.5);
 void HoverChar(TLinksRichEdit& pane, int offset, double fraction = 0.5);
 // Presses and releases a mouse button where the mouse was last moved to.
 void ClickWhereHovered(TLinksRichEdit& pane, Qt::MouseButton button = Qt::LeftButton);
+
+// Runs `act` once, from inside message processing, as soon as `ready` holds.
+class WhenReady : public QObject {
+ public:
+  WhenReady(std::function<bool()> ready, std::function<void()> act)
+      : ready_(std::move(ready)), act_(std::move(act)) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      if (done || !ready_()) return;
+      done = true;
+      timer_.stop();
+      act_();
+    });
+    timer_.start(0);
+  }
+  bool done = false;
+
+ private:
+  std::function<bool()> ready_;
+  std::function<void()> act_;
+  QTimer timer_;
+};
 
 }  // namespace beresta::testing

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -86,12 +87,18 @@ TEST(Check, EachRuleReportsItsLines) {
        {"1 error: \"invkill \" is no statement", "3 error: \"perkill now\" is no statement"}},
       {"inventory counts and forms",
        QuestBytes({"inv+ 3, меч", "inv+ two, меч", "inv- меч, 2", "inv+ 99999999999, x", "inv+меч",
-                   "inv- старый меч", "inv+ старый меч", "inv 2, меч"}),
+                   "inv- старый меч", "inv+ старый меч", "inv 2, меч", "inv+ 3, sword",
+                   "inv- 2, egg", "inv+ 2, apple", "inv+ 3, red apple", "inv- 3, старый меч"}),
        {"2 error: the count \"two\" of inv+ is not a number",
         "3 error: the count \"меч\" of inv- is not a number",
         "4 error: the count \"99999999999\" of inv+ is not a number",
         "5 error: inv+ needs a blank before the item", "6 error: inv- takes an item of one word",
-        "8 error: inv needs \"+\" or \"-\""}},
+        "8 error: inv needs \"+\" or \"-\"",
+        "9 error: the count \"3\" of inv+ runs into the item: it reads as \"3s\", which is not a "
+        "number",
+        "10 error: the count \"2\" of inv- runs into the item: it reads as \"2e\"",
+        "12 error: inv+ with a count takes an item of one word: this adds 1 of \"3red apple\"",
+        "13 error: inv- takes an item of one word"}},
       {"an unclosed group",
        QuestBytes({"pln #coins$ монет", "pln #coins монет", "btn #a$, #x", "x=#y+1", "goto #a"}),
        {"2 warning: a \"#\" in \"#coins монет\" has no \"$\"", "3 warning: a \"#\" in \"#x\"",
@@ -105,19 +112,46 @@ TEST(Check, EachRuleReportsItsLines) {
        {"1 warning: text after \"end\" on the same line never runs",
         "2 warning: the words after \"end\" are ignored",
         "4 warning: text after \"end\" on the same line never runs"}},
+      {"numbers ordered as texts",
+       QuestBytes({"if coins>5 then pln a", "if a < b then pln b", "if 0<coins then pln c",
+                   "if coins>=0 then pln d", "if a<>b then pln e", "if a=b then pln f",
+                   "if coins > 10 and key then pln g else pln h", "if x<0 or y>9 then pln i"}),
+       {"1 warning: \"<\" and \">\" compare texts byte by byte, not numbers: 12<7 holds",
+        "2 warning: \"<\" and \">\" compare texts", "7 warning: \"<\" and \">\" compare texts",
+        "8 warning: \"<\" and \">\" compare texts"}},
+      {"words in a value that no statement stores",
+       QuestBytes({"title=hello", "gold=gold+10", "instr name = Иван", "greeting=name",
+                   "x=count_start+inv_меч+rnd", "y = Gold * 2", "z=5 + a b", "s=#%name$"}),
+       {"1 warning: \"hello\" in the value of \"title\" is no variable the quest stores: it "
+        "reads as 0",
+        "7 warning: \"a\" in the value of \"z\" is no variable the quest stores"}},
+      {"statements after a goto",
+       QuestBytes({":s", "goto s & pln never", "if a=1 then goto s & pln no", "goto s", "end"}),
+       {"2 warning: text after \"goto\" on the same line never runs",
+        "3 warning: text after \"goto\" on the same line never runs"}},
+      {"btn without a caption",
+       QuestBytes({":s", "btn s,", "btn s", "btn s,  ", "btn s, Дальше", "btn s, #c$", "end"}),
+       {"2 error: btn without a caption", "3 error: btn without a caption",
+        "4 error: btn without a caption"}},
       {"input and instr without a name",
        QuestBytes({"input", "instr = 5", "input x", "instr x = 5", "instr y"}),
        {"1 error: input without a variable name", "2 error: instr without a variable name"}},
       {"a line too long",
        QuestBytes({"pln " + std::string(4091, 'x'), "pln " + std::string(4092, 'x')}),
        {"2 error: the line is 4096 bytes long; a line holds at most 4095"}},
+      // UTF-8 files are read as the loader reads them: a label behind the
+      // byte order mark is a label, and Cyrillic names compare as letters.
       {"a byte order mark before a label",
-       "\xEF\xBB\xBF:start\r\nend\r\n",
-       {"1 error: the file begins with a byte order mark, so the label"}},
-      {"a byte order mark before text",
-       "\xEF\xBB\xBFpln x\r\n",
-       {"1 warning: the file begins with a byte order mark"}},
-      {"a file in UTF-8", ":start\r\npln \xD0\xAF\r\n", {"1 warning: the file looks like UTF-8"}},
+       "\xEF\xBB\xBF:start\r\ngoto START\r\n",
+       {"1 warning: the file begins with a byte order mark: it is read as UTF-8 and converted"}},
+      {"a file in UTF-8",
+       ":\xD1\x81\xD1\x82\xD0\xB0\xD1\x80\xD1\x82\r\ngoto "
+       "\xD0\xA1\xD1\x82\xD0\xB0\xD1\x80\xD1\x82\r\n",
+       {"1 warning: the file is read as UTF-8 text and converted to Windows-1251"}},
+      {"UTF-8 characters that Windows-1251 lacks",
+       "\xEF\xBB\xBFpln \xF0\x9F\x98\x80 \xE2\x82\xAC \xC3\xA9\r\n",
+       {"1 error: the file begins with a byte order mark: it is read as UTF-8 and converted to "
+        "Windows-1251; 2 characters that Windows-1251 lacks become \"?\""}},
       {"a NUL byte",
        std::string("pln a\r\npln b\0pln c\r\n", 20),
        {"2 warning: a NUL byte ends the text here"}},
@@ -154,6 +188,12 @@ TEST(Check, CommandReportsAsEditorsReadAndExitsOneOnAnError) {
   EXPECT_NE(out.str().find(bad + ":2: error: goto \"hall\": there is no such label\n"),
             std::string::npos);
   EXPECT_NE(out.str().find(dir + "/missing.qst: error: Cannot open file"), std::string::npos);
+  // A FIFO is refused at once, with the loader's own words.
+  ASSERT_EQ(::mkfifo((dir + "/pipe.qst").c_str(), 0600), 0);
+  out.str("");
+  EXPECT_EQ(RunCheck({dir + "/pipe.qst"}, out, err), 1);
+  EXPECT_EQ(out.str().rfind(dir + "/pipe.qst: error: Cannot open file \"", 0), 0u) << out.str();
+  EXPECT_NE(out.str().find("pipe.qst\". Not a regular file\n"), std::string::npos) << out.str();
   out.str("");
   EXPECT_EQ(RunCheck({"--json", bad}, out, err), 1);
   const auto records = nlohmann::json::parse(out.str());

@@ -106,6 +106,18 @@ TEST_F(ExploreTest, ItsWalkthroughsReproduceWhatItFound) {
   EXPECT_NE(out.str().find("ran out of its budget"), std::string::npos) << out.str();
 }
 
+TEST_F(ExploreTest, AWalkthroughThatCannotBeWrittenIsShownInstead) {
+  options_.out_dir = quest_ + "/found";  // below a file: no folder can be made there
+  std::ostringstream out, err;
+  EXPECT_EQ(Explore(options_, out, err), 1);
+  EXPECT_EQ(out.str().find("written to"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("    * error: 'x' is not a valid floating point value.\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(err.str().find("cannot write " + quest_ + "/found/error-1.walk"), std::string::npos)
+      << err.str();
+}
+
 TEST_F(ExploreTest, AQuestWithNothingWrongReportsNothing) {
   std::ofstream(quest_, std::ios::binary)
       << QuestBytes({":start", "input name", "pln #%name$", "btn next, Дальше", "end", ":next",
@@ -117,6 +129,15 @@ TEST_F(ExploreTest, AQuestWithNothingWrongReportsNothing) {
                         "Events out of budget: 0\n"),
             std::string::npos)
       << report;
+}
+
+TEST_F(ExploreTest, ALocationEnteredByAnEndlessEventIsReached) {
+  // "b" has no line of its own: only its visit count tells it was entered.
+  std::ofstream(quest_, std::ios::binary)
+      << QuestBytes({":start", "btn b, Вниз", "end", ":b", ":loop", "goto loop"});
+  int status = 0;
+  const std::string report = Report(status);
+  EXPECT_NE(report.find("Locations reached: 3: start, b, loop\n"), std::string::npos) << report;
 }
 
 TEST(ExploreCommand, Usage) {

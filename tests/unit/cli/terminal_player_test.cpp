@@ -41,6 +41,7 @@ class TerminalPlayTest : public QuestTest {
     CliOptions options;
     options.quest_file = path;
     options.answers = std::move(answers);
+    in.clear();  // the end of an earlier game's input
     in.str(input);
     return PlayInTerminal(options, in, out, err);
   }
@@ -62,9 +63,16 @@ TEST_F(TerminalPlayTest, AStoryWithoutChoicesEndsAtOnce) {
   EXPECT_EQ(in.tellg(), 0) << "nothing is read once the story is over";
 }
 
-TEST_F(TerminalPlayTest, TheStoryEndsWhenAChoiceLeadsNowhere) {
-  EXPECT_EQ(Play({":s", "btn nowhere, Прыгнуть", "end"}, "1\n"), 0);
-  EXPECT_EQ(out.str(), "Memo2\n[1] Прыгнуть\n> Конец истории.\n");
+TEST_F(TerminalPlayTest, AnEndThePlayerWalkedIntoCanBeTakenBack) {
+  const std::vector<std::string> quest = {":s", "btn nowhere, Прыгнуть", "end"};
+  const std::string end = "Конец истории. u — отменить ход, restart — начать заново, q — выход.\n";
+  EXPECT_EQ(Play(quest, "1\n"), 0);
+  EXPECT_EQ(out.str(), "Memo2\n[1] Прыгнуть\n> " + end + "> \n");
+  out.str("");
+  EXPECT_EQ(Play(quest, "1\n2\nu\nq\n"), 0);
+  EXPECT_EQ(out.str(), "Memo2\n[1] Прыгнуть\n> " + end +
+                           "> Нет выбора «2». Введите номер ссылки, i, help или q.\n" + end +
+                           "> Memo2\n[1] Прыгнуть\n> ");
 }
 
 TEST_F(TerminalPlayTest, AMissingQuestPrintsTheErrorAndExits) {
@@ -83,7 +91,7 @@ TEST_F(TerminalPlayTest, Commands) {
   };
   const std::vector<Case> cases = {
       {"i\nq\n", "> Инвентарь:\n  яблоко\n> "},
-      {" 2 \n", "> B\nКонец истории.\n"},
+      {" 2 \n", "> B\nКонец истории. u — отменить ход"},
       {"help\nq\n",
        "> Команды: номер — выбрать ссылку, i — инвентарь, help — команды, q — выход.\n"},
       {"\n\t\nq\n", "> > > "},

@@ -93,12 +93,13 @@ class WalkthroughRun : public testing::Test {
 
 TEST_F(WalkthroughRun, EveryCheckKindPasses) {
   WalkReport report;
-  const std::string out = Replay(shop_,
-                                 "* shopping\nУ ворот.\n/В\\s+лавку\n>{input} хлеб\n> В лавку\n"
-                                 "Вы просите хлеб.\n!У ворот\n{inv} яблоко\n{var} coins=1\n"
-                                 "{var} what=хлеб\n> 2\n{error} not a valid floating\n"
-                                 "* by number\n> 1\n> 1\n>{load}\nУ ворот.\n",
-                                 report);
+  const std::string out =
+      Replay(shop_,
+             "* shopping\nУ ворот.\n/В\\s+лавку\n>{input} хлеб\n> В лавку\n"
+             "Вы просите хлеб.\n/прос.те [а-я]+\\.\n!У ворот\n{inv} яблоко\n{var} coins=1\n"
+             "{var} what=хлеб\n> 2\n{error} not a valid floating\n"
+             "* by number\n> 1\n> 1\n>{load}\nУ ворот.\n",
+             report);
   EXPECT_EQ(report.passed, 2u) << out;
   EXPECT_EQ(report.failed, 0u) << out;
   EXPECT_EQ(out, "");

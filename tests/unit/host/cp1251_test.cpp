@@ -32,7 +32,11 @@ TEST(Cp1251Test, EveryDefinedByteComesBack) {
     std::string back;
     ASSERT_TRUE(Utf8ToCp1251(Cp1251ToUtf8(byte), back)) << b;
     EXPECT_EQ(back, byte) << b;
+    EXPECT_EQ(Cp1251Byte(Cp1251CodePoint(static_cast<unsigned char>(b))), b) << b;
   }
+  // The stand-in for the undefined byte, and characters it lacks, have none.
+  for (char32_t code : {char32_t{0xFFFD}, char32_t{0x00E9}, char32_t{0x1F600}})
+    EXPECT_EQ(Cp1251Byte(code), -1) << static_cast<unsigned>(code);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ TEST(Transcript, MarksTheChoicesOnOfferAndTheOneFollowed) {
   t.NoteClick({{7, 3, "a", false}, {11, 5, "b", false}, {0, 1, "empty", false}}, 1);
   t.NoteClick({{30, 6, "c", false}}, 1);  // nothing followed
   EXPECT_EQ(t.Text(story), "Memo2\n- Go\n> Stay\nYou go.^[[2J\n- Again\n");
-  // The same caption noted twice is marked once, followed if it ever was.
-  t.NoteClick({{7, 3, "a", false}}, 0);
-  EXPECT_EQ(t.Text(story), "Memo2\n> Go\n> Stay\nYou go.^[[2J\n- Again\n");
+  // An offer noted again (after an undo) forgets the moves made from it.
+  t.NoteClick({{7, 3, "a", false}, {11, 5, "b", false}}, 0);
+  EXPECT_EQ(t.Text(story), "Memo2\n> Go\n- Stay\nYou go.^[[2J\nAgain\n");
   EXPECT_EQ(Transcript().Text("\xCF\xF0\xE8\xE2\xE5\xF2"), "Привет\n");
 }
 
@@ -67,9 +67,43 @@ TEST(Transcript, TheCliWritesTheGameItPlayed) {
   std::stringstream batch;
   batch << again.rdbuf();
   EXPECT_EQ(batch.str(), "Memo2\nВорота.\n- Во двор\n> Ждать\nВорота.\n- Во двор\n- Ждать\n");
+  // A move taken back leaves no mark: undo, then the other choice.
+  options.choices = {"1", "undo", "2"};
+  EXPECT_EQ(RunCli(options, in, out, err), 0);
+  std::ifstream undone(dir + "/t.txt");
+  std::stringstream after_undo;
+  after_undo << undone.rdbuf();
+  EXPECT_EQ(after_undo.str(), batch.str());
   options.transcript = dir + "/missing/t.txt";
   EXPECT_EQ(RunCli(options, in, out, err), 1);
   EXPECT_NE(err.str().find("cannot write the transcript"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Transcript, ARestoredGameKeepsNoMarksOfTheOneBefore) {
+  const std::string dir = testing::TempDir() + "/transcript-restore-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  // The other game's story is longer before its first choice than this one's.
+  std::ofstream(dir + "/a.qst", std::ios::binary)
+      << testing_support::QuestBytes({":s", "btn s, Go", "end"});
+  std::ofstream(dir + "/b.qst", std::ios::binary)
+      << testing_support::QuestBytes({":s", "pln A long way down.", "btn s, On", "end"});
+  CliOptions options;
+  options.quest_file = dir + "/b.qst";
+  options.json = true;
+  options.save_file = dir + "/b.save";
+  std::istringstream none;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunCli(options, none, out, err), 0) << err.str();
+  options = {};
+  options.quest_file = dir + "/a.qst";
+  options.transcript = dir + "/t.txt";
+  std::istringstream in("1\nrestore " + dir + "/b.save\nq\n");
+  ASSERT_EQ(RunCli(options, in, out, err), 0) << err.str();
+  std::ifstream file(dir + "/t.txt");
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(text.str(), "Memo2\nA long way down.\n- On\n");
   std::filesystem::remove_all(dir);
 }
 

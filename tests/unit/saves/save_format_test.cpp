@@ -1,4 +1,5 @@
 #include "saves/save_format.h"
+#include "base/limits.h"
 
 #include <gtest/gtest.h>
 
@@ -192,15 +193,16 @@ TEST(SaveFormat, FaultsAreNamedAndLeaveTheTargetAsItWas) {
 
 TEST(SaveFormat, TheLogIsCutToItsLastMebibyteAtALineStart) {
   std::string log = "Memo1\r\n";
-  for (int i = 0; log.size() < 3 * kSavedLogBytes; ++i) log += std::to_string(i) + " pln x\r\n";
+  for (int i = 0; log.size() < 3 * limits::kSavedLogBytes; ++i)
+    log += std::to_string(i) + " pln x\r\n";
   const std::string kept = SavedLog(log);
-  EXPECT_LE(kept.size(), kSavedLogBytes);
-  EXPECT_GT(kept.size(), kSavedLogBytes - 100);
+  EXPECT_LE(kept.size(), limits::kSavedLogBytes);
+  EXPECT_GT(kept.size(), limits::kSavedLogBytes - 100);
   EXPECT_EQ(log.substr(log.size() - kept.size()), kept);
   EXPECT_EQ(log[log.size() - kept.size() - 1], '\n');
   EXPECT_EQ(SavedLog("Memo1\r\n0\r\n"), "Memo1\r\n0\r\n");
   // One endless line is cut anywhere rather than kept whole.
-  EXPECT_EQ(SavedLog(std::string(2 * kSavedLogBytes, 'x')).size(), kSavedLogBytes);
+  EXPECT_EQ(SavedLog(std::string(2 * limits::kSavedLogBytes, 'x')).size(), limits::kSavedLogBytes);
 }
 
 TEST(SaveFormat, TheDescriptionNamesTheLocationAndTheLastLines) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "support/quest_fixture.h"
 
@@ -228,6 +231,47 @@ TEST_F(SessionTest, TheOldestStepsGoWhenTheBudgetIsSpentAndTheScriptIsShared) {
   const auto& steps = small.undo_history().steps();
   EXPECT_EQ(steps.front().script_lines, steps.back().script_lines);
   EXPECT_LE(SnapshotBytes(steps.back()), SnapshotBytes(Now()));
+}
+
+// Running out of memory anywhere in the session's part of an event (the
+// undo step, work outside the engine) ends that event, never the program.
+class CaptureFailingHost : public HeadlessHost {
+ public:
+  HostState CaptureState() override {
+    if (failures > 0) {
+      --failures;
+      throw std::bad_alloc();
+    }
+    return HeadlessHost::CaptureState();
+  }
+  int failures = 0;
+};
+
+TEST(SessionMemory, OutOfMemoryEndsTheEventNotTheProgram) {
+  CaptureFailingHost host;
+  Engine engine(host);
+  GameSession session(engine, host);
+  session.LoadQuestText(Lines({":s", "pln one", "btn s, again", "end"}), "q.qst");
+  const std::string loaded = host.Story();
+  session.Click("s");
+  ASSERT_TRUE(session.CanUndo());
+  // No room for the undo step even after the history is let go: the click
+  // is made without one.
+  host.failures = 2;
+  EXPECT_NO_THROW(session.Click("s"));
+  EXPECT_EQ(host.Story(), loaded + "\r\none\r\nagain\r\none\r\nagain");
+  EXPECT_FALSE(session.CanUndo());
+  // Room once the history is let go: the step is kept.
+  host.failures = 1;
+  session.Click("s");
+  ASSERT_TRUE(session.Undo());
+  // Work outside the engine that runs out: an error like the engine's.
+  for (const auto& fail : std::vector<std::function<void()>>{
+           [] { throw std::bad_alloc(); }, [] { throw std::length_error("too long"); }}) {
+    EXPECT_NO_THROW(session.Event(fail));
+    EXPECT_EQ(host.Errors().back(), "Out of memory.");
+  }
+  EXPECT_TRUE(session.Undo());
 }
 
 }  // namespace
