@@ -5,6 +5,8 @@ import { createReadStream, existsSync, statSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
+import { after, before } from 'node:test';
+
 import { chromium } from 'playwright-core';
 
 import { root } from './support.mjs';
@@ -81,4 +83,19 @@ export async function openPage(browser, url, viewport = { width: 1280, height: 8
 // Waits until no action is queued or running.
 export async function settle(page) {
   await page.waitForFunction(() => !globalThis.beresta.player.busy);
+}
+
+// A test file's server and browser: started before its first test, closed
+// after its last. The fields are there once the file's tests run.
+export function sharedBrowser() {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await serve();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }

@@ -7,21 +7,12 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launch, openPage, serve, settle } from './browser.mjs';
+import { openPage, settle, sharedBrowser } from './browser.mjs';
 import { cliPath, cliState, root } from './support.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 const demoFile = path.join(root, 'examples/demo.qst');
 const tmp = () => mkdtempSync(path.join(tmpdir(), 'beresta-web-saves-'));
@@ -40,7 +31,7 @@ async function press(page, ...keys) {
 // on the way).
 async function demoAtMarket(context) {
   const page = await context.newPage();
-  await page.goto(`${server.url}?quest=demo.qst`);
+  await page.goto(`${shared.server.url}?quest=demo.qst`);
   await page.waitForSelector('#story a.choice');
   await settle(page);
   await press(page, '2', '1');
@@ -60,7 +51,7 @@ async function importFile(page, file) {
 }
 
 test('a reloaded page continues the game from its autosave; start afresh begins again', async () => {
-  const context = await browser.newContext();
+  const context = await shared.browser.newContext();
   const page = await demoAtMarket(context);
   const expected = cliState(demoFile, walk(2, 1));
   assert.equal(await modelText(page), expected.story);
@@ -95,7 +86,7 @@ test('a reloaded page continues the game from its autosave; start afresh begins 
 });
 
 test('undo and redo by the buttons and by Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z', async () => {
-  const { page, context, problems } = await openPage(browser, `${server.url}?quest=demo.qst`);
+  const { page, context, problems } = await openPage(shared.browser, `${shared.server.url}?quest=demo.qst`);
   await page.waitForSelector('#story a.choice');
   await settle(page);
   assert.equal(await page.isDisabled('#redo-button'), true);
@@ -129,14 +120,14 @@ test('undo and redo by the buttons and by Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z', asyn
 });
 
 test('an exported save imports into a fresh page and plays on there', async () => {
-  const context = await browser.newContext();
+  const context = await shared.browser.newContext();
   const page = await demoAtMarket(context);
   const file = await exported(page);
   assert.equal(path.basename(file), 'demo.bsave');
   assert.equal(JSON.parse(readFileSync(file, 'utf8')).format, 'beresta-save');
   await context.close();
 
-  const fresh = await openPage(browser, server.url);
+  const fresh = await openPage(shared.browser, shared.server.url);
   await importFile(fresh.page, file);
   // This page has not the quest: the saved script plays on, and there is
   // no start to begin afresh from.
@@ -157,7 +148,7 @@ test('a save of beresta-cli continues in the page, and the page\'s in beresta-cl
     const file = path.join(dir, 'cli.bsave');
     execFileSync(cliPath(), [...walk(2, 1), '--save', file, demoFile], { stdio: 'ignore' });
     // The page opened the demo before: start afresh finds it.
-    const context = await browser.newContext();
+    const context = await shared.browser.newContext();
     const page = await demoAtMarket(context);
     await page.click('#afresh-button');
     await settle(page);
@@ -173,7 +164,7 @@ test('a save of beresta-cli continues in the page, and the page\'s in beresta-cl
     await context.close();
   });
   await t.test('to beresta-cli', async () => {
-    const context = await browser.newContext();
+    const context = await shared.browser.newContext();
     const page = await demoAtMarket(context);
     const file = await exported(page);
     await context.close();
@@ -186,7 +177,7 @@ test('a save of beresta-cli continues in the page, and the page\'s in beresta-cl
 });
 
 test('a damaged save is refused in the error box and the game goes on unchanged', async () => {
-  const context = await browser.newContext();
+  const context = await shared.browser.newContext();
   const page = await demoAtMarket(context);
   const good = readFileSync(await exported(page), 'utf8');
   const file = path.join(tmp(), 'damaged.bsave');
@@ -211,7 +202,7 @@ test('a damaged save is refused in the error box and the game goes on unchanged'
 });
 
 test('on a phone a continued game and an undone step show their choices', async () => {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const context = await shared.browser.newContext({ viewport: { width: 390, height: 844 } });
   const page = await demoAtMarket(context);
   await press(page, '1', '1', '2', '3');
   const choicesInView = () => page.evaluate(() => {

@@ -6,21 +6,12 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launch, openPage, serve, settle } from './browser.mjs';
+import { openPage, settle, sharedBrowser } from './browser.mjs';
 import { cliState, root } from './support.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 // The story as the page draws it: one entry per line.
 const shownLines = (page) => page.$$eval('#story > .line', (lines) => lines.map((l) => l.textContent));
@@ -32,7 +23,7 @@ async function openBytes(page, name, text) {
 }
 
 test('the demo played by mouse and keyboard shows what beresta-cli shows', async () => {
-  const { page, context, problems } = await openPage(browser, server.url);
+  const { page, context, problems } = await openPage(shared.browser, shared.server.url);
   await page.click('#demo-button');
   await page.waitForSelector('#story a.choice');
   await settle(page);
@@ -84,7 +75,7 @@ test('the demo played by mouse and keyboard shows what beresta-cli shows', async
 });
 
 test('on a phone the new text and its choices come into view after each choice', async () => {
-  const { page, context } = await openPage(browser, `${server.url}?quest=demo.qst`,
+  const { page, context } = await openPage(shared.browser, `${shared.server.url}?quest=demo.qst`,
     { width: 390, height: 844 });
   await page.waitForSelector('#story a.choice');
   await settle(page);
@@ -110,7 +101,7 @@ test('an error shows in the error box and the page plays on', async () => {
   writeFileSync(file, quest);
   const expected = cliState(file, []);
   assert.equal(expected.errors.length, 1);
-  const { page, context } = await openPage(browser, server.url);
+  const { page, context } = await openPage(shared.browser, shared.server.url);
   await page.setInputFiles('#file-input',
     { name: 'long.qst', mimeType: 'text/plain', buffer: Buffer.from(quest) });
   const box = page.locator('#error-dialog');
@@ -125,7 +116,7 @@ test('an error shows in the error box and the page plays on', async () => {
 });
 
 test('the input box gives its text after OK and "" after Cancel or Escape', async () => {
-  const { page, context } = await openPage(browser, server.url);
+  const { page, context } = await openPage(shared.browser, shared.server.url);
   await page.setInputFiles('#file-input', { name: 'ask.qst', mimeType: 'text/plain',
     buffer: Buffer.from(':start\ninput a\ninput b\ninput c\npln [#%a$] [#%b$] [#%c$]\nend\n') });
   const dialog = page.locator('#input-dialog');
@@ -147,7 +138,7 @@ test('the input box gives its text after OK and "" after Cancel or Escape', asyn
 // The browser's stack must hold the deepest nesting the engine allows there,
 // through the heaviest common path, or the tab would die instead.
 test('nesting to the limit ends in the nesting error, and the page plays on', async () => {
-  const { page, context, problems } = await openPage(browser, server.url);
+  const { page, context, problems } = await openPage(shared.browser, shared.server.url);
   await page.setInputFiles('#file-input', { name: 'deep.qst', mimeType: 'text/plain',
     buffer: Buffer.from(':start\nproc loop\nend\n:loop\nx=#y$+1\n' +
       'if 1=1 then if 2=2 then proc loop else pln no\nend\n') });
@@ -164,7 +155,7 @@ test('nesting to the limit ends in the nesting error, and the page plays on', as
 });
 
 test('a click in the middle of an endless run is followed, and Stop ends the run', async () => {
-  const { page, context, problems } = await openPage(browser, server.url);
+  const { page, context, problems } = await openPage(shared.browser, shared.server.url);
   await page.setInputFiles('#file-input', { name: 'endless.qst', mimeType: 'text/plain',
     buffer: Buffer.from(':start\nbtn a, Choice A\n:spin\ngoto spin\n:a\npln clicked\nend\n') });
   await page.waitForSelector('#story a.choice');
@@ -184,7 +175,7 @@ test('a click in the middle of an endless run is followed, and Stop ends the run
 
 test('?quest= opens a quest by its address, and says when it cannot', async (t) => {
   await t.test('found', async () => {
-    const { page, context } = await openPage(browser, `${server.url}?quest=demo.qst`);
+    const { page, context } = await openPage(shared.browser, `${shared.server.url}?quest=demo.qst`);
     await page.waitForSelector('#story a.choice');
     const expected = cliState(path.join(root, 'examples/demo.qst'), []);
     assert.equal(await modelText(page), expected.story);
@@ -192,16 +183,16 @@ test('?quest= opens a quest by its address, and says when it cannot', async (t) 
     await context.close();
   });
   await t.test('missing', async () => {
-    const { page, context } = await openPage(browser, `${server.url}?quest=missing.qst`);
+    const { page, context } = await openPage(shared.browser, `${shared.server.url}?quest=missing.qst`);
     await page.locator('#error-dialog').waitFor({ state: 'visible' });
     assert.equal(await page.textContent('#error-text'),
-      `Cannot open file "${server.url}missing.qst". 404 Not Found.`);
+      `Cannot open file "${shared.server.url}missing.qst". 404 Not Found.`);
     await context.close();
   });
 });
 
 test('a dropped file opens, the middle button follows a link, and start afresh plays it from fresh panes', async () => {
-  const { page, context } = await openPage(browser, server.url);
+  const { page, context } = await openPage(shared.browser, shared.server.url);
   await page.evaluate(() => {
     const data = new DataTransfer();
     data.items.add(new File([':start\npln hello\nbtn start, again\nend\n'], 'drop.qst'));
