@@ -56,6 +56,11 @@ constexpr char16_t kHighHalf[64] = {
 std::string Cp1251ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
+  AppendCp1251AsUtf8(out, bytes);
+  return out;
+}
+
+void AppendCp1251AsUtf8(std::string& out, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b < 0x80) {
@@ -75,7 +80,6 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
     }
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
-  return out;
 }
 
 bool Utf8ToCp1251(std::string_view utf8, std::string& bytes) {

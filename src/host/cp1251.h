@@ -9,6 +9,8 @@ namespace beresta {
 
 // Bytes that Windows-1251 leaves undefined come out as U+FFFD.
 std::string Cp1251ToUtf8(std::string_view bytes);
+// The same, appended to what `out` holds.
+void AppendCp1251AsUtf8(std::string& out, std::string_view bytes);
 
 // False when the text is not valid UTF-8 or holds a character that has no
 // Windows-1251 byte.
