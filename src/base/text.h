@@ -27,6 +27,12 @@ void TrimAll(std::vector<std::string>& list);
 // Lower-cases "A".."Z" and the Windows-1251 capitals (192..223) only; "Ё"
 // stays as it is.
 std::string LowerCaseCyr(std::string_view text);
+// The same for one byte.
+inline char LowerCyrByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  const bool capital = static_cast<unsigned>(u - 'A') < 26u || static_cast<unsigned>(u - 192) < 32u;
+  return capital ? static_cast<char>(u + 32) : c;
+}
 // The same for a lookup: a short name is lower-cased on the stack.
 class LowerCyrName {
  public:

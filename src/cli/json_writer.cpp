@@ -1,5 +1,6 @@
 #include "cli/json_writer.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <ostream>
@@ -10,6 +11,13 @@
 
 namespace beresta {
 namespace {
+
+// The bytes written as they are: ASCII but control bytes, quote and backslash.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> table{};
+  for (int b = 0x20; b < 0x80; ++b) table[static_cast<std::size_t>(b)] = b != '"' && b != '\\';
+  return table;
+}();
 
 // Gathers the document in a buffer handed to the stream a block at a time.
 class JsonOut {
@@ -36,7 +44,7 @@ class JsonOut {
     std::size_t plain = 0;  // start of the run not written yet
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       const auto b = static_cast<unsigned char>(bytes[i]);
-      if (b >= 0x20 && b < 0x80 && b != '"' && b != '\\') continue;
+      if (kPlain[b]) continue;
       buffer_.append(bytes, plain, i - plain);
       plain = i + 1;
       if (b >= 0x80) {

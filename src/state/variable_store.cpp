@@ -1,6 +1,7 @@
 #include "state/variable_store.h"
 
 #include <chrono>
+#include <cstring>
 
 #include "arith/inline_arithmetic.h"
 #include "arith/math_expression.h"
@@ -22,42 +23,87 @@ double RandomFraction() {
 
 }  // namespace
 
-int VariableStore::Find(std::string_view lowered) const {
-  const auto it = index_.find(lowered);
+// Lower-casing only ever sets the 0x20 bit, so a text and its lower-cased
+// form agree on every byte with that bit set: the hash mixes eight such
+// bytes at a time.
+std::size_t VariableStore::NameHash::operator()(std::string_view s) const {
+  constexpr std::uint64_t kCase = 0x2020202020202020ull;
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    h = (h ^ (w | kCase)) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+  }
+  if (i < s.size()) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    h = (h ^ (w | kCase)) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+  }
+  return static_cast<std::size_t>(h * 0x94D049BB133111EBull);
+}
+
+bool VariableStore::NameEqual::operator()(std::string_view stored, LoweredName n) const {
+  if (stored.size() != n.raw.size()) return false;
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    if (stored[i] != LowerCyrByte(n.raw[i])) return false;
+  return true;
+}
+
+namespace {
+
+bool IsRnd(std::string_view name) {
+  return name.size() == 3 && LowerCyrByte(name[0]) == 'r' && LowerCyrByte(name[1]) == 'n' &&
+         LowerCyrByte(name[2]) == 'd';
+}
+
+// Whether a value's text is arithmetic (and so is computed when stored);
+// an integer's text is only when it has a sign.
+bool IsArithmeticValue(const Value& value) {
+  if (value.IsString()) return IsArithmeticText(value.AsString(), true);
+  if (value.IsInteger()) return value.AsInteger() < 0;
+  return IsArithmeticText(value.Text(), true);
+}
+
+}  // namespace
+
+int VariableStore::Find(LoweredName name) const {
+  const auto it = index_.find(name);
   return it == index_.end() ? -1 : static_cast<int>(it->second);
 }
 
 bool VariableStore::VariableExists(std::string_view name) const {
-  if (LowerCyrName(name).view() == "rnd") return true;
-  return Find(LowerCyrName(TrimView(name)).view()) >= 0;
+  if (IsRnd(name)) return true;
+  return Find({TrimView(name)}) >= 0;
 }
 
 int VariableStore::VariableIndex(std::string_view name) const {
-  return Find(name);
+  const auto it = index_.find(name);
+  return it == index_.end() ? -1 : static_cast<int>(it->second);
 }
 
 void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_string) {
-  // An integer's text can be arithmetic too ("-5").
-  const std::string number_text = value.IsString() ? std::string() : value.Text();
-  const std::string& text = value.IsString() ? value.AsString() : number_text;
   Value stored;
-  if (IsArithmeticText(text, true)) {
+  if (IsArithmeticValue(value)) {
     std::string result;
-    Calculate(text, result);
+    Calculate(value.Text(), result);
     stored = Value::String(std::move(result));
   } else {
     stored = std::move(value);
   }
-  const LowerCyrName name(TrimView(raw_name));
+  const std::string_view name = TrimView(raw_name);
   // "rnd" exists without an entry: storing to it changes nothing.
-  if (name.view() == "rnd") return;
-  const auto it = index_.find(name.view());
+  if (IsRnd(name)) return;
+  const auto it = index_.find(LoweredName{name});
   if (it != index_.end()) {
     variable_table_[it->second].value = std::move(stored);
     return;
   }
-  index_.emplace(std::string(name.view()), variable_table_.size());
-  variable_table_.push_back({std::string(name.view()), is_string, std::move(stored)});
+  std::string lowered = LowerCaseCyr(name);
+  index_.emplace(lowered, variable_table_.size());
+  variable_table_.push_back({std::move(lowered), is_string, std::move(stored)});
 }
 
 Value VariableStore::ReadVariable(std::string_view name) {
@@ -65,7 +111,7 @@ Value VariableStore::ReadVariable(std::string_view name) {
   const bool want_string = !name.empty() && name.front() == '%';
   if (want_string) name.remove_prefix(1);
   Value result = want_string ? Value::String("") : Value::Integer(0);
-  const int index = Find(LowerCyrName(name).view());
+  const int index = Find({name});
   if (index >= 0) {
     const variable& entry = variable_table_[static_cast<std::size_t>(index)];
     if (entry.is_string == want_string)
@@ -79,11 +125,14 @@ Value VariableStore::ReadVariable(std::string_view name) {
 
 Value VariableStore::ValueOf(std::string_view name) {
   if (name == "rnd") return ReadVariable("rnd");
-  const int index = Find(LowerCyrName(name).view());
+  const int index = Find({name});
   if (index < 0) return Value::String(std::string(name));
   // A string variable reads as its "%" form would: its own value.
   const variable& entry = variable_table_[static_cast<std::size_t>(index)];
   if (entry.is_string) return entry.value;
+  // What ReadVariable comes to for a plain name of a numeric entry, without
+  // looking it up again.
+  if (!name.empty() && name.front() != '%' && !IsArithmeticText(name, true)) return entry.value;
   return ReadVariable(name);
 }
 

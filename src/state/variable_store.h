@@ -38,16 +38,30 @@ class VariableStore {
   void ReplaceTable(r_variables table);
 
  private:
-  // Index of the entry whose name equals the lower-cased key, or -1.
-  int Find(std::string_view lowered) const;
+  // A name looked up by its lower-cased form, which is never made: the
+  // hash and the comparison lower-case byte by byte as they go.
+  struct LoweredName {
+    std::string_view raw;
+  };
+  // Index of the entry whose name equals the lower-cased name, or -1.
+  int Find(LoweredName name) const;
 
   r_variables variable_table_;
   // Lookup by name beside the table, so reads stay fast with many variables.
+  // The hash of a text is the hash of its lower-cased form, so a stored
+  // (lower-case) name and any spelling of it meet in one bucket.
   struct NameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    std::size_t operator()(std::string_view s) const;
+    std::size_t operator()(LoweredName n) const { return (*this)(n.raw); }
   };
-  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+    bool operator()(std::string_view stored, LoweredName n) const;
+    bool operator()(LoweredName n, std::string_view stored) const { return (*this)(stored, n); }
+  };
+  std::unordered_map<std::string, std::size_t, NameHash, NameEqual> index_;
 };
 
 }  // namespace beresta

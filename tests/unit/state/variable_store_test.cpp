@@ -31,6 +31,31 @@ TEST_F(VariableStoreTest, NamesAreTrimmedWhenStoredButNotWhenRead) {
   EXPECT_EQ(store.VariableIndex("GOLD"), -1);
 }
 
+// Names of every length around the lookup's 8-byte steps, Latin and
+// Cyrillic capitals anywhere in them, among many others: each spelling finds
+// its own entry and no other.
+TEST_F(VariableStoreTest, EverySpellingOfANameFindsItsEntry) {
+  const std::string lower = "abcdefghijklmnopq\xE0\xE1\xE2\xFF_1?";
+  const std::string upper = "ABCDEFGHIJKLMNOPQ\xC0\xC1\xC2\xDF_1?";
+  for (std::size_t n = 1; n <= lower.size(); ++n)
+    store.SetVariable(upper.substr(0, n), Value::String(std::to_string(n)), false);
+  for (int k = 0; k < 500; ++k)
+    store.SetVariable("v" + std::to_string(k), Value::Integer(k), false);
+  for (std::size_t n = 1; n <= lower.size(); ++n) {
+    std::string mixed = lower.substr(0, n);
+    for (std::size_t i = 0; i < n; i += 3) mixed[i] = upper[i];
+    EXPECT_EQ(Read(mixed), std::to_string(n)) << n;
+    EXPECT_TRUE(store.VariableExists(mixed)) << n;
+    EXPECT_EQ(store.ValueOf(mixed).Text(), std::to_string(n)) << n;
+    EXPECT_EQ(store.VariableIndex(lower.substr(0, n)), static_cast<int>(n - 1)) << n;
+  }
+  // Yo has no capital pair; its 0x20 bit differs from the letter it is not.
+  store.SetVariable("\xA8", Value::String("yo"), true);
+  EXPECT_FALSE(store.VariableExists("\x88"));
+  EXPECT_EQ(store.ValueOf("V499").Text(), "499");
+  EXPECT_EQ(store.variable_table().size(), lower.size() + 501);
+}
+
 TEST_F(VariableStoreTest, KindIsFixedAtCreationAndDecidesWhatReadsGive) {
   store.SetVariable("x", Value::String("12"), false);
   store.SetVariable("x", Value::String("abc"), true);
