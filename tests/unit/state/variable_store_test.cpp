@@ -15,6 +15,20 @@ TEST(LowerCaseCyr, LowersLatinAndCyrillicCapitalsButNotYo) {
   EXPECT_EQ(LowerCaseCyr("AbZ_\xC0\xDF\xE0\xFF\xB8"), "abz_\xE0\xFF\xE0\xFF\xB8");
 }
 
+TEST(LowerCaseCyr, EveryByteAtEveryPlaceOfAWord) {
+  for (std::size_t shift = 0; shift < 8; ++shift) {
+    std::string all(shift, 'Q'), expected(shift, 'q');
+    for (int u = 0; u < 256; ++u) {
+      all += static_cast<char>(u);
+      const bool capital = (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDF);
+      expected += static_cast<char>(capital ? u + 32 : u);
+    }
+    EXPECT_EQ(LowerCaseCyr(all), expected) << shift;
+    EXPECT_EQ(LowerCyrName(all).view(), expected) << shift;
+    for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(LowerCyrByte(all[i]), expected[i]) << i;
+  }
+}
+
 class VariableStoreTest : public testing::Test {
  protected:
   std::string Read(const std::string& name) { return store.ReadVariable(name).Text(); }
