@@ -23,34 +23,45 @@ double RandomFraction() {
 
 }  // namespace
 
+namespace {
+
 // Lower-casing only ever sets the 0x20 bit, so a text and its lower-cased
 // form agree on every byte with that bit set: the hash mixes eight such
-// bytes at a time.
-std::size_t VariableStore::NameHash::operator()(std::string_view s) const {
+// bytes at a time, and any spelling of a name hashes as the name.
+std::uint64_t NameHash(std::string_view s) {
   constexpr std::uint64_t kCase = 0x2020202020202020ull;
+  constexpr std::uint64_t kMul = 0xBF58476D1CE4E5B9ull;
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
   std::size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
     std::uint64_t w;
     std::memcpy(&w, s.data() + i, 8);
-    h = (h ^ (w | kCase)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (w | kCase)) * kMul;
     h ^= h >> 29;
   }
-  if (i < s.size()) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, s.data() + i, s.size() - i);
-    h = (h ^ (w | kCase)) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 29;
-  }
-  return static_cast<std::size_t>(h * 0x94D049BB133111EBull);
+  std::uint64_t tail = 0;
+  for (; i < s.size(); ++i) tail = (tail << 8) | (static_cast<unsigned char>(s[i]) | 0x20u);
+  h = (h ^ tail) * kMul;
+  h ^= h >> 32;
+  return h * 0x94D049BB133111EBull;
 }
 
-bool VariableStore::NameEqual::operator()(std::string_view stored, LoweredName n) const {
-  if (stored.size() != n.raw.size()) return false;
-  for (std::size_t i = 0; i < stored.size(); ++i)
-    if (stored[i] != LowerCyrByte(n.raw[i])) return false;
+// Whether the stored name is the raw name lower-cased.
+bool IsLowered(std::string_view stored, std::string_view raw) {
+  if (stored.size() != raw.size()) return false;
+  std::size_t i = 0;
+  for (; i + 8 <= stored.size(); i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, stored.data() + i, 8);
+    std::memcpy(&b, raw.data() + i, 8);
+    if (a != LowerCyrWord(b)) return false;
+  }
+  for (; i < stored.size(); ++i)
+    if (stored[i] != LowerCyrByte(raw[i])) return false;
   return true;
 }
+
+}  // namespace
 
 namespace {
 
@@ -69,19 +80,27 @@ bool IsArithmeticValue(const Value& value) {
 
 }  // namespace
 
-int VariableStore::Find(LoweredName name) const {
-  const auto it = index_.find(name);
-  return it == index_.end() ? -1 : static_cast<int>(it->second);
+int VariableStore::Find(std::string_view name) const {
+  const auto [from, to] = index_.equal_range(NameHash(name));
+  for (auto it = from; it != to; ++it)
+    if (IsLowered(variable_table_[it->second].name, name)) return static_cast<int>(it->second);
+  return -1;
+}
+
+int VariableStore::FindExact(std::string_view name) const {
+  const auto [from, to] = index_.equal_range(NameHash(name));
+  for (auto it = from; it != to; ++it)
+    if (variable_table_[it->second].name == name) return static_cast<int>(it->second);
+  return -1;
 }
 
 bool VariableStore::VariableExists(std::string_view name) const {
   if (IsRnd(name)) return true;
-  return Find({TrimView(name)}) >= 0;
+  return Find(TrimView(name)) >= 0;
 }
 
 int VariableStore::VariableIndex(std::string_view name) const {
-  const auto it = index_.find(name);
-  return it == index_.end() ? -1 : static_cast<int>(it->second);
+  return FindExact(name);
 }
 
 void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_string) {
@@ -96,13 +115,13 @@ void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_
   const std::string_view name = TrimView(raw_name);
   // "rnd" exists without an entry: storing to it changes nothing.
   if (IsRnd(name)) return;
-  const auto it = index_.find(LoweredName{name});
-  if (it != index_.end()) {
-    variable_table_[it->second].value = std::move(stored);
+  const int index = Find(name);
+  if (index >= 0) {
+    variable_table_[static_cast<std::size_t>(index)].value = std::move(stored);
     return;
   }
   std::string lowered = LowerCaseCyr(name);
-  index_.emplace(lowered, variable_table_.size());
+  index_.emplace(NameHash(lowered), variable_table_.size());
   variable_table_.push_back({std::move(lowered), is_string, std::move(stored)});
 }
 
@@ -111,7 +130,7 @@ Value VariableStore::ReadVariable(std::string_view name) {
   const bool want_string = !name.empty() && name.front() == '%';
   if (want_string) name.remove_prefix(1);
   Value result = want_string ? Value::String("") : Value::Integer(0);
-  const int index = Find({name});
+  const int index = Find(name);
   if (index >= 0) {
     const variable& entry = variable_table_[static_cast<std::size_t>(index)];
     if (entry.is_string == want_string)
@@ -125,7 +144,7 @@ Value VariableStore::ReadVariable(std::string_view name) {
 
 Value VariableStore::ValueOf(std::string_view name) {
   if (name == "rnd") return ReadVariable("rnd");
-  const int index = Find({name});
+  const int index = Find(name);
   if (index < 0) return Value::String(std::string(name));
   // A string variable reads as its "%" form would: its own value.
   const variable& entry = variable_table_[static_cast<std::size_t>(index)];
@@ -141,7 +160,7 @@ void VariableStore::ReplaceTable(r_variables table) {
   index_.clear();
   index_.reserve(variable_table_.size());
   for (std::size_t i = 0; i < variable_table_.size(); ++i)
-    index_.emplace(variable_table_[i].name, i);
+    index_.emplace(NameHash(variable_table_[i].name), i);
 }
 
 void VariableStore::Clear() {

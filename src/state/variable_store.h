@@ -38,30 +38,17 @@ class VariableStore {
   void ReplaceTable(r_variables table);
 
  private:
-  // A name looked up by its lower-cased form, which is never made: the
-  // hash and the comparison lower-case byte by byte as they go.
-  struct LoweredName {
-    std::string_view raw;
-  };
-  // Index of the entry whose name equals the lower-cased name, or -1.
-  int Find(LoweredName name) const;
+  // Index of the entry whose name equals the name lower-cased, or -1.
+  int Find(std::string_view name) const;
+  // Index of the entry with exactly this name, or -1.
+  int FindExact(std::string_view name) const;
 
   r_variables variable_table_;
-  // Lookup by name beside the table, so reads stay fast with many variables.
-  // The hash of a text is the hash of its lower-cased form, so a stored
-  // (lower-case) name and any spelling of it meet in one bucket.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const;
-    std::size_t operator()(LoweredName n) const { return (*this)(n.raw); }
-  };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-    bool operator()(std::string_view stored, LoweredName n) const;
-    bool operator()(LoweredName n, std::string_view stored) const { return (*this)(stored, n); }
-  };
-  std::unordered_map<std::string, std::size_t, NameHash, NameEqual> index_;
+  // The entries by the hash of their name (NameHash), so reads stay fast
+  // with many variables; an entry found is checked by its name in the table.
+  // Keyed by a number, the map hashes nothing itself and never walks its
+  // entries comparing texts.
+  std::unordered_multimap<std::uint64_t, std::size_t> index_;
 };
 
 }  // namespace beresta

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "base/quest_error.h"
 #include "support/quest_fixture.h"
 
@@ -26,6 +28,12 @@ TEST(LowerCaseCyr, EveryByteAtEveryPlaceOfAWord) {
     EXPECT_EQ(LowerCaseCyr(all), expected) << shift;
     EXPECT_EQ(LowerCyrName(all).view(), expected) << shift;
     for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(LowerCyrByte(all[i]), expected[i]) << i;
+    for (std::size_t i = 0; i + 8 <= all.size(); ++i) {
+      std::uint64_t word, lowered;
+      std::memcpy(&word, all.data() + i, 8);
+      std::memcpy(&lowered, expected.data() + i, 8);
+      ASSERT_EQ(LowerCyrWord(word), lowered) << i;
+    }
   }
 }
 
