@@ -16,7 +16,7 @@ bool BeginsComparison(const std::string& t) {
   return !t.empty() && IsComparisonChar(t.front());
 }
 
-bool IsConnective(const std::string& t) {
+bool IsConnective(std::string_view t) {
   return t == "and" || t == "or" || t == "not";
 }
 
@@ -83,24 +83,29 @@ std::shared_ptr<const std::vector<std::string>> Conditions::CutParts(const std::
 }
 
 bool Conditions::EvalCondition(const std::string& text) {
-  std::vector<std::string> parts = *CutParts(text);
+  // Held while it is read: a click handled meanwhile may empty the cache.
+  const std::shared_ptr<const std::vector<std::string>> parts = CutParts(text);
 
   // A part that names a variable becomes its value (a name with a blank
   // beside it stays, as ValueOf does not trim); then the parts are grouped
   // into conditions and connectives.
   std::vector<Segment> segments(1);
   std::size_t total = 0;
-  for (std::string& part : parts) {
-    if (!part.empty() && !BeginsComparison(part) && variables_.VariableExists(part))
-      part = variables_.ValueOf(part).Text();
-    if (part.size() > limits::kBuiltTextBytes - total) RaiseTextTooLong(limits::kBuiltTextBytes);
-    total += part.size();
-    const std::string word = Trim(part);
+  std::string value;
+  for (const std::string& cut_part : *parts) {
+    const std::string* part = &cut_part;
+    if (!cut_part.empty() && !BeginsComparison(cut_part) && variables_.VariableExists(cut_part)) {
+      value = variables_.ValueOf(cut_part).Text();
+      part = &value;
+    }
+    if (part->size() > limits::kBuiltTextBytes - total) RaiseTextTooLong(limits::kBuiltTextBytes);
+    total += part->size();
+    const std::string_view word = TrimView(*part);
     if (IsConnective(word)) {
-      segments.push_back({true, word});
+      segments.push_back({true, std::string(word)});
       segments.emplace_back();
     } else {
-      segments.back().text += part;
+      segments.back().text += *part;
     }
   }
 
@@ -133,7 +138,7 @@ bool Conditions::EvalCondition(const std::string& text) {
 
 bool Conditions::EvalComparison(const std::string& text) {
   std::vector<std::string> toks;
-  tokenize_(Trim(text), toks);
+  tokenize_(TrimView(text), toks);
 
   // Every comparison character belongs to the operator, wherever it stands;
   // the rest goes to the left operand before the first of them, to the right
@@ -152,7 +157,8 @@ bool Conditions::EvalComparison(const std::string& text) {
       Calculate(*side, number);
       *side = std::move(number);
     }
-    *side = Trim(*side);
+    const std::string_view trimmed = TrimView(*side);
+    if (trimmed.size() != side->size()) *side = std::string(trimmed);
   }
 
   int order = 0;  // a held item makes both sides true, which are equal

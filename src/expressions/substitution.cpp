@@ -335,13 +335,13 @@ std::string Substitution::ReplaceLevel(const std::string& text,
 
 Value Substitution::ExpandText(const std::string& text, bool valueMode) {
   if (text.empty()) return Value::String("");
-  std::string current = text;
-  if (cut_ && current.find('#') == std::string::npos && current.size() < limits::kLineLength) {
+  if (cut_ && text.find('#') == std::string::npos && text.size() < limits::kLineLength) {
     // No pass: the group search only takes the messages of its cut.
     ProcessMessages();
-    if (valueMode) return ComputeValue(current);
-    return Value::String(std::move(current));
+    if (valueMode) return ComputeValue(text);
+    return Value::String(text);
   }
+  std::string current = text;
   // Texts already expanded: one coming back means the passes would cycle.
   std::vector<std::string> seen;
   for (int pass = 0; !current.empty(); ++pass) {
