@@ -3,9 +3,11 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/cp1251.h"
 
@@ -22,14 +24,18 @@ constexpr std::array<bool, 256> kPlain = [] {
 // Gathers the document in a buffer handed to the stream a block at a time.
 class JsonOut {
  public:
-  explicit JsonOut(std::ostream& out) : out_(out) { buffer_.reserve(kBlock + 4096); }
+  explicit JsonOut(std::ostream& out) : out_(out), buffer_(kSize) {}
   ~JsonOut() { Flush(); }
   JsonOut(const JsonOut&) = delete;
   JsonOut& operator=(const JsonOut&) = delete;
 
   void Raw(std::string_view bytes) {
-    buffer_ += bytes;
-    if (buffer_.size() >= kBlock) Flush();
+    for (std::size_t from = 0; from < bytes.size(); from += kPiece) {
+      const std::string_view piece = bytes.substr(from, kPiece);
+      char* out = Room(piece.size());
+      std::memcpy(out, piece.data(), piece.size());
+      used_ += piece.size();
+    }
   }
   void Number(std::int64_t n) {
     char digits[24];
@@ -39,65 +45,73 @@ class JsonOut {
   void Bool(bool b) { Raw(b ? "true" : "false"); }
   // A Windows-1251 text as a JSON string of UTF-8: quote and backslash
   // escaped, the named control escapes, every other byte below 32 as \u00xx.
+  // Written a piece at a time into room for the longest outcome (six bytes
+  // for one); runs of plain bytes go over whole.
   void Text(std::string_view bytes) {
     Raw("\"");
-    std::size_t plain = 0;  // start of the run not written yet
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const auto b = static_cast<unsigned char>(bytes[i]);
-      if (kPlain[b]) continue;
-      buffer_.append(bytes, plain, i - plain);
-      plain = i + 1;
-      if (b >= 0x80) {
-        AppendCp1251AsUtf8(buffer_, bytes.substr(i, 1));
-      } else {
-        Escape(b);
+    for (std::size_t from = 0; from < bytes.size(); from += kPiece) {
+      const std::string_view piece = bytes.substr(from, kPiece);
+      char* const start = Room(piece.size() * 6);
+      char* out = start;
+      for (std::size_t i = 0; i < piece.size();) {
+        std::size_t end = i;
+        while (end < piece.size() && kPlain[static_cast<unsigned char>(piece[end])]) ++end;
+        std::memcpy(out, piece.data() + i, end - i);
+        out += end - i;
+        if (end == piece.size()) break;
+        out = Escape(static_cast<unsigned char>(piece[end]), out);
+        i = end + 1;
       }
-      if (buffer_.size() >= kBlock) Flush();
+      used_ += static_cast<std::size_t>(out - start);
     }
-    buffer_.append(bytes, plain, bytes.size() - plain);
     Raw("\"");
   }
 
  private:
-  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+  static constexpr std::size_t kPiece = std::size_t{1} << 12;
+  static constexpr std::size_t kSize = std::size_t{1} << 16;  // well above six pieces
 
-  void Escape(unsigned char b) {
+  // Room for `bytes` more (at most six pieces' worth) after what is held.
+  char* Room(std::size_t bytes) {
+    if (used_ + bytes > buffer_.size()) Flush();
+    return buffer_.data() + used_;
+  }
+  static char* Write(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+  static char* Escape(unsigned char b, char* out) {
     switch (b) {
       case '"':
-        buffer_ += "\\\"";
-        return;
+        return Write(out, "\\\"");
       case '\\':
-        buffer_ += "\\\\";
-        return;
+        return Write(out, "\\\\");
       case '\b':
-        buffer_ += "\\b";
-        return;
+        return Write(out, "\\b");
       case '\f':
-        buffer_ += "\\f";
-        return;
+        return Write(out, "\\f");
       case '\n':
-        buffer_ += "\\n";
-        return;
+        return Write(out, "\\n");
       case '\r':
-        buffer_ += "\\r";
-        return;
+        return Write(out, "\\r");
       case '\t':
-        buffer_ += "\\t";
-        return;
-      default: {
-        static constexpr char kHex[] = "0123456789abcdef";
-        const char code[] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 15]};
-        buffer_.append(code, sizeof code);
-      }
+        return Write(out, "\\t");
+      default:
+        break;
     }
+    if (b >= 0x80) return WriteCp1251AsUtf8(b, out);
+    static constexpr char kHex[] = "0123456789abcdef";
+    const char code[] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 15]};
+    return Write(out, std::string_view(code, sizeof code));
   }
   void Flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
+    out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
   }
 
   std::ostream& out_;
-  std::string buffer_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
 };
 
 // Writes "[" item, item, ... "]" with the function given for an item.

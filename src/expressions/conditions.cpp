@@ -94,9 +94,11 @@ bool Conditions::EvalCondition(const std::string& text) {
   std::string value;
   for (const std::string& cut_part : *parts) {
     const std::string* part = &cut_part;
-    if (!cut_part.empty() && !BeginsComparison(cut_part) && variables_.VariableExists(cut_part)) {
-      value = variables_.ValueOf(cut_part).Text();
-      part = &value;
+    if (!cut_part.empty() && !BeginsComparison(cut_part)) {
+      if (std::optional<Value> known = variables_.ValueIfExists(cut_part)) {
+        value = std::move(*known).Text();
+        part = &value;
+      }
     }
     if (part->size() > limits::kBuiltTextBytes - total) RaiseTextTooLong(limits::kBuiltTextBytes);
     total += part->size();

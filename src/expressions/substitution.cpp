@@ -157,9 +157,12 @@ std::string Substitution::ComputeWords(const std::vector<SubstitutionPlan::Word>
       AppendBounded(joined, w.text);
       continue;
     }
-    if (!variables_.VariableExists(w.text))
+    std::optional<Value> value = variables_.ValueIfExists(w.text);
+    if (!value) {
       variables_.SetVariable(w.text, Value::Integer(0), false);
-    AppendBounded(joined, variables_.ValueOf(w.text).Text());
+      value = variables_.ValueOf(w.text);
+    }
+    AppendBounded(joined, std::move(*value).Text());
   }
   if (IsArithmeticText(joined, true) && !IsOperatorChar(joined.front()))
     return EvalArithmetic(joined, 15);

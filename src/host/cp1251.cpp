@@ -82,6 +82,22 @@ void AppendCp1251AsUtf8(std::string& out, std::string_view bytes) {
   }
 }
 
+char* WriteCp1251AsUtf8(unsigned char b, char* out) {
+  if (b < 0x80) {
+    *out++ = static_cast<char>(b);
+    return out;
+  }
+  const char32_t code = b >= 0xC0 ? 0x0410 + (b - 0xC0) : kHighHalf[b - 0x80];
+  if (code < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (code >> 6));
+  } else {
+    *out++ = static_cast<char>(0xE0 | (code >> 12));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  }
+  *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  return out;
+}
+
 bool Utf8ToCp1251(std::string_view utf8, std::string& bytes) {
   bytes.clear();
   Converter conv("CP1251", "UTF-8");

@@ -146,8 +146,23 @@ Value VariableStore::ValueOf(std::string_view name) {
   if (name == "rnd") return ReadVariable("rnd");
   const int index = Find(name);
   if (index < 0) return Value::String(std::string(name));
+  return ValueOfEntry(name, static_cast<std::size_t>(index));
+}
+
+std::optional<Value> VariableStore::ValueIfExists(std::string_view name) {
+  // VariableExists trims and knows "rnd" in any case; ValueOf does neither.
+  if (IsRnd(name) || TrimView(name).size() != name.size()) {
+    if (!VariableExists(name)) return std::nullopt;
+    return ValueOf(name);
+  }
+  const int index = Find(name);
+  if (index < 0) return std::nullopt;
+  return ValueOfEntry(name, static_cast<std::size_t>(index));
+}
+
+Value VariableStore::ValueOfEntry(std::string_view name, std::size_t index) {
   // A string variable reads as its "%" form would: its own value.
-  const variable& entry = variable_table_[static_cast<std::size_t>(index)];
+  const variable& entry = variable_table_[index];
   if (entry.is_string) return entry.value;
   // What ReadVariable comes to for a plain name of a numeric entry, without
   // looking it up again.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +33,9 @@ class VariableStore {
   void SetVariable(std::string_view name, Value value, bool is_string);
   Value ReadVariable(std::string_view name);
   Value ValueOf(std::string_view name);
+  // VariableExists(name) ? ValueOf(name) : nothing, with one lookup where
+  // the two look up the same entry.
+  std::optional<Value> ValueIfExists(std::string_view name);
   // perkill: every variable goes.
   void Clear();
   // The whole table at once (a restored game); names must be distinct.
@@ -40,6 +44,8 @@ class VariableStore {
  private:
   // Index of the entry whose name equals the name lower-cased, or -1.
   int Find(std::string_view name) const;
+  // ValueOf's answer for the entry found by the name.
+  Value ValueOfEntry(std::string_view name, std::size_t index);
   // Index of the entry with exactly this name, or -1.
   int FindExact(std::string_view name) const;
 
