@@ -196,6 +196,8 @@ void TokenizeText(std::string_view text, tokens& result) {
     return;
   }
   if (IsPlainText(text)) {
+    // One allocation for the tokens of a short text.
+    result.reserve(std::min<std::size_t>(text.size(), 16));
     CutPlainText(text, result);
     return;
   }
