@@ -123,7 +123,7 @@ SubstitutionPlan Substitution::Plan(const std::string& text, bool valueMode,
     std::vector<SubstitutionPlan::Word>& piece = plan.pieces.emplace_back();
     for (std::string& w : words) {
       const bool arithmetic = IsArithmeticText(w, false);
-      piece.push_back({std::move(w), arithmetic});
+      piece.push_back({std::move(w), arithmetic, {}});
     }
   }
   return plan;
@@ -157,7 +157,7 @@ std::string Substitution::ComputeWords(const std::vector<SubstitutionPlan::Word>
       AppendBounded(joined, w.text);
       continue;
     }
-    std::optional<Value> value = variables_.ValueIfExists(w.text);
+    std::optional<Value> value = variables_.ValueIfExists(w.text, w.slot);
     if (!value) {
       variables_.SetVariable(w.text, Value::Integer(0), false);
       value = variables_.ValueOf(w.text);
@@ -397,7 +397,7 @@ Value Substitution::ComputeValue(const std::string& text) {
   }
   for (std::string& t : Tokenize(text)) {
     const bool arithmetic = IsArithmeticText(t, false);
-    words.push_back({std::move(t), arithmetic});
+    words.push_back({std::move(t), arithmetic, {}});
   }
   return Value::String(ComputeWords(words));
 }

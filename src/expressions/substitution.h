@@ -30,6 +30,8 @@ struct SubstitutionPlan {
   struct Word {
     std::string text;
     bool arithmetic = false;
+    // Where its variable was found the last time the plan ran.
+    mutable VariableSlot slot;
   };
   Kind kind = Kind::kGeneral;
   bool value_mode = false;

@@ -27,38 +27,50 @@ namespace {
 
 // Lower-casing only ever sets the 0x20 bit, so a text and its lower-cased
 // form agree on every byte with that bit set: the hash mixes eight such
-// bytes at a time, and any spelling of a name hashes as the name.
+// bytes at a time (the last eight overlapping the ones before), and any
+// spelling of a name hashes as the name.
 std::uint64_t NameHash(std::string_view s) {
   constexpr std::uint64_t kCase = 0x2020202020202020ull;
   constexpr std::uint64_t kMul = 0xBF58476D1CE4E5B9ull;
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
+  auto mix = [&](std::uint64_t w) {
     h = (h ^ (w | kCase)) * kMul;
     h ^= h >> 29;
+  };
+  if (s.size() < 8) {
+    std::uint64_t w = 0;
+    for (char c : s) w = (w << 8) | static_cast<unsigned char>(c);
+    mix(w);
+  } else {
+    std::uint64_t w;
+    for (std::size_t i = 0; i + 8 < s.size(); i += 8) {
+      std::memcpy(&w, s.data() + i, 8);
+      mix(w);
+    }
+    std::memcpy(&w, s.data() + s.size() - 8, 8);
+    mix(w);
   }
-  std::uint64_t tail = 0;
-  for (; i < s.size(); ++i) tail = (tail << 8) | (static_cast<unsigned char>(s[i]) | 0x20u);
-  h = (h ^ tail) * kMul;
-  h ^= h >> 32;
   return h * 0x94D049BB133111EBull;
 }
 
 // Whether the stored name is the raw name lower-cased.
 bool IsLowered(std::string_view stored, std::string_view raw) {
-  if (stored.size() != raw.size()) return false;
-  std::size_t i = 0;
-  for (; i + 8 <= stored.size(); i += 8) {
-    std::uint64_t a, b;
+  const std::size_t n = stored.size();
+  if (n != raw.size()) return false;
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (stored[i] != LowerCyrByte(raw[i])) return false;
+    return true;
+  }
+  std::uint64_t a, b;
+  for (std::size_t i = 0; i + 8 < n; i += 8) {
     std::memcpy(&a, stored.data() + i, 8);
     std::memcpy(&b, raw.data() + i, 8);
     if (a != LowerCyrWord(b)) return false;
   }
-  for (; i < stored.size(); ++i)
-    if (stored[i] != LowerCyrByte(raw[i])) return false;
-  return true;
+  std::memcpy(&a, stored.data() + n - 8, 8);
+  std::memcpy(&b, raw.data() + n - 8, 8);
+  return a == LowerCyrWord(b);
 }
 
 }  // namespace
@@ -80,18 +92,50 @@ bool IsArithmeticValue(const Value& value) {
 
 }  // namespace
 
+template <typename Matches>
+int VariableStore::Probe(std::uint64_t hash, Matches matches) const {
+  if (slots_.empty()) return -1;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.index == kEmpty) return -1;
+    if (slot.hash == hash && matches(variable_table_[slot.index].name))
+      return static_cast<int>(slot.index);
+  }
+}
+
+void VariableStore::AddSlot(std::uint64_t hash, std::size_t index) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(hash) & mask;
+  while (slots_[i].index != kEmpty) i = (i + 1) & mask;
+  slots_[i] = {hash, index};
+}
+
+void VariableStore::Rebuild(std::size_t more) {
+  std::size_t size = 16;
+  while (size < 2 * (variable_table_.size() + more)) size *= 2;
+  slots_.assign(size, Slot{});
+  for (std::size_t i = 0; i < variable_table_.size(); ++i)
+    AddSlot(NameHash(variable_table_[i].name), i);
+}
+
 int VariableStore::Find(std::string_view name) const {
-  const auto [from, to] = index_.equal_range(NameHash(name));
-  for (auto it = from; it != to; ++it)
-    if (IsLowered(variable_table_[it->second].name, name)) return static_cast<int>(it->second);
-  return -1;
+  return Probe(NameHash(name), [&](const std::string& stored) { return IsLowered(stored, name); });
+}
+
+int VariableStore::Find(std::string_view name, VariableSlot& slot) const {
+  if (slot.generation == generation_ && slot.name == name) return static_cast<int>(slot.index);
+  const int index = Find(name);
+  if (index >= 0) {
+    slot.generation = generation_;
+    slot.index = static_cast<std::size_t>(index);
+    slot.name.assign(name);
+  }
+  return index;
 }
 
 int VariableStore::FindExact(std::string_view name) const {
-  const auto [from, to] = index_.equal_range(NameHash(name));
-  for (auto it = from; it != to; ++it)
-    if (variable_table_[it->second].name == name) return static_cast<int>(it->second);
-  return -1;
+  return Probe(NameHash(name), [&](const std::string& stored) { return stored == name; });
 }
 
 bool VariableStore::VariableExists(std::string_view name) const {
@@ -104,6 +148,12 @@ int VariableStore::VariableIndex(std::string_view name) const {
 }
 
 void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_string) {
+  VariableSlot none;
+  SetVariable(raw_name, std::move(value), is_string, none);
+}
+
+void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_string,
+                                VariableSlot& slot) {
   Value stored;
   if (IsArithmeticValue(value)) {
     std::string result;
@@ -115,13 +165,14 @@ void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_
   const std::string_view name = TrimView(raw_name);
   // "rnd" exists without an entry: storing to it changes nothing.
   if (IsRnd(name)) return;
-  const int index = Find(name);
+  const int index = Find(name, slot);
   if (index >= 0) {
     variable_table_[static_cast<std::size_t>(index)].value = std::move(stored);
     return;
   }
   std::string lowered = LowerCaseCyr(name);
-  index_.emplace(NameHash(lowered), variable_table_.size());
+  if (2 * (variable_table_.size() + 1) > slots_.size()) Rebuild(1);
+  AddSlot(NameHash(lowered), variable_table_.size());
   variable_table_.push_back({std::move(lowered), is_string, std::move(stored)});
 }
 
@@ -150,12 +201,17 @@ Value VariableStore::ValueOf(std::string_view name) {
 }
 
 std::optional<Value> VariableStore::ValueIfExists(std::string_view name) {
+  VariableSlot none;
+  return ValueIfExists(name, none);
+}
+
+std::optional<Value> VariableStore::ValueIfExists(std::string_view name, VariableSlot& slot) {
   // VariableExists trims and knows "rnd" in any case; ValueOf does neither.
   if (IsRnd(name) || TrimView(name).size() != name.size()) {
     if (!VariableExists(name)) return std::nullopt;
     return ValueOf(name);
   }
-  const int index = Find(name);
+  const int index = Find(name, slot);
   if (index < 0) return std::nullopt;
   return ValueOfEntry(name, static_cast<std::size_t>(index));
 }
@@ -172,15 +228,14 @@ Value VariableStore::ValueOfEntry(std::string_view name, std::size_t index) {
 
 void VariableStore::ReplaceTable(r_variables table) {
   variable_table_ = std::move(table);
-  index_.clear();
-  index_.reserve(variable_table_.size());
-  for (std::size_t i = 0; i < variable_table_.size(); ++i)
-    index_.emplace(NameHash(variable_table_[i].name), i);
+  ++generation_;
+  Rebuild(0);
 }
 
 void VariableStore::Clear() {
+  ++generation_;
   variable_table_.clear();
-  index_.clear();
+  slots_.clear();
 }
 
 }  // namespace beresta

@@ -78,6 +78,33 @@ TEST_F(VariableStoreTest, EverySpellingOfANameFindsItsEntry) {
   EXPECT_EQ(store.variable_table().size(), lower.size() + 501);
 }
 
+// A slot keeps where its name was found only while that holds: another name,
+// a cleared or replaced table finds the entry anew.
+TEST_F(VariableStoreTest, SlotsFollowTheTable) {
+  VariableSlot slot;
+  store.SetVariable("A", Value::String("1"), false, slot);
+  store.SetVariable("b", Value::String("2"), false);
+  store.SetVariable("a", Value::String("3"), false, slot);
+  EXPECT_EQ(Read("a"), "3");
+  store.SetVariable("b", Value::String("4"), false, slot);  // another name
+  EXPECT_EQ(Read("a"), "3");
+  EXPECT_EQ(Read("b"), "4");
+  EXPECT_EQ(store.ValueIfExists("b", slot)->Text(), "4");
+
+  store.Clear();
+  store.SetVariable("c", Value::String("5"), false);
+  store.SetVariable("b", Value::String("6"), false, slot);
+  EXPECT_EQ(store.VariableIndex("b"), 1);
+  EXPECT_EQ(Read("c"), "5");
+
+  store.ReplaceTable({{"x", false, Value::String("7")}, {"b", false, Value::String("8")}});
+  EXPECT_FALSE(store.ValueIfExists("c", slot));
+  store.SetVariable("B", Value::String("9"), false, slot);
+  EXPECT_EQ(Read("x"), "7");
+  EXPECT_EQ(Read("b"), "9");
+  EXPECT_EQ(store.ValueIfExists("b", slot)->Text(), "9");
+}
+
 TEST_F(VariableStoreTest, KindIsFixedAtCreationAndDecidesWhatReadsGive) {
   store.SetVariable("x", Value::String("12"), false);
   store.SetVariable("x", Value::String("abc"), true);
