@@ -50,30 +50,30 @@ struct Segment {
 
 }  // namespace
 
-std::vector<std::string> Conditions::Parts(const std::vector<std::string>& toks) {
+std::vector<Conditions::Part> Conditions::Parts(const std::vector<std::string>& toks) {
   // Comparison characters and connective words are parts of their own; the
   // tokens between them make up one part each.
-  std::vector<std::string> parts(1);
+  std::vector<Part> parts(1);
   for (const std::string& t : toks) {
     if (BeginsComparison(t) || IsConnective(t)) {
-      parts.push_back(t);
+      parts.push_back({t, {}});
       parts.emplace_back();
     } else {
-      parts.back() += t;
+      parts.back().text += t;
     }
   }
   return parts;
 }
 
-std::shared_ptr<const std::vector<std::string>> Conditions::CutParts(const std::string& text) {
+std::shared_ptr<const std::vector<Conditions::Part>> Conditions::CutParts(const std::string& text) {
   std::vector<std::string> toks;
   if (!messages_ || !cut_ || text.size() >= limits::kLineLength) {
     tokenize_(text, toks);
-    return std::make_shared<const std::vector<std::string>>(Parts(toks));
+    return std::make_shared<const std::vector<Part>>(Parts(toks));
   }
   // Found or made before the messages: a click handled there may replace
   // what the text belongs to.
-  std::shared_ptr<const std::vector<std::string>> parts = parts_.Find(text);
+  std::shared_ptr<const std::vector<Part>> parts = parts_.Find(text);
   if (!parts) {
     cut_(text, toks);
     parts = parts_.Insert(text, Parts(toks));
@@ -84,7 +84,7 @@ std::shared_ptr<const std::vector<std::string>> Conditions::CutParts(const std::
 
 bool Conditions::EvalCondition(const std::string& text) {
   // Held while it is read: a click handled meanwhile may empty the cache.
-  const std::shared_ptr<const std::vector<std::string>> parts = CutParts(text);
+  const std::shared_ptr<const std::vector<Part>> parts = CutParts(text);
 
   // A part that names a variable becomes its value (a name with a blank
   // beside it stays, as ValueOf does not trim); then the parts are grouped
@@ -92,10 +92,11 @@ bool Conditions::EvalCondition(const std::string& text) {
   std::vector<Segment> segments(1);
   std::size_t total = 0;
   std::string value;
-  for (const std::string& cut_part : *parts) {
+  for (const Part& cut : *parts) {
+    const std::string& cut_part = cut.text;
     const std::string* part = &cut_part;
     if (!cut_part.empty() && !BeginsComparison(cut_part)) {
-      if (std::optional<Value> known = variables_.ValueIfExists(cut_part)) {
+      if (std::optional<Value> known = variables_.ValueIfExists(cut_part, cut.slot)) {
         value = std::move(*known).Text();
         part = &value;
       }

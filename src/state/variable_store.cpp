@@ -124,13 +124,15 @@ int VariableStore::Find(std::string_view name) const {
 }
 
 int VariableStore::Find(std::string_view name, VariableSlot& slot) const {
-  if (slot.generation == generation_ && slot.name == name) return static_cast<int>(slot.index);
-  const int index = Find(name);
-  if (index >= 0) {
-    slot.generation = generation_;
-    slot.index = static_cast<std::size_t>(index);
-    slot.name.assign(name);
+  if (slot.generation == generation_ && slot.name == name) {
+    if (slot.found) return static_cast<int>(slot.index);
+    if (slot.index == variable_table_.size()) return -1;
   }
+  const int index = Find(name);
+  slot.generation = generation_;
+  slot.found = index >= 0;
+  slot.index = slot.found ? static_cast<std::size_t>(index) : variable_table_.size();
+  slot.name.assign(name);
   return index;
 }
 
@@ -177,11 +179,16 @@ void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_
 }
 
 Value VariableStore::ReadVariable(std::string_view name) {
+  VariableSlot none;
+  return ReadVariable(name, none);
+}
+
+Value VariableStore::ReadVariable(std::string_view name, VariableSlot& slot) {
   if (IsArithmeticText(name, true)) return Value::String(EvalArithmetic(name, 15));
   const bool want_string = !name.empty() && name.front() == '%';
   if (want_string) name.remove_prefix(1);
   Value result = want_string ? Value::String("") : Value::Integer(0);
-  const int index = Find(name);
+  const int index = Find(name, slot);
   if (index >= 0) {
     const variable& entry = variable_table_[static_cast<std::size_t>(index)];
     if (entry.is_string == want_string)
@@ -194,8 +201,13 @@ Value VariableStore::ReadVariable(std::string_view name) {
 }
 
 Value VariableStore::ValueOf(std::string_view name) {
+  VariableSlot none;
+  return ValueOf(name, none);
+}
+
+Value VariableStore::ValueOf(std::string_view name, VariableSlot& slot) {
   if (name == "rnd") return ReadVariable("rnd");
-  const int index = Find(name);
+  const int index = Find(name, slot);
   if (index < 0) return Value::String(std::string(name));
   return ValueOfEntry(name, static_cast<std::size_t>(index));
 }

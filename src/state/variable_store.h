@@ -25,11 +25,13 @@ using r_variables = std::vector<variable>;
 // Where a lookup by a name found its entry last time, kept by the caller of
 // a lookup that comes back with the same name (a statement run in a loop).
 // It holds while the name is the same and no variable has been removed
-// since (entries are only ever appended otherwise); else the name is looked
-// up anew.
+// since (entries are only ever appended otherwise); a name found nowhere
+// stays so while no entry has been added either. Else the name is looked up
+// anew.
 struct VariableSlot {
   std::uint64_t generation = 0;
-  std::size_t index = 0;
+  bool found = false;
+  std::size_t index = 0;  // found: the entry; else the table's size then
   std::string name;
 };
 
@@ -49,7 +51,9 @@ class VariableStore {
   // The same through a slot kept for the name.
   void SetVariable(std::string_view name, Value value, bool is_string, VariableSlot& slot);
   Value ReadVariable(std::string_view name);
+  Value ReadVariable(std::string_view name, VariableSlot& slot);
   Value ValueOf(std::string_view name);
+  Value ValueOf(std::string_view name, VariableSlot& slot);
   // VariableExists(name) ? ValueOf(name) : nothing, with one lookup where
   // the two look up the same entry.
   std::optional<Value> ValueIfExists(std::string_view name);

@@ -97,6 +97,14 @@ TEST_F(VariableStoreTest, SlotsFollowTheTable) {
   EXPECT_EQ(store.VariableIndex("b"), 1);
   EXPECT_EQ(Read("c"), "5");
 
+  // Found nowhere, then made by another store: the slot finds it.
+  VariableSlot missing;
+  EXPECT_FALSE(store.ValueIfExists("d", missing));
+  EXPECT_FALSE(store.ValueIfExists("d", missing));
+  store.SetVariable("d", Value::String("10"), false);
+  EXPECT_EQ(store.ValueIfExists("d", missing)->Text(), "10");
+  EXPECT_EQ(store.ReadVariable("D", missing).Text(), "10");
+
   store.ReplaceTable({{"x", false, Value::String("7")}, {"b", false, Value::String("8")}});
   EXPECT_FALSE(store.ValueIfExists("c", slot));
   store.SetVariable("B", Value::String("9"), false, slot);
