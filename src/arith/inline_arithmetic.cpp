@@ -48,15 +48,21 @@ constexpr std::array<std::uint8_t, 256> kClass = [] {
 
 }  // namespace
 
-bool IsArithmeticText(std::string_view text, bool requireOperator) {
-  if (text.empty()) return false;
+ArithmeticKind ClassifyArithmetic(std::string_view text) {
+  if (text.empty()) return ArithmeticKind::kNone;
   std::uint8_t seen = 0;
   for (char c : text) {
     const std::uint8_t cls = kClass[static_cast<unsigned char>(c)];
-    if (cls == kOther) return false;
+    if (cls == kOther) return ArithmeticKind::kNone;
     seen |= cls;
   }
-  return (seen & kOperator) != 0 || !requireOperator;
+  return (seen & kOperator) != 0 ? ArithmeticKind::kWithOperator : ArithmeticKind::kNumbers;
+}
+
+bool IsArithmeticText(std::string_view text, bool requireOperator) {
+  const ArithmeticKind kind = ClassifyArithmetic(text);
+  return kind == ArithmeticKind::kWithOperator ||
+         (kind == ArithmeticKind::kNumbers && !requireOperator);
 }
 
 namespace {

@@ -141,7 +141,14 @@ bool Conditions::EvalCondition(const std::string& text) {
 
 bool Conditions::EvalComparison(const std::string& text) {
   std::vector<std::string> toks;
-  tokenize_(TrimView(text), toks);
+  const std::string_view comparison = TrimView(text);
+  if (messages_ && cut_ && comparison.size() < limits::kLineLength) {
+    // The engine's tokenizer, without its copy: the text is this run's own.
+    messages_();
+    cut_(comparison, toks);
+  } else {
+    tokenize_(comparison, toks);
+  }
 
   // Every comparison character belongs to the operator, wherever it stands;
   // the rest goes to the left operand before the first of them, to the right

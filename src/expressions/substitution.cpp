@@ -386,13 +386,15 @@ Value Substitution::LastOperandValue(const std::string& content) {
 
 Value Substitution::ComputeValue(const std::string& text) {
   std::vector<SubstitutionPlan::Word> words;
-  if (cut_ && text.size() < limits::kLineLength && IsArithmeticText(text, false)) {
+  const ArithmeticKind kind =
+      cut_ && text.size() < limits::kLineLength ? ClassifyArithmetic(text) : ArithmeticKind::kNone;
+  if (kind != ArithmeticKind::kNone) {
     // Every token of arithmetic text is arithmetic, and together they are
     // the text: the cut would only take its messages.
+    const bool computed = kind == ArithmeticKind::kWithOperator && !IsOperatorChar(text.front());
     std::string joined = text;
     ProcessMessages();
-    if (IsArithmeticText(joined, true) && !IsOperatorChar(joined.front()))
-      return Value::String(EvalArithmetic(joined, 15));
+    if (computed) return Value::String(EvalArithmetic(joined, 15));
     return Value::String(std::move(joined));
   }
   for (std::string& t : Tokenize(text)) {
