@@ -249,6 +249,11 @@ int Substitution::CountGroups(const std::vector<std::string>& list) {
 }
 
 std::vector<std::string> Substitution::PassGroups(const std::string& text) {
+  return FindPassGroups(text)->groups;
+}
+
+std::shared_ptr<const Substitution::PassSearch> Substitution::FindPassGroups(
+    const std::string& text) {
   // Down through the first group of each level to a content without groups;
   // the groups of the last level that had any are the ones replaced. Each
   // level is a range of the tokens at hand; a content is cut into tokens
@@ -256,10 +261,14 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
   if (cut_ && text.find('#') == std::string::npos && text.size() < limits::kLineLength) {
     // No "#" token can come out of it: only the messages of the cut remain.
     ProcessMessages();
-    return {};
+    return no_groups_;
   }
-  if (!cut_ || text.size() >= limits::kLineLength)
-    return PassGroupsCut(text, [this](std::string_view t) { return Tokenize(t); });
+  auto uncut = [this](const std::string& t) {
+    auto search = std::make_shared<PassSearch>();
+    search->groups = PassGroupsCut(t, [this](std::string_view piece) { return Tokenize(piece); });
+    return std::shared_ptr<const PassSearch>(std::move(search));
+  };
+  if (!cut_ || text.size() >= limits::kLineLength) return uncut(text);
   // The search depends on nothing but the text: kept with the number of cuts
   // it makes, whose messages are processed again each time.
   std::shared_ptr<const PassSearch> known = passes_.Find(text);
@@ -274,12 +283,13 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
       });
     } catch (const QuestError&) {
       // A content the tokenizer refuses: cut for real, to the error.
-      return PassGroupsCut(text, [this](std::string_view t) { return Tokenize(t); });
+      return uncut(text);
     }
+    search.group_slots.resize(search.groups.size());
     known = passes_.Insert(text, std::move(search));
   }
   for (int i = 0; i < known->cuts; ++i) ProcessMessages();
-  return known->groups;
+  return known;
 }
 
 std::vector<std::string> Substitution::PassGroupsCut(
@@ -323,11 +333,14 @@ std::vector<std::string> Substitution::PassGroupsCut(
 }
 
 std::string Substitution::ReplaceLevel(const std::string& text,
-                                       const std::vector<std::string>& groups) {
+                                       const std::vector<std::string>& groups,
+                                       std::vector<VariableSlot>* found) {
   const int n = static_cast<int>(groups.size());
   std::string replaced = text;
   for (const std::string& g : groups) {
-    const Value v = n == 1 ? variables_.ReadVariable(g) : LastOperandValue(g);
+    const Value v = n != 1  ? LastOperandValue(g)
+                    : found ? variables_.ReadVariable(g, found->front())
+                            : variables_.ReadVariable(g);
     // A group met again at this level replaces again what the one before
     // brought back. Where nothing came back the search finds nothing and
     // the text is kept as it is, uncopied.
@@ -348,12 +361,16 @@ Value Substitution::ExpandText(const std::string& text, bool valueMode) {
   // Texts already expanded: one coming back means the passes would cycle.
   std::vector<std::string> seen;
   for (int pass = 0; !current.empty(); ++pass) {
-    const std::vector<std::string> groups = PassGroups(current);
+    // Held while it is read: a click handled meanwhile may empty the cache.
+    const std::shared_ptr<const PassSearch> search = FindPassGroups(current);
+    const std::vector<std::string>& groups = search->groups;
     if (groups.empty()) break;
     // The text of the last pass allowed has still gone through the
     // tokenizer, like every other result.
     if (pass == limits::kSubstitutionPasses) break;
-    std::string next = ReplaceLevel(current, groups);
+    std::vector<VariableSlot>* found =
+        search->group_slots.size() == groups.size() ? &search->group_slots : nullptr;
+    std::string next = ReplaceLevel(current, groups, found);
     if (next == current || std::find(seen.begin(), seen.end(), next) != seen.end()) {
       current = std::move(next);
       break;
