@@ -15,6 +15,9 @@ bool IsNumberChar(char c);
 // Non-empty and made only of operator and number characters; with
 // requireOperator, at least one of them an operator character.
 bool IsArithmeticText(std::string_view text, bool requireOperator);
+// Both answers of IsArithmeticText from one look at the text.
+enum class ArithmeticKind { kNone, kNumbers, kWithOperator };
+ArithmeticKind ClassifyArithmetic(std::string_view text);
 
 // Evaluates the text and returns its value written in fixed point with
 // `decimals` digits after a "." and the trailing zeros removed ("-0" keeps its

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -27,6 +28,27 @@ void TrimAll(std::vector<std::string>& list);
 // Lower-cases "A".."Z" and the Windows-1251 capitals (192..223) only; "Ё"
 // stays as it is.
 std::string LowerCaseCyr(std::string_view text);
+// The same for one byte.
+inline char LowerCyrByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  const bool capital = static_cast<unsigned>(u - 'A') < 26u || static_cast<unsigned>(u - 192) < 32u;
+  return capital ? static_cast<char>(u + 32) : c;
+}
+// The same for eight bytes at once: a capital (0x41..0x5A or 0xC0..0xDF)
+// gets its 0x20 bit. Each byte test is exact within its byte: no carry or
+// borrow crosses into the next one.
+inline std::uint64_t LowerCyrWord(std::uint64_t w) {
+  constexpr std::uint64_t k01 = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x80 * k01, kLow7 = 0x7F * k01;
+  auto zero_bytes = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x) & kHigh; };
+  const std::uint64_t top = w & (0xE0 * k01);
+  const std::uint64_t low = w & (0x1F * k01);
+  const std::uint64_t cyrillic = zero_bytes(top ^ (0xC0 * k01));
+  // 0x41..0x5A: top bits 010, the low five bits 1 to 26.
+  const std::uint64_t latin =
+      zero_bytes(top ^ (0x40 * k01)) & ((low + kLow7) & kHigh) & ~((low + 0x65 * k01) & kHigh);
+  return w | ((cyrillic | latin) >> 2);
+}
 // The same for a lookup: a short name is lower-cased on the stack.
 class LowerCyrName {
  public:

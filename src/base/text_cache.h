@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "base/limits.h"
+#include "base/text_hash.h"
 
 namespace beresta {
 
@@ -43,14 +44,10 @@ class TextCache {
   std::size_t Size() const { return map_.size(); }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
   std::size_t entries_;
   std::size_t bytes_bound_;
   std::size_t bytes_ = 0;  // of the texts kept
-  std::unordered_map<std::string, std::shared_ptr<const T>, Hash, std::equal_to<>> map_;
+  std::unordered_map<std::string, std::shared_ptr<const T>, TextHash, std::equal_to<>> map_;
 };
 
 }  // namespace beresta

@@ -1,6 +1,5 @@
 #include "cli/batch.h"
 
-#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "cli/json_writer.h"
@@ -33,7 +32,8 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
   if (started) SaveAtEnd(session, host, options);
   ReportNewErrors(host, reported, err);
   if (options.json) {
-    out << StateJson(engine, host).dump() << "\n";
+    WriteStateJson(out, engine, host);
+    out << "\n";
   } else {
     WriteTerminalText(out, host.Story());
     out << "\n";

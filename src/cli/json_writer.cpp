@@ -1,46 +1,193 @@
 #include "cli/json_writer.h"
 
-#include <nlohmann/json.hpp>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/cp1251.h"
 
 namespace beresta {
+namespace {
 
-nlohmann::json StateJson(Engine& engine, HeadlessHost& host) {
-  using nlohmann::json;
-  json doc;
-  doc["story"] = Cp1251ToUtf8(host.StoryText());
-  json bold = json::array();
-  for (const auto& r : host.BoldRanges()) bold.push_back({r.start, r.length});
-  doc["bold"] = bold;
-  doc["selection"] = {host.Selection().start, host.Selection().length};
-  json links = json::array();
-  for (const TLink& l : host.LinkList())
-    links.push_back(
-        {{"target", Cp1251ToUtf8(l.LinkTarget)}, {"start", l.LinkStart}, {"length", l.LinkLength}});
-  doc["links"] = links;
-  doc["log"] = Cp1251ToUtf8(host.Log());
-  json inventory = json::array();
-  for (const std::string& line : host.InventoryLines()) inventory.push_back(Cp1251ToUtf8(line));
-  doc["inventory"] = inventory;
-  json items = json::array();
-  for (const auto& item : engine.inventory_table())
-    items.push_back({{"name", Cp1251ToUtf8(item.name)}, {"held", item.held}});
-  doc["items"] = items;
-  json variables = json::array();
-  for (const auto& v : engine.variable_table())
-    variables.push_back({{"name", Cp1251ToUtf8(v.name)},
-                         {"string", v.is_string},
-                         {"value", Cp1251ToUtf8(v.value.Text())}});
-  doc["variables"] = variables;
-  json labels = json::array();
-  for (const room& r : engine.room_table())
-    labels.push_back({{"name", Cp1251ToUtf8(r.name)}, {"line", r.line}});
-  doc["labels"] = labels;
-  json errors = json::array();
-  for (const std::string& e : host.Errors()) errors.push_back(Cp1251ToUtf8(e));
-  doc["errors"] = errors;
-  return doc;
+// The bytes written as they are: ASCII but control bytes, quote and backslash.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> table{};
+  for (int b = 0x20; b < 0x80; ++b) table[static_cast<std::size_t>(b)] = b != '"' && b != '\\';
+  return table;
+}();
+
+// Gathers the document in a buffer handed to the stream a block at a time.
+class JsonOut {
+ public:
+  explicit JsonOut(std::ostream& out) : out_(out), buffer_(kSize) {}
+  ~JsonOut() { Flush(); }
+  JsonOut(const JsonOut&) = delete;
+  JsonOut& operator=(const JsonOut&) = delete;
+
+  void Raw(std::string_view bytes) {
+    for (std::size_t from = 0; from < bytes.size(); from += kPiece) {
+      const std::string_view piece = bytes.substr(from, kPiece);
+      char* out = Room(piece.size());
+      std::memcpy(out, piece.data(), piece.size());
+      used_ += piece.size();
+    }
+  }
+  void Number(std::int64_t n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    Raw(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  }
+  void Bool(bool b) { Raw(b ? "true" : "false"); }
+  // A Windows-1251 text as a JSON string of UTF-8: quote and backslash
+  // escaped, the named control escapes, every other byte below 32 as \u00xx.
+  // Written a piece at a time into room for the longest outcome (six bytes
+  // for one); runs of plain bytes go over whole.
+  void Text(std::string_view bytes) {
+    Raw("\"");
+    for (std::size_t from = 0; from < bytes.size(); from += kPiece) {
+      const std::string_view piece = bytes.substr(from, kPiece);
+      char* const start = Room(piece.size() * 6);
+      char* out = start;
+      for (std::size_t i = 0; i < piece.size();) {
+        std::size_t end = i;
+        while (end < piece.size() && kPlain[static_cast<unsigned char>(piece[end])]) ++end;
+        std::memcpy(out, piece.data() + i, end - i);
+        out += end - i;
+        if (end == piece.size()) break;
+        out = Escape(static_cast<unsigned char>(piece[end]), out);
+        i = end + 1;
+      }
+      used_ += static_cast<std::size_t>(out - start);
+    }
+    Raw("\"");
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 12;
+  static constexpr std::size_t kSize = std::size_t{1} << 16;  // well above six pieces
+
+  // Room for `bytes` more (at most six pieces' worth) after what is held.
+  char* Room(std::size_t bytes) {
+    if (used_ + bytes > buffer_.size()) Flush();
+    return buffer_.data() + used_;
+  }
+  static char* Write(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+  static char* Escape(unsigned char b, char* out) {
+    switch (b) {
+      case '"':
+        return Write(out, "\\\"");
+      case '\\':
+        return Write(out, "\\\\");
+      case '\b':
+        return Write(out, "\\b");
+      case '\f':
+        return Write(out, "\\f");
+      case '\n':
+        return Write(out, "\\n");
+      case '\r':
+        return Write(out, "\\r");
+      case '\t':
+        return Write(out, "\\t");
+      default:
+        break;
+    }
+    if (b >= 0x80) return WriteCp1251AsUtf8(b, out);
+    static constexpr char kHex[] = "0123456789abcdef";
+    const char code[] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 15]};
+    return Write(out, std::string_view(code, sizeof code));
+  }
+  void Flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
+
+  std::ostream& out_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+};
+
+// Writes "[" item, item, ... "]" with the function given for an item.
+template <typename List, typename Item>
+void Array(JsonOut& json, const List& list, Item item) {
+  json.Raw("[");
+  bool first = true;
+  for (const auto& entry : list) {
+    if (!first) json.Raw(",");
+    first = false;
+    item(entry);
+  }
+  json.Raw("]");
+}
+
+void Pair(JsonOut& json, std::int64_t a, std::int64_t b) {
+  json.Raw("[");
+  json.Number(a);
+  json.Raw(",");
+  json.Number(b);
+  json.Raw("]");
+}
+
+}  // namespace
+
+void WriteStateJson(std::ostream& out, Engine& engine, HeadlessHost& host) {
+  JsonOut json(out);
+  json.Raw("{\"bold\":");
+  Array(json, host.BoldRanges(), [&](const PaneRange& r) { Pair(json, r.start, r.length); });
+  json.Raw(",\"errors\":");
+  Array(json, host.Errors(), [&](const std::string& e) { json.Text(e); });
+  json.Raw(",\"inventory\":");
+  Array(json, host.InventoryLines(), [&](const std::string& line) { json.Text(line); });
+  json.Raw(",\"items\":");
+  Array(json, engine.inventory_table(), [&](const inventory& item) {
+    json.Raw("{\"held\":");
+    json.Bool(item.held);
+    json.Raw(",\"name\":");
+    json.Text(item.name);
+    json.Raw("}");
+  });
+  json.Raw(",\"labels\":");
+  Array(json, engine.room_table(), [&](const room& r) {
+    json.Raw("{\"line\":");
+    json.Number(r.line);
+    json.Raw(",\"name\":");
+    json.Text(r.name);
+    json.Raw("}");
+  });
+  json.Raw(",\"links\":");
+  Array(json, host.LinkList(), [&](const TLink& l) {
+    json.Raw("{\"length\":");
+    json.Number(l.LinkLength);
+    json.Raw(",\"start\":");
+    json.Number(l.LinkStart);
+    json.Raw(",\"target\":");
+    json.Text(l.LinkTarget);
+    json.Raw("}");
+  });
+  json.Raw(",\"log\":");
+  json.Text(host.Log());
+  json.Raw(",\"selection\":");
+  Pair(json, host.Selection().start, host.Selection().length);
+  json.Raw(",\"story\":");
+  json.Text(host.Story());
+  json.Raw(",\"variables\":");
+  Array(json, engine.variable_table(), [&](const variable& v) {
+    json.Raw("{\"name\":");
+    json.Text(v.name);
+    json.Raw(",\"string\":");
+    json.Bool(v.is_string);
+    json.Raw(",\"value\":");
+    json.Text(v.value.Text());
+    json.Raw("}");
+  });
+  json.Raw("}");
 }
 
 }  // namespace beresta

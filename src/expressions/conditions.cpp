@@ -16,7 +16,7 @@ bool BeginsComparison(const std::string& t) {
   return !t.empty() && IsComparisonChar(t.front());
 }
 
-bool IsConnective(const std::string& t) {
+bool IsConnective(std::string_view t) {
   return t == "and" || t == "or" || t == "not";
 }
 
@@ -50,30 +50,30 @@ struct Segment {
 
 }  // namespace
 
-std::vector<std::string> Conditions::Parts(const std::vector<std::string>& toks) {
+std::vector<Conditions::Part> Conditions::Parts(const std::vector<std::string>& toks) {
   // Comparison characters and connective words are parts of their own; the
   // tokens between them make up one part each.
-  std::vector<std::string> parts(1);
+  std::vector<Part> parts(1);
   for (const std::string& t : toks) {
     if (BeginsComparison(t) || IsConnective(t)) {
-      parts.push_back(t);
+      parts.push_back({t, {}});
       parts.emplace_back();
     } else {
-      parts.back() += t;
+      parts.back().text += t;
     }
   }
   return parts;
 }
 
-std::shared_ptr<const std::vector<std::string>> Conditions::CutParts(const std::string& text) {
+std::shared_ptr<const std::vector<Conditions::Part>> Conditions::CutParts(const std::string& text) {
   std::vector<std::string> toks;
   if (!messages_ || !cut_ || text.size() >= limits::kLineLength) {
     tokenize_(text, toks);
-    return std::make_shared<const std::vector<std::string>>(Parts(toks));
+    return std::make_shared<const std::vector<Part>>(Parts(toks));
   }
   // Found or made before the messages: a click handled there may replace
   // what the text belongs to.
-  std::shared_ptr<const std::vector<std::string>> parts = parts_.Find(text);
+  std::shared_ptr<const std::vector<Part>> parts = parts_.Find(text);
   if (!parts) {
     cut_(text, toks);
     parts = parts_.Insert(text, Parts(toks));
@@ -83,24 +83,32 @@ std::shared_ptr<const std::vector<std::string>> Conditions::CutParts(const std::
 }
 
 bool Conditions::EvalCondition(const std::string& text) {
-  std::vector<std::string> parts = *CutParts(text);
+  // Held while it is read: a click handled meanwhile may empty the cache.
+  const std::shared_ptr<const std::vector<Part>> parts = CutParts(text);
 
   // A part that names a variable becomes its value (a name with a blank
   // beside it stays, as ValueOf does not trim); then the parts are grouped
   // into conditions and connectives.
   std::vector<Segment> segments(1);
   std::size_t total = 0;
-  for (std::string& part : parts) {
-    if (!part.empty() && !BeginsComparison(part) && variables_.VariableExists(part))
-      part = variables_.ValueOf(part).Text();
-    if (part.size() > limits::kBuiltTextBytes - total) RaiseTextTooLong(limits::kBuiltTextBytes);
-    total += part.size();
-    const std::string word = Trim(part);
+  std::string value;
+  for (const Part& cut : *parts) {
+    const std::string& cut_part = cut.text;
+    const std::string* part = &cut_part;
+    if (!cut_part.empty() && !BeginsComparison(cut_part)) {
+      if (std::optional<Value> known = variables_.ValueIfExists(cut_part, cut.slot)) {
+        value = std::move(*known).Text();
+        part = &value;
+      }
+    }
+    if (part->size() > limits::kBuiltTextBytes - total) RaiseTextTooLong(limits::kBuiltTextBytes);
+    total += part->size();
+    const std::string_view word = TrimView(*part);
     if (IsConnective(word)) {
-      segments.push_back({true, word});
+      segments.push_back({true, std::string(word)});
       segments.emplace_back();
     } else {
-      segments.back().text += part;
+      segments.back().text += *part;
     }
   }
 
@@ -133,7 +141,14 @@ bool Conditions::EvalCondition(const std::string& text) {
 
 bool Conditions::EvalComparison(const std::string& text) {
   std::vector<std::string> toks;
-  tokenize_(Trim(text), toks);
+  const std::string_view comparison = TrimView(text);
+  if (messages_ && cut_ && comparison.size() < limits::kLineLength) {
+    // The engine's tokenizer, without its copy: the text is this run's own.
+    messages_();
+    cut_(comparison, toks);
+  } else {
+    tokenize_(comparison, toks);
+  }
 
   // Every comparison character belongs to the operator, wherever it stands;
   // the rest goes to the left operand before the first of them, to the right
@@ -152,7 +167,8 @@ bool Conditions::EvalComparison(const std::string& text) {
       Calculate(*side, number);
       *side = std::move(number);
     }
-    *side = Trim(*side);
+    const std::string_view trimmed = TrimView(*side);
+    if (trimmed.size() != side->size()) *side = std::string(trimmed);
   }
 
   int order = 0;  // a held item makes both sides true, which are equal

@@ -28,9 +28,14 @@ class Conditions {
   bool EvalComparison(const std::string& text);
 
  private:
-  static std::vector<std::string> Parts(const std::vector<std::string>& toks);
+  // A part with where the variable it names was found when it last ran.
+  struct Part {
+    std::string text;
+    mutable VariableSlot slot;
+  };
+  static std::vector<Part> Parts(const std::vector<std::string>& toks);
   // The parts of the text, after the messages its cut processes.
-  std::shared_ptr<const std::vector<std::string>> CutParts(const std::string& text);
+  std::shared_ptr<const std::vector<Part>> CutParts(const std::string& text);
 
   VariableStore& variables_;
   InventoryStore& inventory_;
@@ -40,7 +45,7 @@ class Conditions {
   TokenizeFn cut_;
   // The parts of each condition text: comparison signs, connectives and what
   // stands between them.
-  TextCache<std::vector<std::string>> parts_;
+  TextCache<std::vector<Part>> parts_;
 };
 
 }  // namespace beresta

@@ -123,7 +123,7 @@ SubstitutionPlan Substitution::Plan(const std::string& text, bool valueMode,
     std::vector<SubstitutionPlan::Word>& piece = plan.pieces.emplace_back();
     for (std::string& w : words) {
       const bool arithmetic = IsArithmeticText(w, false);
-      piece.push_back({std::move(w), arithmetic});
+      piece.push_back({std::move(w), arithmetic, {}});
     }
   }
   return plan;
@@ -157,9 +157,12 @@ std::string Substitution::ComputeWords(const std::vector<SubstitutionPlan::Word>
       AppendBounded(joined, w.text);
       continue;
     }
-    if (!variables_.VariableExists(w.text))
+    std::optional<Value> value = variables_.ValueIfExists(w.text, w.slot);
+    if (!value) {
       variables_.SetVariable(w.text, Value::Integer(0), false);
-    AppendBounded(joined, variables_.ValueOf(w.text).Text());
+      value = variables_.ValueOf(w.text);
+    }
+    AppendBounded(joined, std::move(*value).Text());
   }
   if (IsArithmeticText(joined, true) && !IsOperatorChar(joined.front()))
     return EvalArithmetic(joined, 15);
@@ -246,6 +249,11 @@ int Substitution::CountGroups(const std::vector<std::string>& list) {
 }
 
 std::vector<std::string> Substitution::PassGroups(const std::string& text) {
+  return FindPassGroups(text)->groups;
+}
+
+std::shared_ptr<const Substitution::PassSearch> Substitution::FindPassGroups(
+    const std::string& text) {
   // Down through the first group of each level to a content without groups;
   // the groups of the last level that had any are the ones replaced. Each
   // level is a range of the tokens at hand; a content is cut into tokens
@@ -253,10 +261,14 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
   if (cut_ && text.find('#') == std::string::npos && text.size() < limits::kLineLength) {
     // No "#" token can come out of it: only the messages of the cut remain.
     ProcessMessages();
-    return {};
+    return no_groups_;
   }
-  if (!cut_ || text.size() >= limits::kLineLength)
-    return PassGroupsCut(text, [this](std::string_view t) { return Tokenize(t); });
+  auto uncut = [this](const std::string& t) {
+    auto search = std::make_shared<PassSearch>();
+    search->groups = PassGroupsCut(t, [this](std::string_view piece) { return Tokenize(piece); });
+    return std::shared_ptr<const PassSearch>(std::move(search));
+  };
+  if (!cut_ || text.size() >= limits::kLineLength) return uncut(text);
   // The search depends on nothing but the text: kept with the number of cuts
   // it makes, whose messages are processed again each time.
   std::shared_ptr<const PassSearch> known = passes_.Find(text);
@@ -271,12 +283,13 @@ std::vector<std::string> Substitution::PassGroups(const std::string& text) {
       });
     } catch (const QuestError&) {
       // A content the tokenizer refuses: cut for real, to the error.
-      return PassGroupsCut(text, [this](std::string_view t) { return Tokenize(t); });
+      return uncut(text);
     }
+    search.group_slots.resize(search.groups.size());
     known = passes_.Insert(text, std::move(search));
   }
   for (int i = 0; i < known->cuts; ++i) ProcessMessages();
-  return known->groups;
+  return known;
 }
 
 std::vector<std::string> Substitution::PassGroupsCut(
@@ -320,11 +333,14 @@ std::vector<std::string> Substitution::PassGroupsCut(
 }
 
 std::string Substitution::ReplaceLevel(const std::string& text,
-                                       const std::vector<std::string>& groups) {
+                                       const std::vector<std::string>& groups,
+                                       std::vector<VariableSlot>* found) {
   const int n = static_cast<int>(groups.size());
   std::string replaced = text;
   for (const std::string& g : groups) {
-    const Value v = n == 1 ? variables_.ReadVariable(g) : LastOperandValue(g);
+    const Value v = n != 1  ? LastOperandValue(g)
+                    : found ? variables_.ReadVariable(g, found->front())
+                            : variables_.ReadVariable(g);
     // A group met again at this level replaces again what the one before
     // brought back. Where nothing came back the search finds nothing and
     // the text is kept as it is, uncopied.
@@ -335,22 +351,26 @@ std::string Substitution::ReplaceLevel(const std::string& text,
 
 Value Substitution::ExpandText(const std::string& text, bool valueMode) {
   if (text.empty()) return Value::String("");
-  std::string current = text;
-  if (cut_ && current.find('#') == std::string::npos && current.size() < limits::kLineLength) {
+  if (cut_ && text.find('#') == std::string::npos && text.size() < limits::kLineLength) {
     // No pass: the group search only takes the messages of its cut.
     ProcessMessages();
-    if (valueMode) return ComputeValue(current);
-    return Value::String(std::move(current));
+    if (valueMode) return ComputeValue(text);
+    return Value::String(text);
   }
+  std::string current = text;
   // Texts already expanded: one coming back means the passes would cycle.
   std::vector<std::string> seen;
   for (int pass = 0; !current.empty(); ++pass) {
-    const std::vector<std::string> groups = PassGroups(current);
+    // Held while it is read: a click handled meanwhile may empty the cache.
+    const std::shared_ptr<const PassSearch> search = FindPassGroups(current);
+    const std::vector<std::string>& groups = search->groups;
     if (groups.empty()) break;
     // The text of the last pass allowed has still gone through the
     // tokenizer, like every other result.
     if (pass == limits::kSubstitutionPasses) break;
-    std::string next = ReplaceLevel(current, groups);
+    std::vector<VariableSlot>* found =
+        search->group_slots.size() == groups.size() ? &search->group_slots : nullptr;
+    std::string next = ReplaceLevel(current, groups, found);
     if (next == current || std::find(seen.begin(), seen.end(), next) != seen.end()) {
       current = std::move(next);
       break;
@@ -383,18 +403,20 @@ Value Substitution::LastOperandValue(const std::string& content) {
 
 Value Substitution::ComputeValue(const std::string& text) {
   std::vector<SubstitutionPlan::Word> words;
-  if (cut_ && text.size() < limits::kLineLength && IsArithmeticText(text, false)) {
+  const ArithmeticKind kind =
+      cut_ && text.size() < limits::kLineLength ? ClassifyArithmetic(text) : ArithmeticKind::kNone;
+  if (kind != ArithmeticKind::kNone) {
     // Every token of arithmetic text is arithmetic, and together they are
     // the text: the cut would only take its messages.
+    const bool computed = kind == ArithmeticKind::kWithOperator && !IsOperatorChar(text.front());
     std::string joined = text;
     ProcessMessages();
-    if (IsArithmeticText(joined, true) && !IsOperatorChar(joined.front()))
-      return Value::String(EvalArithmetic(joined, 15));
+    if (computed) return Value::String(EvalArithmetic(joined, 15));
     return Value::String(std::move(joined));
   }
   for (std::string& t : Tokenize(text)) {
     const bool arithmetic = IsArithmeticText(t, false);
-    words.push_back({std::move(t), arithmetic});
+    words.push_back({std::move(t), arithmetic, {}});
   }
   return Value::String(ComputeWords(words));
 }

@@ -30,6 +30,8 @@ struct SubstitutionPlan {
   struct Word {
     std::string text;
     bool arithmetic = false;
+    // Where its variable was found the last time the plan ran.
+    mutable VariableSlot slot;
   };
   Kind kind = Kind::kGeneral;
   bool value_mode = false;
@@ -92,7 +94,9 @@ class Substitution {
   std::string ComputeWords(const std::vector<SubstitutionPlan::Word>& words);
   // One pass: every group, written back with "#" and "$", is replaced by its
   // value.
-  std::string ReplaceLevel(const std::string& text, const std::vector<std::string>& groups);
+  // Reads through `found` (a slot per group) where given.
+  std::string ReplaceLevel(const std::string& text, const std::vector<std::string>& groups,
+                           std::vector<VariableSlot>* found);
 
   VariableStore& variables_;
   TokenizeFn tokenize_;
@@ -102,8 +106,13 @@ class Substitution {
   struct PassSearch {
     std::vector<std::string> groups;
     int cuts = 0;
+    // Where each group's variable was found when the search last ran.
+    mutable std::vector<VariableSlot> group_slots;
   };
+  // PassGroups, the search kept for the text where there is one.
+  std::shared_ptr<const PassSearch> FindPassGroups(const std::string& text);
   TextCache<PassSearch> passes_;
+  const std::shared_ptr<const PassSearch> no_groups_ = std::make_shared<const PassSearch>();
   TextCache<std::vector<std::string>> pieces_;
 };
 

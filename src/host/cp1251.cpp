@@ -72,6 +72,11 @@ int Cp1251Byte(char32_t code) {
 std::string Cp1251ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
+  AppendCp1251AsUtf8(out, bytes);
+  return out;
+}
+
+void AppendCp1251AsUtf8(std::string& out, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b < 0x80) {
@@ -91,6 +96,21 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
     }
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
+}
+
+char* WriteCp1251AsUtf8(unsigned char b, char* out) {
+  if (b < 0x80) {
+    *out++ = static_cast<char>(b);
+    return out;
+  }
+  const char32_t code = b >= 0xC0 ? 0x0410 + (b - 0xC0) : kHighHalf[b - 0x80];
+  if (code < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (code >> 6));
+  } else {
+    *out++ = static_cast<char>(0xE0 | (code >> 12));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  }
+  *out++ = static_cast<char>(0x80 | (code & 0x3F));
   return out;
 }
 

@@ -15,6 +15,11 @@ int Cp1251Byte(char32_t code);
 
 // Bytes that Windows-1251 leaves undefined come out as U+FFFD.
 std::string Cp1251ToUtf8(std::string_view bytes);
+// The same, appended to what `out` holds.
+void AppendCp1251AsUtf8(std::string& out, std::string_view bytes);
+// Writes the UTF-8 form of one byte (one to three bytes) at `out`; returns
+// the end of what it wrote.
+char* WriteCp1251AsUtf8(unsigned char byte, char* out);
 
 // False when the text is not valid UTF-8 or holds a character that has no
 // Windows-1251 byte.

@@ -16,10 +16,10 @@
 #include "expressions/conditions.h"
 #include "expressions/substitution.h"
 #include "host/host.h"
+#include "host/quest_encoding.h"
 #include "runtime/compiled_line.h"
 #include "runtime/label_index.h"
 #include "runtime/stack_room.h"
-#include "host/quest_encoding.h"
 #include "runtime/statements.h"
 #include "runtime/tokenizer.h"
 #include "state/inventory_store.h"
@@ -140,7 +140,7 @@ class Engine {
   void RunInv(const tokens& args, RunResult& result);
   void RunInvKill(const tokens& args, RunResult& result);
   void RunPerKill(const tokens& args, RunResult& result);
-  void RunAssignment(const std::string& word);
+  void RunAssignment(const std::string& word, VariableSlot& slot);
   std::shared_ptr<const tokens> BranchStatements(const std::string& branch);
   // goto's bookkeeping: previous_loc, current_loc and the visit counter.
   void CountVisit(const std::string& target);
@@ -181,6 +181,8 @@ class Engine {
   TextCache<CompiledLine> lines_;
   TextCache<tokens> branches_;
   VariableStore variables_;
+  // goto's bookkeeping stores to the same names again and again.
+  VariableSlot previous_slot_, current_slot_, counter_slot_;
   InventoryStore inventory_;
   Substitution substitution_;
   Conditions conditions_;

@@ -63,7 +63,7 @@ void Engine::ExecuteStatement(const Statement& statement, RunResult& result) {
   if (statement.row) {
     if (statement.row->run) (this->*statement.row->run)(statement.args, result);
   } else if (statement.word.find('=') != std::string::npos) {
-    RunAssignment(statement.word);
+    RunAssignment(statement.word, statement.slot);
   }
   // Every other word does nothing.
 }
@@ -121,11 +121,11 @@ void Engine::RunInstr(const tokens& args, RunResult&) {
   variables_.SetVariable(name, Value::String(text), true);
 }
 
-void Engine::RunAssignment(const std::string& word) {
+void Engine::RunAssignment(const std::string& word, VariableSlot& slot) {
   const std::size_t eq = word.find('=');
-  const std::string value = substitution_.Substitute(word.substr(eq + 1), true);
+  std::string value = substitution_.Substitute(word.substr(eq + 1), true);
   const std::string name = substitution_.Substitute(word.substr(0, eq), false);
-  variables_.SetVariable(name, Value::String(value), false);
+  variables_.SetVariable(name, Value::String(std::move(value)), false, slot);
 }
 
 }  // namespace beresta

@@ -14,10 +14,12 @@ std::optional<std::size_t> Engine::JumpTo(const std::string& raw_target, JumpKin
 }
 
 void Engine::CountVisit(const std::string& target) {
-  variables_.SetVariable("previous_loc", variables_.ValueOf("current_loc"), true);
-  variables_.SetVariable("current_loc", Value::String(target), true);
+  variables_.SetVariable("previous_loc", variables_.ValueOf("current_loc", current_slot_), true,
+                         previous_slot_);
+  variables_.SetVariable("current_loc", Value::String(target), true, current_slot_);
   const std::string counter = "count_" + target;
-  variables_.SetVariable(counter, AddCount(variables_.ReadVariable(counter), 1), false);
+  variables_.SetVariable(counter, AddCount(variables_.ReadVariable(counter, counter_slot_), 1),
+                         false, counter_slot_);
 }
 
 std::optional<std::size_t> Engine::FindLocation(const std::string& target) {

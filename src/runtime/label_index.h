@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/text_hash.h"
+
 namespace beresta {
 
 class LabelIndex {
@@ -27,11 +29,7 @@ class LabelIndex {
   const std::vector<std::size_t>& WithGroups() const { return with_groups_; }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> fixed_;
+  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> fixed_;
   std::vector<std::size_t> with_groups_;
 };
 

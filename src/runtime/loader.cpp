@@ -99,8 +99,9 @@ void Engine::RunFrom(std::size_t line_index) {
 
 void Engine::RunLoop(std::size_t index, RunResult& result) {
   while (index < script_lines_.size()) {
-    const std::string line = script_lines_[index];
-    RunText(line, result);
+    // Read in place: RunText is done with the text before the first messages
+    // are processed, where a click may replace the script.
+    RunText(script_lines_[index], result);
     if (result.end) {
       if (!result.jump) return;
       // A goto: go on from its target with a fresh result.
@@ -113,6 +114,7 @@ void Engine::RunLoop(std::size_t index, RunResult& result) {
 }
 
 void Engine::RunText(const std::string& text, RunResult& result) {
+  // The text is not read past the first messages (see RunLoop).
   host_.LogAppendLine(text);
   if (text.size() >= limits::kLineLength) {
     // Too long for the tokenizer: cut as it stands, to its error.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "state/variable_store.h"
 
 namespace beresta {
 
@@ -24,6 +25,8 @@ struct Statement {
   // The table row that carries it out; null for an assignment or a word that
   // does nothing.
   const StatementRow* row = nullptr;
+  // An assignment's store, kept for the next run of the same statement.
+  mutable VariableSlot slot;
 };
 // The statement texts of a line (its first token trimmed).
 std::vector<std::string> CutStatements(const std::vector<std::string>& line_tokens);

@@ -153,12 +153,52 @@ bool IsSingleToken(std::string_view text) {
   return true;
 }
 
+// Without control bytes (NUL and line breaks among them) and quotes, a text
+// short enough for one buffer is cut by the reader's rules alone: no refill,
+// no line count, no quoted text rewritten in place. Cut here straight from
+// the text, without the copy into the reader's buffer.
+bool IsPlainText(std::string_view text) {
+  if (text.size() >= TSarvelParser::kBufferSize) return false;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == '"') return false;
+  return true;
+}
+
+void CutPlainText(std::string_view text, tokens& result) {
+  const std::size_t n = text.size();
+  auto at = [&](std::size_t i) -> unsigned char {
+    return i < n ? static_cast<unsigned char>(text[i]) : 0;
+  };
+  std::size_t i = 0;
+  // Blanks in front make no tokens.
+  while (i < n && text[i] == ' ') ++i;
+  while (i < n) {
+    const std::size_t start = i;
+    const unsigned char c = at(i);
+    ++i;
+    if (IsWordStart(c)) {
+      while (IsWordByte(at(i))) ++i;
+    } else if (c == '-' || IsDigit(static_cast<char>(c))) {
+      while (IsDigit(static_cast<char>(at(i)))) ++i;
+      while (IsNumberTail(at(i))) ++i;
+      if (IsNumberSuffix(at(i))) ++i;
+    }
+    result.emplace_back(text.substr(start, i - start));
+  }
+}
+
 }  // namespace
 
 void TokenizeText(std::string_view text, tokens& result) {
   result.clear();
   if (IsSingleToken(text)) {
     result.emplace_back(text);
+    return;
+  }
+  if (IsPlainText(text)) {
+    // One allocation for the tokens of a short text.
+    result.reserve(std::min<std::size_t>(text.size(), 16));
+    CutPlainText(text, result);
     return;
   }
   MemoryStream stream(text);

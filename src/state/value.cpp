@@ -1,12 +1,18 @@
 #include "state/value.h"
 
 #include <limits>
+#include <utility>
 
 #include "base/number_text.h"
 
 namespace beresta {
 
-std::string Value::Text() const {
+std::string Value::Text() && {
+  if (auto* s = std::get_if<std::string>(&data_)) return std::move(*s);
+  return std::as_const(*this).Text();
+}
+
+std::string Value::Text() const& {
   if (const auto* s = std::get_if<std::string>(&data_)) return *s;
   if (const auto* i = std::get_if<std::int64_t>(&data_)) return std::to_string(*i);
   return WriteNumber(std::get<double>(data_));

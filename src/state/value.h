@@ -26,7 +26,9 @@ class Value {
 
   // The string itself, an integer in decimal, a real in the general form with
   // up to 15 significant digits and a decimal comma.
-  std::string Text() const;
+  std::string Text() const&;
+  // A temporary value gives its string away instead of a copy.
+  std::string Text() &&;
 
   // The value as a number; a string must be a number text ("." or "," as
   // its decimal mark), else the conversion error names it, and within the

@@ -1,6 +1,7 @@
 #include "state/variable_store.h"
 
 #include <chrono>
+#include <cstring>
 
 #include "arith/inline_arithmetic.h"
 #include "arith/math_expression.h"
@@ -22,50 +23,172 @@ double RandomFraction() {
 
 }  // namespace
 
-int VariableStore::Find(std::string_view lowered) const {
-  const auto it = index_.find(lowered);
-  return it == index_.end() ? -1 : static_cast<int>(it->second);
+namespace {
+
+// Lower-casing only ever sets the 0x20 bit, so a text and its lower-cased
+// form agree on every byte with that bit set: the hash mixes eight such
+// bytes at a time (the last eight overlapping the ones before), and any
+// spelling of a name hashes as the name.
+std::uint64_t NameHash(std::string_view s) {
+  constexpr std::uint64_t kCase = 0x2020202020202020ull;
+  constexpr std::uint64_t kMul = 0xBF58476D1CE4E5B9ull;
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+  auto mix = [&](std::uint64_t w) {
+    h = (h ^ (w | kCase)) * kMul;
+    h ^= h >> 29;
+  };
+  if (s.size() < 8) {
+    std::uint64_t w = 0;
+    for (char c : s) w = (w << 8) | static_cast<unsigned char>(c);
+    mix(w);
+  } else {
+    std::uint64_t w;
+    for (std::size_t i = 0; i + 8 < s.size(); i += 8) {
+      std::memcpy(&w, s.data() + i, 8);
+      mix(w);
+    }
+    std::memcpy(&w, s.data() + s.size() - 8, 8);
+    mix(w);
+  }
+  return h * 0x94D049BB133111EBull;
+}
+
+// Whether the stored name is the raw name lower-cased.
+bool IsLowered(std::string_view stored, std::string_view raw) {
+  const std::size_t n = stored.size();
+  if (n != raw.size()) return false;
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (stored[i] != LowerCyrByte(raw[i])) return false;
+    return true;
+  }
+  std::uint64_t a, b;
+  for (std::size_t i = 0; i + 8 < n; i += 8) {
+    std::memcpy(&a, stored.data() + i, 8);
+    std::memcpy(&b, raw.data() + i, 8);
+    if (a != LowerCyrWord(b)) return false;
+  }
+  std::memcpy(&a, stored.data() + n - 8, 8);
+  std::memcpy(&b, raw.data() + n - 8, 8);
+  return a == LowerCyrWord(b);
+}
+
+}  // namespace
+
+namespace {
+
+bool IsRnd(std::string_view name) {
+  return name.size() == 3 && LowerCyrByte(name[0]) == 'r' && LowerCyrByte(name[1]) == 'n' &&
+         LowerCyrByte(name[2]) == 'd';
+}
+
+// Whether a value's text is arithmetic (and so is computed when stored);
+// an integer's text is only when it has a sign.
+bool IsArithmeticValue(const Value& value) {
+  if (value.IsString()) return IsArithmeticText(value.AsString(), true);
+  if (value.IsInteger()) return value.AsInteger() < 0;
+  return IsArithmeticText(value.Text(), true);
+}
+
+}  // namespace
+
+template <typename Matches>
+int VariableStore::Probe(std::uint64_t hash, Matches matches) const {
+  if (slots_.empty()) return -1;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.index == kEmpty) return -1;
+    if (slot.hash == hash && matches(variable_table_[slot.index].name))
+      return static_cast<int>(slot.index);
+  }
+}
+
+void VariableStore::AddSlot(std::uint64_t hash, std::size_t index) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(hash) & mask;
+  while (slots_[i].index != kEmpty) i = (i + 1) & mask;
+  slots_[i] = {hash, index};
+}
+
+void VariableStore::Rebuild(std::size_t more) {
+  std::size_t size = 16;
+  while (size < 2 * (variable_table_.size() + more)) size *= 2;
+  slots_.assign(size, Slot{});
+  for (std::size_t i = 0; i < variable_table_.size(); ++i)
+    AddSlot(NameHash(variable_table_[i].name), i);
+}
+
+int VariableStore::Find(std::string_view name) const {
+  return Probe(NameHash(name), [&](const std::string& stored) { return IsLowered(stored, name); });
+}
+
+int VariableStore::Find(std::string_view name, VariableSlot& slot) const {
+  if (slot.generation == generation_ && slot.name == name) {
+    if (slot.found) return static_cast<int>(slot.index);
+    if (slot.index == variable_table_.size()) return -1;
+  }
+  const int index = Find(name);
+  slot.generation = generation_;
+  slot.found = index >= 0;
+  slot.index = slot.found ? static_cast<std::size_t>(index) : variable_table_.size();
+  slot.name.assign(name);
+  return index;
+}
+
+int VariableStore::FindExact(std::string_view name) const {
+  return Probe(NameHash(name), [&](const std::string& stored) { return stored == name; });
 }
 
 bool VariableStore::VariableExists(std::string_view name) const {
-  if (LowerCyrName(name).view() == "rnd") return true;
-  return Find(LowerCyrName(TrimView(name)).view()) >= 0;
+  if (IsRnd(name)) return true;
+  return Find(TrimView(name)) >= 0;
 }
 
 int VariableStore::VariableIndex(std::string_view name) const {
-  return Find(name);
+  return FindExact(name);
 }
 
 void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_string) {
-  // An integer's text can be arithmetic too ("-5").
-  const std::string number_text = value.IsString() ? std::string() : value.Text();
-  const std::string& text = value.IsString() ? value.AsString() : number_text;
+  VariableSlot none;
+  SetVariable(raw_name, std::move(value), is_string, none);
+}
+
+void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_string,
+                                VariableSlot& slot) {
   Value stored;
-  if (IsArithmeticText(text, true)) {
+  if (IsArithmeticValue(value)) {
     std::string result;
-    Calculate(text, result);
+    Calculate(value.Text(), result);
     stored = Value::String(std::move(result));
   } else {
     stored = std::move(value);
   }
-  const LowerCyrName name(TrimView(raw_name));
+  const std::string_view name = TrimView(raw_name);
   // "rnd" exists without an entry: storing to it changes nothing.
-  if (name.view() == "rnd") return;
-  const auto it = index_.find(name.view());
-  if (it != index_.end()) {
-    variable_table_[it->second].value = std::move(stored);
+  if (IsRnd(name)) return;
+  const int index = Find(name, slot);
+  if (index >= 0) {
+    variable_table_[static_cast<std::size_t>(index)].value = std::move(stored);
     return;
   }
-  index_.emplace(std::string(name.view()), variable_table_.size());
-  variable_table_.push_back({std::string(name.view()), is_string, std::move(stored)});
+  std::string lowered = LowerCaseCyr(name);
+  if (2 * (variable_table_.size() + 1) > slots_.size()) Rebuild(1);
+  AddSlot(NameHash(lowered), variable_table_.size());
+  variable_table_.push_back({std::move(lowered), is_string, std::move(stored)});
 }
 
 Value VariableStore::ReadVariable(std::string_view name) {
+  VariableSlot none;
+  return ReadVariable(name, none);
+}
+
+Value VariableStore::ReadVariable(std::string_view name, VariableSlot& slot) {
   if (IsArithmeticText(name, true)) return Value::String(EvalArithmetic(name, 15));
   const bool want_string = !name.empty() && name.front() == '%';
   if (want_string) name.remove_prefix(1);
   Value result = want_string ? Value::String("") : Value::Integer(0);
-  const int index = Find(LowerCyrName(name).view());
+  const int index = Find(name, slot);
   if (index >= 0) {
     const variable& entry = variable_table_[static_cast<std::size_t>(index)];
     if (entry.is_string == want_string)
@@ -78,26 +201,53 @@ Value VariableStore::ReadVariable(std::string_view name) {
 }
 
 Value VariableStore::ValueOf(std::string_view name) {
+  VariableSlot none;
+  return ValueOf(name, none);
+}
+
+Value VariableStore::ValueOf(std::string_view name, VariableSlot& slot) {
   if (name == "rnd") return ReadVariable("rnd");
-  const int index = Find(LowerCyrName(name).view());
+  const int index = Find(name, slot);
   if (index < 0) return Value::String(std::string(name));
+  return ValueOfEntry(name, static_cast<std::size_t>(index));
+}
+
+std::optional<Value> VariableStore::ValueIfExists(std::string_view name) {
+  VariableSlot none;
+  return ValueIfExists(name, none);
+}
+
+std::optional<Value> VariableStore::ValueIfExists(std::string_view name, VariableSlot& slot) {
+  // VariableExists trims and knows "rnd" in any case; ValueOf does neither.
+  if (IsRnd(name) || TrimView(name).size() != name.size()) {
+    if (!VariableExists(name)) return std::nullopt;
+    return ValueOf(name);
+  }
+  const int index = Find(name, slot);
+  if (index < 0) return std::nullopt;
+  return ValueOfEntry(name, static_cast<std::size_t>(index));
+}
+
+Value VariableStore::ValueOfEntry(std::string_view name, std::size_t index) {
   // A string variable reads as its "%" form would: its own value.
-  const variable& entry = variable_table_[static_cast<std::size_t>(index)];
+  const variable& entry = variable_table_[index];
   if (entry.is_string) return entry.value;
+  // What ReadVariable comes to for a plain name of a numeric entry, without
+  // looking it up again.
+  if (!name.empty() && name.front() != '%' && !IsArithmeticText(name, true)) return entry.value;
   return ReadVariable(name);
 }
 
 void VariableStore::ReplaceTable(r_variables table) {
   variable_table_ = std::move(table);
-  index_.clear();
-  index_.reserve(variable_table_.size());
-  for (std::size_t i = 0; i < variable_table_.size(); ++i)
-    index_.emplace(variable_table_[i].name, i);
+  ++generation_;
+  Rebuild(0);
 }
 
 void VariableStore::Clear() {
+  ++generation_;
   variable_table_.clear();
-  index_.clear();
+  slots_.clear();
 }
 
 }  // namespace beresta

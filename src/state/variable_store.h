@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "state/value.h"
@@ -22,32 +22,80 @@ struct variable {
 };
 using r_variables = std::vector<variable>;
 
+// Where a lookup by a name found its entry last time, kept by the caller of
+// a lookup that comes back with the same name (a statement run in a loop).
+// It holds while the name is the same and no variable has been removed
+// since (entries are only ever appended otherwise); a name found nowhere
+// stays so while no entry has been added either. Else the name is looked up
+// anew.
+struct VariableSlot {
+  std::uint64_t generation = 0;
+  bool found = false;
+  std::size_t index = 0;  // found: the entry; else the table's size then
+  std::string name;
+};
+
 class VariableStore {
  public:
+  VariableStore() = default;
+  VariableStore(const VariableStore&) = delete;
+  // Slots kept by callers belong to one store for its whole life.
+  VariableStore& operator=(const VariableStore&) = delete;
+
   const r_variables& variable_table() const { return variable_table_; }
 
   bool VariableExists(std::string_view name) const;
   // Index of the entry with exactly this (trimmed, lower-cased) name, or -1.
   int VariableIndex(std::string_view name) const;
   void SetVariable(std::string_view name, Value value, bool is_string);
+  // The same through a slot kept for the name.
+  void SetVariable(std::string_view name, Value value, bool is_string, VariableSlot& slot);
   Value ReadVariable(std::string_view name);
+  Value ReadVariable(std::string_view name, VariableSlot& slot);
   Value ValueOf(std::string_view name);
+  Value ValueOf(std::string_view name, VariableSlot& slot);
+  // VariableExists(name) ? ValueOf(name) : nothing, with one lookup where
+  // the two look up the same entry.
+  std::optional<Value> ValueIfExists(std::string_view name);
+  std::optional<Value> ValueIfExists(std::string_view name, VariableSlot& slot);
   // perkill: every variable goes.
   void Clear();
   // The whole table at once (a restored game); names must be distinct.
   void ReplaceTable(r_variables table);
 
  private:
-  // Index of the entry whose name equals the lower-cased key, or -1.
-  int Find(std::string_view lowered) const;
+  // Index of the entry whose name equals the name lower-cased, or -1.
+  int Find(std::string_view name) const;
+  // Find through a slot, which keeps what it found.
+  int Find(std::string_view name, VariableSlot& slot) const;
+  // ValueOf's answer for the entry found by the name.
+  Value ValueOfEntry(std::string_view name, std::size_t index);
+  // Index of the entry with exactly this name, or -1.
+  int FindExact(std::string_view name) const;
+
+  // The index of the first entry after `hash`'s probe sequence whose name
+  // `matches`, or -1.
+  template <typename Matches>
+  int Probe(std::uint64_t hash, Matches matches) const;
+  // Puts an entry in the slots, which have room for it.
+  void AddSlot(std::uint64_t hash, std::size_t index);
+  // Slots for every entry of the table anew, with room for `more` besides.
+  void Rebuild(std::size_t more);
 
   r_variables variable_table_;
-  // Lookup by name beside the table, so reads stay fast with many variables.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  // The entries by the hash of their name, so reads stay fast with many
+  // variables: open addressing over a power of two of slots, at most half
+  // of them used, each with the hash and the entry's index; a slot whose
+  // hash is the one looked for is checked by the entry's name.
+  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::size_t index = kEmpty;
   };
-  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;
+  std::vector<Slot> slots_;
+  // Changes whenever entries are removed, so that a VariableSlot kept from
+  // before finds nothing.
+  std::uint64_t generation_ = 1;
 };
 
 }  // namespace beresta

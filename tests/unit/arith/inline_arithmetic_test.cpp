@@ -49,6 +49,16 @@ TEST(IsArithmeticTextTest, DecidesByCharactersAndOperators) {
   }
 }
 
+TEST(IsArithmeticTextTest, EveryByteIsClassedAsTheCharacterSetsSay) {
+  for (int u = 0; u < 256; ++u) {
+    const char c = static_cast<char>(u);
+    const std::string one(1, c);
+    EXPECT_EQ(IsArithmeticText(one, false), IsOperatorChar(c) || IsNumberChar(c)) << u;
+    EXPECT_EQ(IsArithmeticText(one, true), IsOperatorChar(c)) << u;
+    EXPECT_EQ(IsArithmeticText("1" + one + "1", true), IsOperatorChar(c)) << u;
+  }
+}
+
 struct EvalCase {
   std::string text;
   std::string expected;

@@ -88,6 +88,23 @@ TEST_F(CliRunTest, JsonKeysAreAllThere) {
     EXPECT_TRUE(doc.contains(key)) << key;
 }
 
+// The document is written by hand, byte by byte: it must be what a JSON
+// library makes of the same values (escapes, UTF-8, sorted keys, one line).
+TEST_F(CliRunTest, JsonIsWhatALibraryWritesForTheSameState) {
+  const std::string quest = WriteQuest(
+      Lines({"pln \"a\\b\" \x01\x7f \xC0\xFF\x98\xA8 q\x08\x0C\t\x1F", "btn x\\y,\"q\"\"z\" \xE9",
+             "instr s=\x1B\x85\"", "inv+ \xCF\xEE", "pause x"}));
+  EXPECT_EQ(Run({"--json", quest}), 1);
+  const std::string text = out.str();
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(text.find('\n'), text.size() - 1);
+  EXPECT_EQ(nlohmann::json::parse(text).dump() + "\n", text);
+  EXPECT_NE(text.find("\\u0001\x7f \xD0\x90\xD1\x8F\xEF\xBF\xBD\xD0\x81 q\\b\\f\\t\\u001f"),
+            std::string::npos)
+      << text;
+}
+
 TEST_F(CliRunTest, TerminalPlayNumbersChoicesAndFollowsThem) {
   const std::string quest = WriteQuest(
       Lines({":start", "pln Hall", "btn yard, Go out", "end", ":yard", "pln Yard", "end"}));

@@ -46,6 +46,36 @@ INSTANTIATE_TEST_SUITE_P(
                       // A CR at the end pairs with the LF of the next text.
                       LogCase{2, {"a", "b\r", "\nc"}, "Memo1\r\nc\r\n"}));
 
+// Every sequence of three texts from pieces that end or begin lines in all
+// the ways a pane meets, after a start of every kind, keeps what the whole
+// text cut at its breaks keeps.
+TEST(BoundedLogTest, KeepsWhatTheWholeTextCutAtItsBreaksKeeps) {
+  const std::vector<std::string> pieces = {"", "a", "\r", "\n", "a\r", "\nb", "a\r\nb", "\r\n"};
+  auto expected = [](const std::string& whole, std::size_t keep) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = whole.find("\r\n"); i != std::string::npos; i = whole.find("\r\n", i + 2))
+      starts.push_back(i + 2);
+    if (starts.size() <= keep) return whole;
+    const std::size_t first = starts.front(), from = starts[starts.size() - keep];
+    return whole.substr(0, first) + whole.substr(from);
+  };
+  for (const std::string& start : {std::string("Memo1"), std::string("M\r"), std::string()}) {
+    for (const std::string& a : pieces) {
+      for (const std::string& b : pieces) {
+        for (const std::string& c : pieces) {
+          BoundedLog log(start, 2);
+          std::string whole = start;
+          for (const std::string* line : {&a, &b, &c, &a}) {
+            log.AppendLine(*line);
+            AppendPaneLine(whole, *line);
+          }
+          ASSERT_EQ(log.Text(), expected(whole, 2)) << a << "|" << b << "|" << c;
+        }
+      }
+    }
+  }
+}
+
 TEST(BoundedLogTest, HeadlessLogKeepsTwoHundredThousandLines) {
   HeadlessHost host;
   for (int i = 0; i < 200005; ++i) host.LogAppendLine(std::to_string(i));

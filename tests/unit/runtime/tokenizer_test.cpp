@@ -114,5 +114,30 @@ TEST(TokenizeShortcut, OneWordOrNumberIsCutAsTheReaderCutsIt) {
   EXPECT_THROW(Cut(std::string(4096, '9')), QuestError);
 }
 
+// Texts without quotes and control bytes are cut without the reader: every
+// text of up to four bytes from signs that border on the reader's rules
+// (word, number, tail and suffix bytes, blanks) is cut as the reader cuts it.
+TEST(TokenizeShortcut, PlainTextIsCutAsTheReaderCutsIt) {
+  const std::string alphabet = "a_?\xC0\xB8Z9-+.eEdSx \x7F#$&=,";
+  std::vector<std::string> texts = {"i=i+1",
+                                    "if i=1000000 then goto done else goto loop",
+                                    "  goto   loop ",
+                                    "5=20000",
+                                    "1.5e-3+2",
+                                    "--1-a",
+                                    "a  ",
+                                    std::string(4095, '-'),
+                                    std::string(4094, ' ') + "a"};
+  std::vector<std::string> shorter = {""};
+  for (int length = 1; length <= 4; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& t : shorter)
+      for (char c : alphabet) longer.push_back(t + c);
+    texts.insert(texts.end(), longer.begin(), longer.end());
+    shorter = std::move(longer);
+  }
+  for (const std::string& text : texts) ASSERT_EQ(Cut(text), ReaderTokens(text)) << text;
+}
+
 }  // namespace
 }  // namespace beresta

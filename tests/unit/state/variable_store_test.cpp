@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "base/quest_error.h"
 #include "support/quest_fixture.h"
 
@@ -13,6 +15,26 @@ using testing_support::QuestTest;
 TEST(LowerCaseCyr, LowersLatinAndCyrillicCapitalsButNotYo) {
   EXPECT_EQ(LowerCaseCyr("\xA8\xC6\xC8\xCA"), "\xA8\xE6\xE8\xEA");  // ЁЖИК -> Ёжик
   EXPECT_EQ(LowerCaseCyr("AbZ_\xC0\xDF\xE0\xFF\xB8"), "abz_\xE0\xFF\xE0\xFF\xB8");
+}
+
+TEST(LowerCaseCyr, EveryByteAtEveryPlaceOfAWord) {
+  for (std::size_t shift = 0; shift < 8; ++shift) {
+    std::string all(shift, 'Q'), expected(shift, 'q');
+    for (int u = 0; u < 256; ++u) {
+      all += static_cast<char>(u);
+      const bool capital = (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDF);
+      expected += static_cast<char>(capital ? u + 32 : u);
+    }
+    EXPECT_EQ(LowerCaseCyr(all), expected) << shift;
+    EXPECT_EQ(LowerCyrName(all).view(), expected) << shift;
+    for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(LowerCyrByte(all[i]), expected[i]) << i;
+    for (std::size_t i = 0; i + 8 <= all.size(); ++i) {
+      std::uint64_t word, lowered;
+      std::memcpy(&word, all.data() + i, 8);
+      std::memcpy(&lowered, expected.data() + i, 8);
+      ASSERT_EQ(LowerCyrWord(word), lowered) << i;
+    }
+  }
 }
 
 class VariableStoreTest : public testing::Test {
@@ -29,6 +51,66 @@ TEST_F(VariableStoreTest, NamesAreTrimmedWhenStoredButNotWhenRead) {
   EXPECT_EQ(store.variable_table().at(0).name, "gold");
   EXPECT_EQ(store.VariableIndex("gold"), 0);
   EXPECT_EQ(store.VariableIndex("GOLD"), -1);
+}
+
+// Names of every length around the lookup's 8-byte steps, Latin and
+// Cyrillic capitals anywhere in them, among many others: each spelling finds
+// its own entry and no other.
+TEST_F(VariableStoreTest, EverySpellingOfANameFindsItsEntry) {
+  const std::string lower = "abcdefghijklmnopq\xE0\xE1\xE2\xFF_1?";
+  const std::string upper = "ABCDEFGHIJKLMNOPQ\xC0\xC1\xC2\xDF_1?";
+  for (std::size_t n = 1; n <= lower.size(); ++n)
+    store.SetVariable(upper.substr(0, n), Value::String(std::to_string(n)), false);
+  for (int k = 0; k < 500; ++k)
+    store.SetVariable("v" + std::to_string(k), Value::Integer(k), false);
+  for (std::size_t n = 1; n <= lower.size(); ++n) {
+    std::string mixed = lower.substr(0, n);
+    for (std::size_t i = 0; i < n; i += 3) mixed[i] = upper[i];
+    EXPECT_EQ(Read(mixed), std::to_string(n)) << n;
+    EXPECT_TRUE(store.VariableExists(mixed)) << n;
+    EXPECT_EQ(store.ValueOf(mixed).Text(), std::to_string(n)) << n;
+    EXPECT_EQ(store.VariableIndex(lower.substr(0, n)), static_cast<int>(n - 1)) << n;
+  }
+  // Yo has no capital pair; its 0x20 bit differs from the letter it is not.
+  store.SetVariable("\xA8", Value::String("yo"), true);
+  EXPECT_FALSE(store.VariableExists("\x88"));
+  EXPECT_EQ(store.ValueOf("V499").Text(), "499");
+  EXPECT_EQ(store.variable_table().size(), lower.size() + 501);
+}
+
+// A slot keeps where its name was found only while that holds: another name,
+// a cleared or replaced table finds the entry anew.
+TEST_F(VariableStoreTest, SlotsFollowTheTable) {
+  VariableSlot slot;
+  store.SetVariable("A", Value::String("1"), false, slot);
+  store.SetVariable("b", Value::String("2"), false);
+  store.SetVariable("a", Value::String("3"), false, slot);
+  EXPECT_EQ(Read("a"), "3");
+  store.SetVariable("b", Value::String("4"), false, slot);  // another name
+  EXPECT_EQ(Read("a"), "3");
+  EXPECT_EQ(Read("b"), "4");
+  EXPECT_EQ(store.ValueIfExists("b", slot)->Text(), "4");
+
+  store.Clear();
+  store.SetVariable("c", Value::String("5"), false);
+  store.SetVariable("b", Value::String("6"), false, slot);
+  EXPECT_EQ(store.VariableIndex("b"), 1);
+  EXPECT_EQ(Read("c"), "5");
+
+  // Found nowhere, then made by another store: the slot finds it.
+  VariableSlot missing;
+  EXPECT_FALSE(store.ValueIfExists("d", missing));
+  EXPECT_FALSE(store.ValueIfExists("d", missing));
+  store.SetVariable("d", Value::String("10"), false);
+  EXPECT_EQ(store.ValueIfExists("d", missing)->Text(), "10");
+  EXPECT_EQ(store.ReadVariable("D", missing).Text(), "10");
+
+  store.ReplaceTable({{"x", false, Value::String("7")}, {"b", false, Value::String("8")}});
+  EXPECT_FALSE(store.ValueIfExists("c", slot));
+  store.SetVariable("B", Value::String("9"), false, slot);
+  EXPECT_EQ(Read("x"), "7");
+  EXPECT_EQ(Read("b"), "9");
+  EXPECT_EQ(store.ValueIfExists("b", slot)->Text(), "9");
 }
 
 TEST_F(VariableStoreTest, KindIsFixedAtCreationAndDecidesWhatReadsGive) {
