@@ -46,18 +46,7 @@ while i != 100000:
     s = f"{a} {b} {c} {d} {e}"
 EOF
 
-# One run: appends "seconds peak_kb" to the file named first.
-measure() {
-  local out=$1
-  shift
-  local t0 t1
-  t0=$EPOCHREALTIME
-  /usr/bin/time -f '%M' -o "$work/mem" "$@" >/dev/null 2>&1 || true
-  t1=$EPOCHREALTIME
-  echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') $(cat "$work/mem")" >>"$out"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. bench/timing.sh
 
 # bench NAME LABEL1 CMD1 LABEL2 CMD2 ...: the first command is the one the
 # others are compared with.

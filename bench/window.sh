@@ -61,18 +61,7 @@ if i=100000 then goto done else goto start
 end
 EOF
 
-# One run: appends "seconds peak_kb" to the file named first.
-measure() {
-  local out=$1
-  shift
-  local t0 t1
-  t0=$EPOCHREALTIME
-  /usr/bin/time -f '%M' -o "$work/mem" "$@" >/dev/null 2>"$work/err" || true
-  t1=$EPOCHREALTIME
-  echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') $(tail -n1 "$work/mem")" >>"$out"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. bench/timing.sh
 
 in_window() {
   BERESTA_TEST_ACTIONS=$1 "$window" --no-autosave "$2"
