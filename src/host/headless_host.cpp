@@ -22,6 +22,10 @@ void HeadlessHost::StoryBoldSelection() {
   if (selection_.length > 0) bold_.push_back(selection_);
 }
 
+void HeadlessHost::StoryDropBold() {
+  bold_.clear();
+}
+
 void HeadlessHost::ClearLinks() {
   links_.clear();
   ++link_epoch_;

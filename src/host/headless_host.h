@@ -31,6 +31,7 @@ class HeadlessHost : public Host {
   const std::string& Story() const { return story_; }
   void StorySelect(std::int32_t start, std::int32_t length) override;
   void StoryBoldSelection() override;
+  void StoryDropBold() override;
   std::int32_t StorySelectionStart() const override { return selection_.start; }
 
   std::vector<TLink>& LinkList() override { return links_; }

@@ -34,6 +34,8 @@ class Host {
   virtual std::string StoryText() const = 0;
   virtual void StorySelect(std::int32_t start, std::int32_t length) = 0;
   virtual void StoryBoldSelection() = 0;
+  // The whole story in the plain format: every bold range goes.
+  virtual void StoryDropBold() = 0;
   virtual std::int32_t StorySelectionStart() const = 0;
 
   // The story pane's links. Only the window's click handling empties the list;

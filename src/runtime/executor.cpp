@@ -98,9 +98,13 @@ void Engine::RunPerKill(const tokens&, RunResult&) {
 }
 
 void Engine::RunPrint(const tokens& args, RunResult&) {
-  // Appended at the end, so the bold of the captions before it stays.
+  // The pane's text becomes its old text and this one, in the plain format.
+  // Appended rather than set whole, so that what a click handled during the
+  // substitution printed is kept.
   const std::string text = substitution_.Substitute(args[0], false);
-  if (!text.empty()) host_.StoryAppend(text);
+  if (text.empty()) return;
+  host_.StoryAppend(text);
+  host_.StoryDropBold();
 }
 
 void Engine::RunInv(const tokens& args, RunResult&) {

@@ -79,6 +79,13 @@ void WebHost::StoryBoldSelection() {
   bold_new_.push_back(selection.length);
 }
 
+void WebHost::StoryDropBold() {
+  if (BoldRanges().empty()) return;
+  HeadlessHost::StoryDropBold();
+  bold_new_.clear();
+  resend_ = true;
+}
+
 void WebHost::InventoryAddLine(const std::string& text) {
   HeadlessHost::InventoryAddLine(text);
   inventory_changed_ = true;

@@ -27,6 +27,8 @@ class WebHost : public HeadlessHost {
   explicit WebHost(ClickHandler on_click) : on_click_(on_click) {}
 
   void StoryBoldSelection() override;
+  // The page gets the story whole again, without its bold.
+  void StoryDropBold() override;
   void InventoryAddLine(const std::string& text) override;
   void InventoryDeleteLine(int index) override;
   void InventoryClear() override;

@@ -49,6 +49,8 @@ class TLinksRichEdit : public QPlainTextEdit {
   // never scrolls away from the mouse.
   void Select(std::int32_t start, std::int32_t length);
   void BoldSelection();
+  // The plain format over the whole text, the batch included.
+  void DropBold();
   std::int32_t SelectionStart() const;
   std::int32_t SelectionLength() const;
   // Puts the batch into the document and shows the selection; done some

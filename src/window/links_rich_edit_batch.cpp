@@ -163,6 +163,19 @@ void TLinksRichEdit::BoldSelection() {
   if (to > end) pending_bold_.push_back({std::max(from, end) - end, to - end});
 }
 
+void TLinksRichEdit::DropBold() {
+  // Nothing bold, nothing to do: a run of prints costs no pass over the text.
+  if (bold_.empty()) return;
+  bold_.clear();
+  bold_merged_ = 0;
+  pending_bold_.clear();
+  QTextCursor cursor(document());
+  cursor.select(QTextCursor::Document);
+  QTextCharFormat plain;
+  plain.setFontWeight(QFont::Normal);
+  cursor.mergeCharFormat(plain);
+}
+
 std::int32_t TLinksRichEdit::SelectionStart() const {
   if (selection_pending_) return selection_start_;
   return ToPaneOffset(*document(), textCursor().selectionStart());

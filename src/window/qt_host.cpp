@@ -63,6 +63,10 @@ void QtHost::StoryBoldSelection() {
   story_->BoldSelection();
 }
 
+void QtHost::StoryDropBold() {
+  story_->DropBold();
+}
+
 std::int32_t QtHost::StorySelectionStart() const {
   return story_->SelectionStart();
 }

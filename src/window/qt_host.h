@@ -40,6 +40,7 @@ class QtHost : public Host {
   std::string StoryText() const override;
   void StorySelect(std::int32_t start, std::int32_t length) override;
   void StoryBoldSelection() override;
+  void StoryDropBold() override;
   std::int32_t StorySelectionStart() const override;
 
   std::vector<TLink>& LinkList() override;

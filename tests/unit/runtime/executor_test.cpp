@@ -54,9 +54,18 @@ TEST_F(ExecutorTest, ButtonRecordsCaptionOffsetsWithTwoCharacterBreaks) {
   EXPECT_EQ(host.Selection().length, 5);
 }
 
-TEST_F(ExecutorTest, PrintKeepsTheBoldOfCaptionsBeforeIt) {
-  Load({"btn a, Go", "p  and more"});
-  EXPECT_EQ(host.StoryText(), "Memo2\r\nGoand more");
+TEST_F(ExecutorTest, PrintLeavesThePanePlainButKeepsTheLinks) {
+  Load({"btn a, Go", "p  and more", "btn b, On"});
+  EXPECT_EQ(host.StoryText(), "Memo2\r\nGoand more\r\nOn");
+  // Only the caption added after the print is bold.
+  EXPECT_EQ(Bold(), (std::vector<Range>{{19, 2}}));
+  ASSERT_EQ(host.LinkList().size(), 2u);
+  EXPECT_EQ(host.LinkList()[0].LinkStart, 7);
+}
+
+TEST_F(ExecutorTest, PrintOfNothingLeavesTheBold) {
+  Load({"btn a, Go", "p #%none$"});
+  EXPECT_EQ(host.StoryText(), "Memo2\r\nGo");
   EXPECT_EQ(Bold(), (std::vector<Range>{{7, 2}}));
 }
 
