@@ -83,7 +83,7 @@ void WebHost::StoryDropBold() {
   if (BoldRanges().empty()) return;
   HeadlessHost::StoryDropBold();
   bold_new_.clear();
-  resend_ = true;
+  bold_reset_ = true;
 }
 
 void WebHost::InventoryAddLine(const std::string& text) {
@@ -122,9 +122,10 @@ void WebHost::Flush() {
     page_story(static_cast<int>(story_sent_), Cp1251ToUtf8(story.substr(story_sent_)).c_str());
     story_sent_ = story.size();
   }
-  if (resend_ || !bold_new_.empty()) {
-    page_bold(resend_, bold_new_.data(), static_cast<int>(bold_new_.size()));
+  if (resend_ || bold_reset_ || !bold_new_.empty()) {
+    page_bold(resend_ || bold_reset_, bold_new_.data(), static_cast<int>(bold_new_.size()));
     bold_new_.clear();
+    bold_reset_ = false;
   }
   const std::vector<TLink>& links = LinkList();
   const bool links_same = LinkEpoch() == epoch_sent_ &&

@@ -27,7 +27,7 @@ class WebHost : public HeadlessHost {
   explicit WebHost(ClickHandler on_click) : on_click_(on_click) {}
 
   void StoryBoldSelection() override;
-  // The page gets the story whole again, without its bold.
+  // The page drops its bold at the next batch.
   void StoryDropBold() override;
   void InventoryAddLine(const std::string& text) override;
   void InventoryDeleteLine(int index) override;
@@ -63,6 +63,7 @@ class WebHost : public HeadlessHost {
   // The page is sent everything: at the first batch and after the panes
   // were replaced.
   bool resend_ = true;
+  bool bold_reset_ = false;  // the bold sent so far is gone
   double last_round_ms_ = -1;
   double message_interval_ms_ = kMinMessageIntervalMs;
 };
