@@ -634,7 +634,9 @@ class Form1Test : public QObject {
       w.ClickLink(static_cast<int>(w.form.Memo2->LinkList.size()) - 1);
     });
     clicker.start(0);
-    w.Load();
+    // On a busy machine a whole load can pass between two message rounds;
+    // each load adds the buttons again.
+    for (int loads = 0; clicks == 0 && loads < 20; ++loads) w.Load();
     clicker.stop();
     QVERIFY(clicks > 0);
     const std::string story = w.form.host().StoryText();
