@@ -177,12 +177,20 @@ void Substitution::ClearCache() {
 }
 
 std::string Substitution::Substitute(const std::string& text, bool valueMode) {
-  if (!cut_ || text.size() >= limits::kLineLength || text.find('#') != std::string::npos)
-    return SubstituteText(text, valueMode);
-  TextCache<SubstitutionPlan>& cache = plans_[valueMode ? 1 : 0];
-  std::shared_ptr<const SubstitutionPlan> plan = cache.Find(text);
-  if (!plan) plan = cache.Insert(text, Plan(text, valueMode, cut_));
-  return Substitute(*plan);
+  std::shared_ptr<const SubstitutionPlan> plan;
+  return Substitute(text, valueMode, plan);
+}
+
+std::string Substitution::Substitute(const std::string& text, bool valueMode,
+                                     std::shared_ptr<const SubstitutionPlan>& kept) {
+  if (!kept) {
+    if (!cut_ || text.size() >= limits::kLineLength || text.find('#') != std::string::npos)
+      return SubstituteText(text, valueMode);
+    TextCache<SubstitutionPlan>& cache = plans_[valueMode ? 1 : 0];
+    kept = cache.Find(text);
+    if (!kept) kept = cache.Insert(text, Plan(text, valueMode, cut_));
+  }
+  return Substitute(*kept);
 }
 
 namespace {

@@ -63,6 +63,11 @@ class Substitution {
   // The text with every group replaced by its value; each top-level group and
   // each token outside groups is expanded on its own.
   std::string Substitute(const std::string& text, bool valueMode);
+  // The same for a caller that substitutes this text again in this mode: the
+  // plan found for it is kept in `kept` (plans are pure functions of their
+  // text, so one kept stays right).
+  std::string Substitute(const std::string& text, bool valueMode,
+                         std::shared_ptr<const SubstitutionPlan>& kept);
   // Expands all groups of one text, pass after pass; always a string value.
   Value ExpandText(const std::string& text, bool valueMode);
   // The contents of the top-level groups, with an empty entry for every token

@@ -133,14 +133,14 @@ class Engine {
   void RunButton(const tokens& args, RunResult& result);
   void RunIf(const tokens& args, RunResult& result);
   void RunProc(const tokens& args, RunResult& result);
-  void RunGoto(const tokens& args, RunResult& result);
+  void RunGoto(const Statement& statement, RunResult& result);
   void RunPause(const tokens& args, RunResult& result);
   void RunInput(const tokens& args, RunResult& result);
   void RunInstr(const tokens& args, RunResult& result);
   void RunInv(const tokens& args, RunResult& result);
   void RunInvKill(const tokens& args, RunResult& result);
   void RunPerKill(const tokens& args, RunResult& result);
-  void RunAssignment(const std::string& word, VariableSlot& slot);
+  void RunAssignment(const Statement& statement);
   std::shared_ptr<const tokens> BranchStatements(const std::string& branch);
   // goto's bookkeeping: previous_loc, current_loc and the visit counter.
   void CountVisit(const std::string& target);

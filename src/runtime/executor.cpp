@@ -61,9 +61,12 @@ void Engine::RunIf(const tokens& args, RunResult& result) {
 
 void Engine::ExecuteStatement(const Statement& statement, RunResult& result) {
   if (statement.row) {
-    if (statement.row->run) (this->*statement.row->run)(statement.args, result);
-  } else if (statement.word.find('=') != std::string::npos) {
-    RunAssignment(statement.word, statement.slot);
+    if (statement.row->run_statement)
+      (this->*statement.row->run_statement)(statement, result);
+    else if (statement.row->run)
+      (this->*statement.row->run)(statement.args, result);
+  } else if (statement.is_assignment) {
+    RunAssignment(statement);
   }
   // Every other word does nothing.
 }
@@ -76,8 +79,9 @@ void Engine::RunPrintLine(const tokens& args, RunResult&) {
   host_.StoryAppendLine(substitution_.Substitute(args[0], false));
 }
 
-void Engine::RunGoto(const tokens& args, RunResult& result) {
-  result.jump = JumpTo(substitution_.Substitute(args[0], false), JumpKind::kGoto);
+void Engine::RunGoto(const Statement& statement, RunResult& result) {
+  result.jump = JumpTo(substitution_.Substitute(statement.args[0], false, statement.plans[0]),
+                       JumpKind::kGoto);
   result.end = true;
 }
 
@@ -121,11 +125,11 @@ void Engine::RunInstr(const tokens& args, RunResult&) {
   variables_.SetVariable(name, Value::String(text), true);
 }
 
-void Engine::RunAssignment(const std::string& word, VariableSlot& slot) {
-  const std::size_t eq = word.find('=');
-  std::string value = substitution_.Substitute(word.substr(eq + 1), true);
-  const std::string name = substitution_.Substitute(word.substr(0, eq), false);
-  variables_.SetVariable(name, Value::String(std::move(value)), false, slot);
+void Engine::RunAssignment(const Statement& statement) {
+  std::string value = substitution_.Substitute(statement.assigned_value, true, statement.plans[1]);
+  const std::string name =
+      substitution_.Substitute(statement.assigned_name, false, statement.plans[0]);
+  variables_.SetVariable(name, Value::String(std::move(value)), false, statement.slot);
 }
 
 }  // namespace beresta
