@@ -31,18 +31,21 @@ void Engine::RunButton(const tokens& args, RunResult&) {
   host_.StoryBoldSelection();
 }
 
-std::shared_ptr<const tokens> Engine::BranchStatements(const std::string& branch) {
+std::shared_ptr<const Engine::Branch> Engine::BranchStatements(const std::string& branch) {
   tokens toks;
   if (branch.size() >= limits::kLineLength) {
     Tokenize(branch, toks);
-    return std::make_shared<const tokens>(CutBranch(toks));
+    return std::make_shared<const Branch>(Branch{CutBranch(toks), {}});
   }
   // Found or made before the messages: a click handled there may replace
   // what the branch text belongs to.
-  std::shared_ptr<const tokens> statements = branches_.Find(branch);
+  std::shared_ptr<const Branch> statements = branches_.Find(branch);
   if (!statements) {
     TokenizeText(branch, toks);
-    statements = branches_.Insert(branch, CutBranch(toks));
+    tokens cut = CutBranch(toks);
+    const std::size_t count = cut.size();
+    statements = branches_.Insert(
+        branch, Branch{std::move(cut), std::vector<std::shared_ptr<const CompiledLine>>(count)});
   }
   host_.ProcessMessages();  // where the branch's cut takes them
   return statements;
@@ -52,9 +55,12 @@ void Engine::RunIf(const tokens& args, RunResult& result) {
   const bool holds = conditions_.EvalCondition(args[0]);
   // The branch's statements run inside this one, as a run of their own.
   const NestedRun run(*this);
-  const std::shared_ptr<const tokens> statements = BranchStatements(holds ? args[1] : args[2]);
-  for (const std::string& statement : *statements) {
-    RunText(statement, result);
+  const std::shared_ptr<const Branch> branch = BranchStatements(holds ? args[1] : args[2]);
+  for (std::size_t i = 0; i < branch->statements.size(); ++i) {
+    if (i < branch->lines.size())
+      RunText(branch->statements[i], result, branch->lines[i]);
+    else
+      RunText(branch->statements[i], result);
     if (result.end) return;
   }
 }
