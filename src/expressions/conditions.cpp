@@ -198,8 +198,8 @@ bool Conditions::EvalComparison(const std::string& text) {
 
   int order = 0;  // a held item makes both sides true, which are equal
   if (!inventory_.InventoryHolds(left)) {
-    left = substitution_.ExpandText(left, true).Text();
-    right = substitution_.ExpandText(right, true).Text();
+    substitution_.ExpandInPlace(left, true);
+    substitution_.ExpandInPlace(right, true);
     order = CompareTexts(left, right);
   }
   return OperatorHolds(op, order);

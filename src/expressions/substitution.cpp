@@ -357,6 +357,25 @@ std::string Substitution::ReplaceLevel(const std::string& text,
   return replaced;
 }
 
+void Substitution::ExpandInPlace(std::string& text, bool valueMode) {
+  if (text.empty() || !cut_ || text.find('#') != std::string::npos ||
+      text.size() >= limits::kLineLength) {
+    text = ExpandText(text, valueMode).Text();
+    return;
+  }
+  // As ExpandText and ComputeValue go, with the same messages.
+  ProcessMessages();  // the group search's cut
+  if (!valueMode) return;
+  const ArithmeticKind kind = ClassifyArithmetic(text);
+  if (kind == ArithmeticKind::kNone) {
+    text = ComputeValue(text).Text();
+    return;
+  }
+  ProcessMessages();  // the cut of the arithmetic text
+  if (kind == ArithmeticKind::kWithOperator && !IsOperatorChar(text.front()))
+    text = EvalArithmetic(text, 15);
+}
+
 Value Substitution::ExpandText(const std::string& text, bool valueMode) {
   if (text.empty()) return Value::String("");
   if (cut_ && text.find('#') == std::string::npos && text.size() < limits::kLineLength) {

@@ -70,6 +70,9 @@ class Substitution {
                          std::shared_ptr<const SubstitutionPlan>& kept);
   // Expands all groups of one text, pass after pass; always a string value.
   Value ExpandText(const std::string& text, bool valueMode);
+  // text = ExpandText(text, valueMode).Text(), without the copies where the
+  // text holds no group.
+  void ExpandInPlace(std::string& text, bool valueMode);
   // The contents of the top-level groups, with an empty entry for every token
   // outside a group.
   std::vector<std::string> GroupContents(const std::string& text);
