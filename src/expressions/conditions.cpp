@@ -113,7 +113,10 @@ bool Conditions::EvalCondition(const std::string& text) {
   // A part that names a variable becomes its value (a name with a blank
   // beside it stays, as ValueOf does not trim); then the parts are grouped
   // into conditions and connectives.
-  std::vector<Segment> segments(1);
+  // The condition before the first connective, then each connective with the
+  // condition after it (none for the common single comparison).
+  std::string first;
+  std::vector<Segment> segments;
   std::size_t total = 0;
   std::string value;
   for (const Part& cut : *parts) {
@@ -132,14 +135,14 @@ bool Conditions::EvalCondition(const std::string& text) {
       segments.push_back({true, std::string(word)});
       segments.emplace_back();
     } else {
-      segments.back().text += *part;
+      (segments.empty() ? first : segments.back().text) += *part;
     }
   }
 
   // Left to right, no precedence; a condition that cannot change the result
   // is not evaluated, so it creates no variables.
-  bool result = EvalComparison(segments[0].text);
-  for (std::size_t i = 1; i < segments.size();) {
+  bool result = EvalComparison(first);
+  for (std::size_t i = 0; i < segments.size();) {
     const std::string& word = segments[i].text;
     const std::string& condition = segments[i + 1].text;
     const bool pairs_with_not = (word == "and" || word == "or") && Trim(condition).empty() &&
