@@ -121,10 +121,17 @@ SubstitutionPlan Substitution::Plan(const std::string& text, bool valueMode,
     if (t.empty()) continue;  // expands to nothing, without a cut
     cut(t, words);
     std::vector<SubstitutionPlan::Word>& piece = plan.pieces.emplace_back();
+    SubstitutionPlan::Joined& joined = plan.joined.emplace_back();
+    joined.fixed = true;
     for (std::string& w : words) {
       const bool arithmetic = IsArithmeticText(w, false);
+      joined.fixed = joined.fixed && arithmetic;
+      if (arithmetic) joined.text += w;
       piece.push_back({std::move(w), arithmetic, {}});
     }
+    // As ComputeWords ends; the computing itself stays at each run.
+    joined.computed =
+        joined.fixed && IsArithmeticText(joined.text, true) && !IsOperatorChar(joined.text.front());
   }
   return plan;
 }
@@ -141,11 +148,17 @@ std::string Substitution::Substitute(const SubstitutionPlan& plan) {
   }
   ProcessMessages();  // the text's own cut
   std::string out;
-  for (const auto& piece : plan.pieces) {
+  for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
     // The group search cuts the token, then ComputeValue cuts it again.
     ProcessMessages();
     ProcessMessages();
-    AppendBounded(out, ComputeWords(piece));
+    const SubstitutionPlan::Joined& joined = plan.joined[i];
+    if (!joined.fixed)
+      AppendBounded(out, ComputeWords(plan.pieces[i]));
+    else if (joined.computed)
+      AppendBounded(out, EvalArithmetic(joined.text, 15));
+    else
+      AppendBounded(out, joined.text);
   }
   return out;
 }

@@ -39,6 +39,14 @@ struct SubstitutionPlan {
   std::string constant;                   // kConstant: the result
   int messages = 0;                       // kConstant: the tokenizer calls it stands for
   std::vector<std::vector<Word>> pieces;  // kValues: the words of each token
+  // kValues, beside each piece: one of arithmetic words only joins to the
+  // same text every run; whether that text is then computed.
+  struct Joined {
+    bool fixed = false;
+    bool computed = false;
+    std::string text;
+  };
+  std::vector<Joined> joined;
 };
 
 class Substitution {
