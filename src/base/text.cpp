@@ -7,13 +7,6 @@
 
 namespace beresta {
 
-std::string_view TrimView(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && IsBlank(text[b])) ++b;
-  while (e > b && IsBlank(text[e - 1])) --e;
-  return text.substr(b, e - b);
-}
-
 std::string Trim(std::string_view text) {
   return std::string(TrimView(text));
 }
@@ -74,11 +67,6 @@ std::string SizeText(std::size_t bytes) {
 
 void RaiseTextTooLong(std::size_t bound) {
   throw QuestError("Text too long: more than " + SizeText(bound));
-}
-
-void AppendBounded(std::string& out, std::string_view piece, std::size_t bound) {
-  if (out.size() > bound || piece.size() > bound - out.size()) RaiseTextTooLong(bound);
-  out += piece;
 }
 
 bool ReplaceAll(std::string& text, std::string_view find, std::string_view replacement,

@@ -22,7 +22,13 @@ inline bool IsBlank(char c) {
 
 // Trims leading and trailing bytes 0 to 32.
 std::string Trim(std::string_view text);
-std::string_view TrimView(std::string_view text);
+// Inline: called several times for every statement run.
+inline std::string_view TrimView(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && IsBlank(text[b])) ++b;
+  while (e > b && IsBlank(text[e - 1])) --e;
+  return text.substr(b, e - b);
+}
 void TrimAll(std::vector<std::string>& list);
 
 // Lower-cases "A".."Z" and the Windows-1251 capitals (192..223) only; "Ё"
@@ -76,10 +82,13 @@ std::string JoinTokens(const std::vector<std::string>& list, std::size_t from = 
 // A size as people read it: "16 MiB" for whole mebibytes, else "<n> bytes".
 std::string SizeText(std::size_t bytes);
 
-// Appends, or raises "Text too long: more than <bound>" (SizeText) when the
-// result would pass the bound.
-void AppendBounded(std::string& out, std::string_view piece, std::size_t bound);
 [[noreturn]] void RaiseTextTooLong(std::size_t bound);
+// Appends, or raises "Text too long: more than <bound>" (SizeText) when the
+// result would pass the bound. Inline: called for every piece of every text.
+inline void AppendBounded(std::string& out, std::string_view piece, std::size_t bound) {
+  if (out.size() > bound || piece.size() > bound - out.size()) RaiseTextTooLong(bound);
+  out += piece;
+}
 
 bool ReplaceAll(std::string& text, std::string_view find, std::string_view replacement,
                 std::size_t bound = std::numeric_limits<std::size_t>::max());

@@ -43,6 +43,30 @@ bool OperatorHolds(const std::string& op, int order) {
   return false;
 }
 
+// A text without control bytes and quotes is cut into tokens that cover it
+// whole but for blanks in front, each comparison character a token of its
+// own: its operator and operands are read straight from its characters, as
+// the tokens would give them.
+bool SplitPlainComparison(std::string_view text, std::string& op, std::string& left,
+                          std::string& right) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == '"') return false;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::size_t start = i;
+  while (i < text.size() && !IsComparisonChar(text[i])) ++i;
+  left.assign(text.substr(start, i - start));
+  while (i < text.size()) {
+    start = i;
+    while (i < text.size() && IsComparisonChar(text[i])) ++i;
+    op.append(text.substr(start, i - start));
+    start = i;
+    while (i < text.size() && !IsComparisonChar(text[i])) ++i;
+    right.append(text.substr(start, i - start));
+  }
+  return true;
+}
+
 struct Segment {
   bool connective = false;
   std::string text;
@@ -89,7 +113,10 @@ bool Conditions::EvalCondition(const std::string& text) {
   // A part that names a variable becomes its value (a name with a blank
   // beside it stays, as ValueOf does not trim); then the parts are grouped
   // into conditions and connectives.
-  std::vector<Segment> segments(1);
+  // The condition before the first connective, then each connective with the
+  // condition after it (none for the common single comparison).
+  std::string first;
+  std::vector<Segment> segments;
   std::size_t total = 0;
   std::string value;
   for (const Part& cut : *parts) {
@@ -108,14 +135,14 @@ bool Conditions::EvalCondition(const std::string& text) {
       segments.push_back({true, std::string(word)});
       segments.emplace_back();
     } else {
-      segments.back().text += *part;
+      (segments.empty() ? first : segments.back().text) += *part;
     }
   }
 
   // Left to right, no precedence; a condition that cannot change the result
   // is not evaluated, so it creates no variables.
-  bool result = EvalComparison(segments[0].text);
-  for (std::size_t i = 1; i < segments.size();) {
+  bool result = EvalComparison(first);
+  for (std::size_t i = 0; i < segments.size();) {
     const std::string& word = segments[i].text;
     const std::string& condition = segments[i + 1].text;
     const bool pairs_with_not = (word == "and" || word == "or") && Trim(condition).empty() &&
@@ -140,25 +167,26 @@ bool Conditions::EvalCondition(const std::string& text) {
 }
 
 bool Conditions::EvalComparison(const std::string& text) {
-  std::vector<std::string> toks;
-  const std::string_view comparison = TrimView(text);
-  if (messages_ && cut_ && comparison.size() < limits::kLineLength) {
-    // The engine's tokenizer, without its copy: the text is this run's own.
-    messages_();
-    cut_(comparison, toks);
-  } else {
-    tokenize_(comparison, toks);
-  }
-
   // Every comparison character belongs to the operator, wherever it stands;
   // the rest goes to the left operand before the first of them, to the right
   // one after it.
   std::string op, left, right;
-  for (const std::string& t : toks) {
-    if (BeginsComparison(t))
-      op += t;
+  const std::string_view comparison = TrimView(text);
+  const bool cut_here = messages_ && cut_ && comparison.size() < limits::kLineLength;
+  if (cut_here) messages_();  // where the comparison's cut takes them
+  if (!cut_here || !SplitPlainComparison(comparison, op, left, right)) {
+    std::vector<std::string> toks;
+    // The engine's tokenizer, without its copy: the text is this run's own.
+    if (cut_here)
+      cut_(comparison, toks);
     else
-      (op.empty() ? left : right) += t;
+      tokenize_(comparison, toks);
+    for (const std::string& t : toks) {
+      if (BeginsComparison(t))
+        op += t;
+      else
+        (op.empty() ? left : right) += t;
+    }
   }
 
   for (std::string* side : {&left, &right}) {
@@ -173,8 +201,8 @@ bool Conditions::EvalComparison(const std::string& text) {
 
   int order = 0;  // a held item makes both sides true, which are equal
   if (!inventory_.InventoryHolds(left)) {
-    left = substitution_.ExpandText(left, true).Text();
-    right = substitution_.ExpandText(right, true).Text();
+    substitution_.ExpandInPlace(left, true);
+    substitution_.ExpandInPlace(right, true);
     order = CompareTexts(left, right);
   }
   return OperatorHolds(op, order);

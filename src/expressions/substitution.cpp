@@ -121,10 +121,17 @@ SubstitutionPlan Substitution::Plan(const std::string& text, bool valueMode,
     if (t.empty()) continue;  // expands to nothing, without a cut
     cut(t, words);
     std::vector<SubstitutionPlan::Word>& piece = plan.pieces.emplace_back();
+    SubstitutionPlan::Joined& joined = plan.joined.emplace_back();
+    joined.fixed = true;
     for (std::string& w : words) {
       const bool arithmetic = IsArithmeticText(w, false);
+      joined.fixed = joined.fixed && arithmetic;
+      if (arithmetic) joined.text += w;
       piece.push_back({std::move(w), arithmetic, {}});
     }
+    // As ComputeWords ends; the computing itself stays at each run.
+    joined.computed =
+        joined.fixed && IsArithmeticText(joined.text, true) && !IsOperatorChar(joined.text.front());
   }
   return plan;
 }
@@ -141,11 +148,17 @@ std::string Substitution::Substitute(const SubstitutionPlan& plan) {
   }
   ProcessMessages();  // the text's own cut
   std::string out;
-  for (const auto& piece : plan.pieces) {
+  for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
     // The group search cuts the token, then ComputeValue cuts it again.
     ProcessMessages();
     ProcessMessages();
-    AppendBounded(out, ComputeWords(piece));
+    const SubstitutionPlan::Joined& joined = plan.joined[i];
+    if (!joined.fixed)
+      AppendBounded(out, ComputeWords(plan.pieces[i]));
+    else if (joined.computed)
+      AppendBounded(out, EvalArithmetic(joined.text, 15));
+    else
+      AppendBounded(out, joined.text);
   }
   return out;
 }
@@ -177,12 +190,20 @@ void Substitution::ClearCache() {
 }
 
 std::string Substitution::Substitute(const std::string& text, bool valueMode) {
-  if (!cut_ || text.size() >= limits::kLineLength || text.find('#') != std::string::npos)
-    return SubstituteText(text, valueMode);
-  TextCache<SubstitutionPlan>& cache = plans_[valueMode ? 1 : 0];
-  std::shared_ptr<const SubstitutionPlan> plan = cache.Find(text);
-  if (!plan) plan = cache.Insert(text, Plan(text, valueMode, cut_));
-  return Substitute(*plan);
+  std::shared_ptr<const SubstitutionPlan> plan;
+  return Substitute(text, valueMode, plan);
+}
+
+std::string Substitution::Substitute(const std::string& text, bool valueMode,
+                                     std::shared_ptr<const SubstitutionPlan>& kept) {
+  if (!kept) {
+    if (!cut_ || text.size() >= limits::kLineLength || text.find('#') != std::string::npos)
+      return SubstituteText(text, valueMode);
+    TextCache<SubstitutionPlan>& cache = plans_[valueMode ? 1 : 0];
+    kept = cache.Find(text);
+    if (!kept) kept = cache.Insert(text, Plan(text, valueMode, cut_));
+  }
+  return Substitute(*kept);
 }
 
 namespace {
@@ -347,6 +368,25 @@ std::string Substitution::ReplaceLevel(const std::string& text,
     ReplaceAll(replaced, "#" + g + "$", v.Text(), limits::kBuiltTextBytes);
   }
   return replaced;
+}
+
+void Substitution::ExpandInPlace(std::string& text, bool valueMode) {
+  if (text.empty() || !cut_ || text.find('#') != std::string::npos ||
+      text.size() >= limits::kLineLength) {
+    text = ExpandText(text, valueMode).Text();
+    return;
+  }
+  // As ExpandText and ComputeValue go, with the same messages.
+  ProcessMessages();  // the group search's cut
+  if (!valueMode) return;
+  const ArithmeticKind kind = ClassifyArithmetic(text);
+  if (kind == ArithmeticKind::kNone) {
+    text = ComputeValue(text).Text();
+    return;
+  }
+  ProcessMessages();  // the cut of the arithmetic text
+  if (kind == ArithmeticKind::kWithOperator && !IsOperatorChar(text.front()))
+    text = EvalArithmetic(text, 15);
 }
 
 Value Substitution::ExpandText(const std::string& text, bool valueMode) {

@@ -39,6 +39,14 @@ struct SubstitutionPlan {
   std::string constant;                   // kConstant: the result
   int messages = 0;                       // kConstant: the tokenizer calls it stands for
   std::vector<std::vector<Word>> pieces;  // kValues: the words of each token
+  // kValues, beside each piece: one of arithmetic words only joins to the
+  // same text every run; whether that text is then computed.
+  struct Joined {
+    bool fixed = false;
+    bool computed = false;
+    std::string text;
+  };
+  std::vector<Joined> joined;
 };
 
 class Substitution {
@@ -63,8 +71,16 @@ class Substitution {
   // The text with every group replaced by its value; each top-level group and
   // each token outside groups is expanded on its own.
   std::string Substitute(const std::string& text, bool valueMode);
+  // The same for a caller that substitutes this text again in this mode: the
+  // plan found for it is kept in `kept` (plans are pure functions of their
+  // text, so one kept stays right).
+  std::string Substitute(const std::string& text, bool valueMode,
+                         std::shared_ptr<const SubstitutionPlan>& kept);
   // Expands all groups of one text, pass after pass; always a string value.
   Value ExpandText(const std::string& text, bool valueMode);
+  // text = ExpandText(text, valueMode).Text(), without the copies where the
+  // text holds no group.
+  void ExpandInPlace(std::string& text, bool valueMode);
   // The contents of the top-level groups, with an empty entry for every token
   // outside a group.
   std::vector<std::string> GroupContents(const std::string& text);

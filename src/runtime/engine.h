@@ -105,6 +105,10 @@ class Engine {
   // Runs from a line until "end", following gotos in place.
   void RunLoop(std::size_t line_index, RunResult& result);
   void RunText(const std::string& text, RunResult& result);
+  // The same for a text run again from the same place: its compiled form is
+  // kept in `kept` (compiled forms are pure functions of their text).
+  void RunText(const std::string& text, RunResult& result,
+               std::shared_ptr<const CompiledLine>& kept);
   void RunLine(tokens& line_tokens, RunResult& result);
   void RunCompiled(const CompiledLine& line, RunResult& result);
   // Drops what was worked out from the script and its texts (compiled lines,
@@ -133,15 +137,20 @@ class Engine {
   void RunButton(const tokens& args, RunResult& result);
   void RunIf(const tokens& args, RunResult& result);
   void RunProc(const tokens& args, RunResult& result);
-  void RunGoto(const tokens& args, RunResult& result);
+  void RunGoto(const Statement& statement, RunResult& result);
   void RunPause(const tokens& args, RunResult& result);
   void RunInput(const tokens& args, RunResult& result);
   void RunInstr(const tokens& args, RunResult& result);
   void RunInv(const tokens& args, RunResult& result);
   void RunInvKill(const tokens& args, RunResult& result);
   void RunPerKill(const tokens& args, RunResult& result);
-  void RunAssignment(const std::string& word, VariableSlot& slot);
-  std::shared_ptr<const tokens> BranchStatements(const std::string& branch);
+  void RunAssignment(const Statement& statement);
+  // An if branch's statements, each with its compiled form once it ran.
+  struct Branch {
+    tokens statements;
+    mutable std::vector<std::shared_ptr<const CompiledLine>> lines;
+  };
+  std::shared_ptr<const Branch> BranchStatements(const std::string& branch);
   // goto's bookkeeping: previous_loc, current_loc and the visit counter.
   void CountVisit(const std::string& target);
   // The line after the first label whose substituted name is the target.
@@ -179,7 +188,9 @@ class Engine {
   // that a click handled meanwhile reloaded it.
   std::uint64_t tables_generation_ = 0;
   TextCache<CompiledLine> lines_;
-  TextCache<tokens> branches_;
+  TextCache<Branch> branches_;
+  // The compiled form of each script line that ran, beside it.
+  std::vector<std::shared_ptr<const CompiledLine>> script_forms_;
   VariableStore variables_;
   // goto's bookkeeping stores to the same names again and again.
   VariableSlot previous_slot_, current_slot_, counter_slot_;

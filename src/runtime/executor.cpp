@@ -31,18 +31,21 @@ void Engine::RunButton(const tokens& args, RunResult&) {
   host_.StoryBoldSelection();
 }
 
-std::shared_ptr<const tokens> Engine::BranchStatements(const std::string& branch) {
+std::shared_ptr<const Engine::Branch> Engine::BranchStatements(const std::string& branch) {
   tokens toks;
   if (branch.size() >= limits::kLineLength) {
     Tokenize(branch, toks);
-    return std::make_shared<const tokens>(CutBranch(toks));
+    return std::make_shared<const Branch>(Branch{CutBranch(toks), {}});
   }
   // Found or made before the messages: a click handled there may replace
   // what the branch text belongs to.
-  std::shared_ptr<const tokens> statements = branches_.Find(branch);
+  std::shared_ptr<const Branch> statements = branches_.Find(branch);
   if (!statements) {
     TokenizeText(branch, toks);
-    statements = branches_.Insert(branch, CutBranch(toks));
+    tokens cut = CutBranch(toks);
+    const std::size_t count = cut.size();
+    statements = branches_.Insert(
+        branch, Branch{std::move(cut), std::vector<std::shared_ptr<const CompiledLine>>(count)});
   }
   host_.ProcessMessages();  // where the branch's cut takes them
   return statements;
@@ -52,18 +55,24 @@ void Engine::RunIf(const tokens& args, RunResult& result) {
   const bool holds = conditions_.EvalCondition(args[0]);
   // The branch's statements run inside this one, as a run of their own.
   const NestedRun run(*this);
-  const std::shared_ptr<const tokens> statements = BranchStatements(holds ? args[1] : args[2]);
-  for (const std::string& statement : *statements) {
-    RunText(statement, result);
+  const std::shared_ptr<const Branch> branch = BranchStatements(holds ? args[1] : args[2]);
+  for (std::size_t i = 0; i < branch->statements.size(); ++i) {
+    if (i < branch->lines.size())
+      RunText(branch->statements[i], result, branch->lines[i]);
+    else
+      RunText(branch->statements[i], result);
     if (result.end) return;
   }
 }
 
 void Engine::ExecuteStatement(const Statement& statement, RunResult& result) {
   if (statement.row) {
-    if (statement.row->run) (this->*statement.row->run)(statement.args, result);
-  } else if (statement.word.find('=') != std::string::npos) {
-    RunAssignment(statement.word, statement.slot);
+    if (statement.row->run_statement)
+      (this->*statement.row->run_statement)(statement, result);
+    else if (statement.row->run)
+      (this->*statement.row->run)(statement.args, result);
+  } else if (statement.is_assignment) {
+    RunAssignment(statement);
   }
   // Every other word does nothing.
 }
@@ -76,8 +85,9 @@ void Engine::RunPrintLine(const tokens& args, RunResult&) {
   host_.StoryAppendLine(substitution_.Substitute(args[0], false));
 }
 
-void Engine::RunGoto(const tokens& args, RunResult& result) {
-  result.jump = JumpTo(substitution_.Substitute(args[0], false), JumpKind::kGoto);
+void Engine::RunGoto(const Statement& statement, RunResult& result) {
+  result.jump = JumpTo(substitution_.Substitute(statement.args[0], false, statement.plans[0]),
+                       JumpKind::kGoto);
   result.end = true;
 }
 
@@ -125,11 +135,11 @@ void Engine::RunInstr(const tokens& args, RunResult&) {
   variables_.SetVariable(name, Value::String(text), true);
 }
 
-void Engine::RunAssignment(const std::string& word, VariableSlot& slot) {
-  const std::size_t eq = word.find('=');
-  std::string value = substitution_.Substitute(word.substr(eq + 1), true);
-  const std::string name = substitution_.Substitute(word.substr(0, eq), false);
-  variables_.SetVariable(name, Value::String(std::move(value)), false, slot);
+void Engine::RunAssignment(const Statement& statement) {
+  std::string value = substitution_.Substitute(statement.assigned_value, true, statement.plans[1]);
+  const std::string name =
+      substitution_.Substitute(statement.assigned_name, false, statement.plans[0]);
+  variables_.SetVariable(name, Value::String(std::move(value)), false, statement.slot);
 }
 
 }  // namespace beresta

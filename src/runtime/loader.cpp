@@ -73,6 +73,7 @@ void Engine::DropCaches() {
   ++tables_generation_;
   lines_.Clear();
   branches_.Clear();
+  script_forms_.assign(script_lines_.size(), nullptr);
   substitution_.ClearCache();
   conditions_.ClearCache();
   room_keys_.clear();
@@ -101,7 +102,7 @@ void Engine::RunLoop(std::size_t index, RunResult& result) {
   while (index < script_lines_.size()) {
     // Read in place: RunText is done with the text before the first messages
     // are processed, where a click may replace the script.
-    RunText(script_lines_[index], result);
+    RunText(script_lines_[index], result, script_forms_[index]);
     if (result.end) {
       if (!result.jump) return;
       // A goto: go on from its target with a fresh result.
@@ -114,6 +115,12 @@ void Engine::RunLoop(std::size_t index, RunResult& result) {
 }
 
 void Engine::RunText(const std::string& text, RunResult& result) {
+  std::shared_ptr<const CompiledLine> kept;
+  RunText(text, result, kept);
+}
+
+void Engine::RunText(const std::string& text, RunResult& result,
+                     std::shared_ptr<const CompiledLine>& kept) {
   // The text is not read past the first messages (see RunLoop).
   host_.LogAppendLine(text);
   if (text.size() >= limits::kLineLength) {
@@ -123,9 +130,13 @@ void Engine::RunText(const std::string& text, RunResult& result) {
     RunLine(line_tokens, result);
     return;
   }
-  // Held while it runs: a click handled meanwhile may empty the cache.
-  std::shared_ptr<const CompiledLine> line = lines_.Find(text);
-  if (!line) line = lines_.Insert(text, CompileLine(text));
+  // Held while it runs: a click handled meanwhile may empty the cache or
+  // replace what `kept` belongs to.
+  if (!kept) {
+    kept = lines_.Find(text);
+    if (!kept) kept = lines_.Insert(text, CompileLine(text));
+  }
+  const std::shared_ptr<const CompiledLine> line = kept;
   host_.ProcessMessages();  // where the line's cut takes them
   RunCompiled(*line, result);
 }

@@ -119,6 +119,14 @@ Statement BuildStatement(tokens& toks) {
       if (st.row && st.row->cut != ArgumentCut::kJoined) st.row = nullptr;
       break;
   }
+  if (!st.row) {
+    const std::size_t eq = st.word.find('=');
+    if (eq != std::string::npos) {
+      st.is_assignment = true;
+      st.assigned_name = st.word.substr(0, eq);
+      st.assigned_value = st.word.substr(eq + 1);
+    }
+  }
   return st;
 }
 

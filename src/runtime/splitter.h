@@ -1,6 +1,7 @@
 // The line splitter's helpers, shared across the runtime.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@ namespace beresta {
 bool IsCommandWord(std::string_view word);
 
 struct StatementRow;
+struct SubstitutionPlan;
 
 // One statement as the executor receives it: its word and its arguments, or
 // "end", which the splitter handles itself.
@@ -25,8 +27,14 @@ struct Statement {
   // The table row that carries it out; null for an assignment or a word that
   // does nothing.
   const StatementRow* row = nullptr;
+  // An assignment: the texts before and after its first "=".
+  bool is_assignment = false;
+  std::string assigned_name, assigned_value;
   // An assignment's store, kept for the next run of the same statement.
   mutable VariableSlot slot;
+  // The substitution plans of its texts, kept for the next run (a goto's
+  // target; an assignment's name and value).
+  mutable std::shared_ptr<const SubstitutionPlan> plans[2];
 };
 // The statement texts of a line (its first token trimmed).
 std::vector<std::string> CutStatements(const std::vector<std::string>& line_tokens);

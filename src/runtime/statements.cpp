@@ -17,7 +17,7 @@ const StatementRow* FindStatement(std::string_view word) {
       {"btn", C::kPair, ",", &Engine::RunButton},
       {"if", C::kIf, {}, &Engine::RunIf},
       {"proc", C::kWhole, {}, &Engine::RunProc},
-      {"goto", C::kWhole, {}, &Engine::RunGoto},
+      {"goto", C::kWhole, {}, nullptr, &Engine::RunGoto},
       {"pause", C::kWhole, {}, &Engine::RunPause},
       {"anykey", C::kWhole, {}, nullptr},
       {"input", C::kWhole, {}, &Engine::RunInput},

@@ -11,6 +11,7 @@ namespace beresta {
 
 class Engine;
 struct RunResult;
+struct Statement;
 
 enum class ArgumentCut {
   kEnd,     // "end" as the first token: the run ends, the rest is ignored
@@ -26,6 +27,9 @@ struct StatementRow {
   std::string_view separator;  // for kPair
   // Null for a word that does nothing ("anykey").
   void (Engine::*run)(const tokens& args, RunResult& result);
+  // Used instead of `run` where set: the handler takes the statement itself,
+  // whose kept plans it uses.
+  void (Engine::*run_statement)(const Statement& statement, RunResult& result) = nullptr;
 };
 
 // The row of a word, or null.

@@ -202,7 +202,12 @@ TEST_F(ConditionsTest, ConditionMetAgainSeesNewValuesAndTakesItsMessages) {
                         host.ProcessMessages();
                         TokenizeText(t, r);
                       });
-  for (const std::string text : {"a=7", "a=7 and b>10", "key or a<>7", "not a=#b$"}) {
+  // Besides, comparisons read straight from their characters: several signs,
+  // signs apart, blanks, arithmetic, quotes and an empty side.
+  for (const std::string text :
+       {"a=7", "a=7 and b>10", "key or a<>7", "not a=#b$", "a < b = 7", "a=>7", "a = = 7", "a+1=8",
+        "-a=-7", " a <> 8 ", "\"a\"=\"7\"", "a=\"7\"", "=a", "a=", "7a=7a", "1e2=100", "key=key",
+        "a=7 or a=8"}) {
     for (const std::string value : {"7", "8"}) {
       Number("a", value);
       calls = 0;

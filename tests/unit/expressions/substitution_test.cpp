@@ -169,6 +169,28 @@ std::vector<std::string> DescendByCutting(Substitution& sub, const std::string& 
 class PassGroupsTest : public SubstitutionTest,
                        public ::testing::WithParamInterface<std::string> {};
 
+// Expanding a text in place gives what ExpandText gives, with as many
+// messages and the same variables created.
+TEST_F(SubstitutionTest, ExpandInPlaceMatchesExpandTextCallForCall) {
+  int calls = 0;
+  host.SetMessageHook([&] { ++calls; });
+  for (const std::string text : {"", "12", "5+1", "-3", "+3", "3-", "a", "a+1", "zz1", "s",
+                                 "Bob and a", " 7 ", "#a$", "#zz2$+1", "1e2", "\"a\""}) {
+    for (const bool value_mode : {false, true}) {
+      calls = 0;
+      const std::string expected = Expand(text, value_mode);
+      const int expected_calls = calls;
+      const Created created = NewVariables();
+      std::string in_place = text;
+      calls = 0;
+      EngineTestAccess::substitution(engine).ExpandInPlace(in_place, value_mode);
+      EXPECT_EQ(in_place, expected) << text << " " << value_mode;
+      EXPECT_EQ(calls, expected_calls) << text << " " << value_mode;
+      EXPECT_EQ(NewVariables(), created) << text << " " << value_mode;
+    }
+  }
+}
+
 TEST_P(PassGroupsTest, MatchCuttingEveryLevelAgainCallForCall) {
   const std::string& text = GetParam();
   int calls = 0;
@@ -335,6 +357,10 @@ TEST(SubstitutionRoadsTest, RunAsCuttingEveryText) {
                                           std::string(5000, '1'),
                                           "\xC5\xEB\xEA\xE0",
                                           "2+3*4",
+                                          "i+1",
+                                          "1-2 + 3",
+                                          "-5 +1e2",
+                                          "1/0",
                                           "(i)",
                                           "1,5",
                                           "7",
