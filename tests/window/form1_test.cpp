@@ -30,26 +30,6 @@ namespace {
 
 const QString kLoadCaption = QString::fromUtf8("Загрузить тестовый");
 
-// The window, shown, in a scratch working directory.
-struct Window {
-  explicit Window(const QString& quest_file = "test.qst") : form(quest_file.toStdString()) {
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) qFatal("window not exposed");
-  }
-  QString Story() { return Utf(form.host().StoryText()); }
-  QString Log() { return Utf(form.host().LogText()); }
-  void Load() { QTest::mouseClick(form.Button3, Qt::LeftButton); }
-  const TLink& Link(int i) { return form.Memo2->LinkList.at(static_cast<std::size_t>(i)); }
-  // The real mouse path: a move onto the caption's second character, then a
-  // press and release there.
-  void ClickLink(int i, Qt::MouseButton button = Qt::LeftButton) {
-    HoverChar(*form.Memo2, Link(i).LinkStart + 1);
-    ClickWhereHovered(*form.Memo2, button);
-  }
-  ScratchDir dir;
-  TForm1 form;
-};
-
 // Per pane character: '1' bold, '0' not, '-' a line break's character, whose
 // formatting is no part of what the player sees.
 QString BoldMap(const std::string& text, const std::vector<HeadlessHost::Range>& bold) {

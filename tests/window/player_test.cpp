@@ -24,27 +24,6 @@ using namespace beresta::testing;
 
 namespace {
 
-struct Window {
-  explicit Window(const QString& quest_file = "test.qst") : form(quest_file.toStdString()) {
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) qFatal("window not exposed");
-  }
-  QString Story() { return Utf(form.host().StoryText()); }
-  QString Log() { return Utf(form.host().LogText()); }
-  void Load() { QTest::mouseClick(form.Button3, Qt::LeftButton); }
-  const TLink& Link(int i) { return form.Memo2->LinkList.at(static_cast<std::size_t>(i)); }
-  void ClickLink(int i) {
-    HoverChar(*form.Memo2, Link(i).LinkStart + 1);
-    ClickWhereHovered(*form.Memo2);
-  }
-  void Activate() {
-    form.activateWindow();
-    if (!QTest::qWaitForWindowActive(&form)) qFatal("window not active");
-  }
-  ScratchDir dir;
-  TForm1 form;
-};
-
 // Everything the player and the quest can see, as one list for comparing.
 QStringList State(TForm1& form) {
   QtHost& host = form.host();

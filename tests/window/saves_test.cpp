@@ -22,8 +22,10 @@ const QStringList kQuest = {
     ":start",     "pln Холл",    "btn yard, Выйти",  "end", ":yard", "pln Двор",
     "inv+ Лампа", "gold=gold+5", "btn start, Назад", "end"};
 
-struct Window {
-  explicit Window(const QString& quest = "test.qst") : form(quest.toStdString()) {
+// A shown window in the test's scratch folder, which outlives it, so that a
+// later window finds the autosave an earlier one wrote.
+struct SavingWindow {
+  explicit SavingWindow(const QString& quest = "test.qst") : form(quest.toStdString()) {
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) qFatal("window not exposed");
     // The dialogs are answered by the test.
@@ -53,7 +55,7 @@ class SavesTest : public QObject {
  private slots:
   void menuItemsAndKeys() {
     ScratchDir dir;
-    Window w;
+    SavingWindow w;
     SaveActions& s = w.form.saves();
     const std::pair<QAction*, QString> items[] = {{s.save, "Ctrl+S"},
                                                   {s.open_save, "Ctrl+Shift+O"},
@@ -73,7 +75,7 @@ class SavesTest : public QObject {
   void saveTextWritesTheStoryWithTheChoicesMarked() {
     ScratchDir dir;
     WriteQuest("test.qst", kQuest);
-    Window w;
+    SavingWindow w;
     QVERIFY(w.form.menu().file->actions().contains(w.form.text_export().action));
     w.form.Button3Click();
     w.form.ChooseByNumber(1);
@@ -108,7 +110,7 @@ class SavesTest : public QObject {
   void saveAndRestoreThroughTheMenu() {
     ScratchDir dir;
     WriteQuest("test.qst", kQuest);
-    Window w;
+    SavingWindow w;
     w.form.Button3Click();
     w.form.ChooseByNumber(1);
     const Snapshot played = w.Now();
@@ -116,7 +118,7 @@ class SavesTest : public QObject {
     w.form.saves().save->trigger();
     QVERIFY(QFileInfo::exists(dir.Path("mine.bsave")));
 
-    Window other("other.qst");
+    SavingWindow other("other.qst");
     other.next_file = dir.Path("mine.bsave");
     other.form.saves().open_save->trigger();
     QVERIFY(Same(other.Now(), played));
@@ -132,7 +134,7 @@ class SavesTest : public QObject {
   void undoAndRedoAnEventAndRestartAsOne() {
     ScratchDir dir;
     WriteQuest("test.qst", kQuest);
-    Window w;
+    SavingWindow w;
     w.form.Button3Click();
     const Snapshot loaded = w.Now();
     w.form.ChooseByNumber(1);
@@ -155,7 +157,7 @@ class SavesTest : public QObject {
     ScratchDir dir;
     WriteQuest("test.qst", kQuest);
     WriteQuest("other.qst", {":start", "pln Другой", "end"});
-    Window w;
+    SavingWindow w;
     w.form.Button3Click();
     const Snapshot first = w.Now();
     w.form.OpenQuest(dir.Path("other.qst"));
@@ -166,7 +168,7 @@ class SavesTest : public QObject {
     QCOMPARE(QFileInfo(QString::fromStdString(w.form.QuestFile())).fileName(), QString("test.qst"));
     // The autosave of this game goes to its own quest's slot.
     w.Settle();
-    Window again;
+    SavingWindow again;
     again.form.OpenQuest(dir.Path("test.qst"));
     QVERIFY(Same(again.Now(), first));
   }
@@ -177,7 +179,7 @@ class SavesTest : public QObject {
     const QString quest = dir.Path("test.qst");
     Snapshot played;
     {
-      Window w;
+      SavingWindow w;
       w.form.Button3Click();
       w.form.ChooseByNumber(1);
       w.Settle();
@@ -187,7 +189,7 @@ class SavesTest : public QObject {
       // In the data folder, apart from the player's own saves.
       QVERIFY(autosave.startsWith(dir.Path("data")));
     }
-    Window again("elsewhere.qst");
+    SavingWindow again("elsewhere.qst");
     again.form.OpenQuest(quest);
     QVERIFY(Same(again.Now(), played));
     QCOMPARE(again.form.windowTitle(), QString("Form1 — test.qst"));
@@ -195,7 +197,7 @@ class SavesTest : public QObject {
     QCOMPARE(again.Story(), QString("Memo2\r\nХолл\r\nВыйти"));
     // The program's start with the quest continues too.
     again.Settle();
-    Window third(quest);
+    SavingWindow third(quest);
     QVERIFY(third.form.ContinueFromAutosave());
     QVERIFY(Same(third.Now(), again.Now()));
   }
@@ -206,7 +208,7 @@ class SavesTest : public QObject {
     const std::string autosave =
         SaveActions::AutosavePath(dir.Path("test.qst").toStdString()).toStdString();
     {
-      Window w;
+      SavingWindow w;
       QVERIFY(w.form.saves().autosave_item->isChecked());
       w.form.saves().autosave_item->trigger();  // the setting, kept
       QVERIFY(!w.form.Settings().autosave);
@@ -214,7 +216,7 @@ class SavesTest : public QObject {
       w.Settle();
       QVERIFY(!QFileInfo::exists(QString::fromStdString(autosave)));
     }
-    Window again;
+    SavingWindow again;
     QVERIFY(!again.form.saves().AutosaveOn());
     QVERIFY(!again.form.saves().autosave_item->isChecked());
     again.form.saves().autosave_item->trigger();
@@ -222,7 +224,7 @@ class SavesTest : public QObject {
     again.Settle();
     QVERIFY(QFileInfo::exists(QString::fromStdString(autosave)));
     // As --no-autosave does: neither continuing nor writing, the setting kept.
-    Window off;
+    SavingWindow off;
     off.form.saves().SetAutosave(false);
     QVERIFY(!off.form.ContinueFromAutosave());
     QCOMPARE(off.Story(), QString("Memo2"));
@@ -233,7 +235,7 @@ class SavesTest : public QObject {
     ScratchDir dir;
     WriteQuest("test.qst", {":start", "n=0", ":loop", "n=n+1", "if n<3000 then goto loop",
                             "pln Готово", "end"});
-    Window w;
+    SavingWindow w;
     w.next_file = dir.Path("mid.bsave");
     bool written_during_run = true;
     int depth = 0;
@@ -248,7 +250,7 @@ class SavesTest : public QObject {
     QCOMPARE(depth, 1);
     QVERIFY(!written_during_run);
     // Written once the run had ended: the state after it.
-    Window other("other.qst");
+    SavingWindow other("other.qst");
     other.next_file = dir.Path("mid.bsave");
     other.form.saves().open_save->trigger();
     QVERIFY(Same(other.Now(), w.Now()));
@@ -258,7 +260,7 @@ class SavesTest : public QObject {
   void restoreErrorsGoToTheErrorBox() {
     ScratchDir dir;
     WriteQuest("test.qst", kQuest);
-    Window w;
+    SavingWindow w;
     w.form.Button3Click();
     const Snapshot before = w.Now();
     QFile bad(dir.Path("bad.bsave"));

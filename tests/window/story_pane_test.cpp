@@ -16,18 +16,6 @@ using namespace beresta::testing;
 
 namespace {
 
-struct Window {
-  Window() : form("test.qst") {
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) qFatal("window not exposed");
-  }
-  QString Story() { return Utf(form.host().StoryText()); }
-  QString Log() { return Utf(form.host().LogText()); }
-  void Load() { QTest::mouseClick(form.Button3, Qt::LeftButton); }
-  ScratchDir dir;
-  TForm1 form;
-};
-
 // A story longer than the pane, with its choice at the end.
 QStringList LongStory() {
   QStringList quest = {":s"};

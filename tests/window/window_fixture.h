@@ -1,5 +1,6 @@
 // Helpers shared by the window's test suites: quests written as the player
-// reads them, a scratch working directory, and the mouse over a character.
+// reads them, a scratch working directory, the mouse over a character and a
+// shown window.
 #pragma once
 
 #include <QDir>
@@ -7,10 +8,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <string>
 
+#include "window/form1.h"
 #include "window/links_rich_edit.h"
 
 namespace beresta::testing {
@@ -45,6 +48,30 @@ QPoint PointInChar(TLinksRichEdit& pane, int offset, double fraction = 0.5);
 void HoverChar(TLinksRichEdit& pane, int offset, double fraction = 0.5);
 // Presses and releases a mouse button where the mouse was last moved to.
 void ClickWhereHovered(TLinksRichEdit& pane, Qt::MouseButton button = Qt::LeftButton);
+
+// The window, shown, in a scratch working directory of its own.
+struct Window {
+  explicit Window(const QString& quest_file = "test.qst") : form(quest_file.toStdString()) {
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) qFatal("window not exposed");
+  }
+  QString Story() { return Utf(form.host().StoryText()); }
+  QString Log() { return Utf(form.host().LogText()); }
+  void Load() { QTest::mouseClick(form.Button3, Qt::LeftButton); }
+  const TLink& Link(int i) { return form.Memo2->LinkList.at(static_cast<std::size_t>(i)); }
+  // The real mouse path: a move onto the caption's second character, then a
+  // press and release there.
+  void ClickLink(int i, Qt::MouseButton button = Qt::LeftButton) {
+    HoverChar(*form.Memo2, Link(i).LinkStart + 1);
+    ClickWhereHovered(*form.Memo2, button);
+  }
+  void Activate() {
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form)) qFatal("window not active");
+  }
+  ScratchDir dir;
+  TForm1 form;
+};
 
 // Runs `act` once, from inside message processing, as soon as `ready` holds.
 class WhenReady : public QObject {
