@@ -4,25 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "budget_host.h"
 #include "host/headless_host.h"
 #include "runtime/engine.h"
 
 namespace {
 
-struct Budget {};
-
-class FuzzHost : public beresta::HeadlessHost {
- public:
-  void ProcessMessages() override {
-    if (++calls_ > 20000) throw Budget{};
-  }
-  void PauseTick() override {
-    if (++ticks_ > 8) throw Budget{};
-  }
-  std::string AskText() override { return "2+2"; }
-  long calls_ = 0;
-  int ticks_ = 0;
-};
+using beresta::fuzz::Budget;
+using FuzzHost = beresta::fuzz::BudgetHost;
 
 }  // namespace
 

@@ -9,22 +9,15 @@
 #include <string>
 
 #include "base/text.h"
+#include "budget_host.h"
 #include "host/headless_host.h"
 #include "runtime/engine.h"
 #include "saves/game_session.h"
 
 namespace {
 
-struct Budget {};
-
-class FuzzHost : public beresta::HeadlessHost {
- public:
-  void ProcessMessages() override {
-    if (++calls_ > 20000) throw Budget{};
-  }
-  std::string AskText() override { return "2+2"; }
-  long calls_ = 0;
-};
+using beresta::fuzz::Budget;
+using FuzzHost = beresta::fuzz::BudgetHost;
 
 const char kQuest[] =
     ":start\r\npln Hall\r\ninv+ lamp\r\nbtn yard, Out\r\nend\r\n:yard\r\ngold=gold+1\r\n"
