@@ -20,8 +20,9 @@ void LogLines::Assign(std::string_view text) {
   Bound();
 }
 
-std::size_t LogLines::LineStart(const Chunk& chunk, std::size_t within) {
-  return (within == 0 ? 0 : chunk.ends[within - 1]) + 2;
+std::string_view LogLines::Chunk::Piece(std::size_t piece) const {
+  const std::size_t from = piece == 0 ? 0 : ends[piece - 1];
+  return std::string_view(bytes).substr(from, ends[piece] - from);
 }
 
 std::string_view LogLines::Line(std::size_t index) const {
@@ -29,20 +30,18 @@ std::string_view LogLines::Line(std::size_t index) const {
   if (index > live_) return {};
   const std::size_t at = skip_ + index - 1;
   const Chunk& chunk = chunks_[at / kChunkLines];
-  const std::size_t within = at % kChunkLines;
-  const std::size_t from = LineStart(chunk, within);
-  return std::string_view(chunk.bytes).substr(from, chunk.ends[within] - from);
+  return chunk.Piece(chunk.lines[at % kChunkLines]);
 }
 
 std::string LogLines::Text() const {
   std::size_t size = first_.size();
-  for (const Chunk& chunk : chunks_) size += chunk.bytes.size();
+  for (std::size_t index = 1; index <= live_; ++index) size += 2 + Line(index).size();
   std::string text;
   text.reserve(size);
   text += first_;
-  for (std::size_t c = 0; c < chunks_.size(); ++c) {
-    const std::string_view bytes = chunks_[c].bytes;
-    text += c == 0 && skip_ > 0 ? bytes.substr(chunks_[c].ends[skip_ - 1]) : bytes;
+  for (std::size_t index = 1; index <= live_; ++index) {
+    text += "\r\n";
+    text += Line(index);
   }
   return text;
 }
@@ -85,17 +84,42 @@ void LogLines::AddToLast(std::string_view bytes) {
     widest_ = std::max(widest_, first_.size());
     return;
   }
+  // The last line always has a text of its own, the chunk's last.
   Chunk& chunk = chunks_.back();
   chunk.bytes += bytes;
   chunk.ends.back() = static_cast<std::uint32_t>(chunk.bytes.size());
-  widest_ = std::max(widest_, chunk.bytes.size() - LineStart(chunk, chunk.ends.size() - 1));
+  widest_ = std::max(widest_, chunk.Piece(chunk.ends.size() - 1).size());
+}
+
+void LogLines::Fold() {
+  if (chunks_.empty() || chunks_.back().lines.empty()) return;
+  Chunk& chunk = chunks_.back();
+  const std::size_t last = chunk.lines.size() - 1;
+  const std::string_view text = chunk.Piece(chunk.lines[last]);
+  for (std::size_t back = 1; back <= kLookBack && back <= last; ++back) {
+    const std::uint16_t other = chunk.lines[last - back];
+    if (chunk.Piece(other) != text) continue;
+    chunk.bytes.resize(chunk.bytes.size() - text.size());
+    chunk.ends.pop_back();
+    chunk.lines[last] = other;
+    return;
+  }
 }
 
 void LogLines::NewLine() {
-  if (chunks_.empty() || chunks_.back().ends.size() == kChunkLines) chunks_.emplace_back();
+  Fold();
+  if (chunks_.empty() || chunks_.back().lines.size() == kChunkLines) {
+    if (!chunks_.empty()) {
+      // A full chunk takes no more text: give back what its growth left over.
+      chunks_.back().bytes.shrink_to_fit();
+      chunks_.back().ends.shrink_to_fit();
+    }
+    chunks_.emplace_back();
+    chunks_.back().lines.reserve(kChunkLines);
+  }
   Chunk& chunk = chunks_.back();
-  chunk.bytes += "\r\n";
   chunk.ends.push_back(static_cast<std::uint32_t>(chunk.bytes.size()));
+  chunk.lines.push_back(static_cast<std::uint16_t>(chunk.ends.size() - 1));
   ++live_;
 }
 

@@ -1,7 +1,9 @@
 // The log pane's lines, kept as Windows-1251 bytes in chunks of a fixed
 // number of lines: appending costs the same however full the pane is, the
 // oldest lines drop out a chunk at a time, and any line is found at once for
-// the rows in view. The first line ("Memo1") is kept for good.
+// the rows in view. The first line ("Memo1") is kept for good. A loop logs
+// the same few lines over and over, so a chunk keeps each text once for the
+// lines that repeat one of the last few before them.
 #pragma once
 
 #include <cstddef>
@@ -32,15 +34,17 @@ class LogLines {
 
  private:
   static constexpr std::size_t kChunkLines = 1024;
-  // Each line with the break in front of it, so that the text is the
-  // chunks' bytes one after the other.
+  // How many lines back a finished line looks for the same text.
+  static constexpr std::size_t kLookBack = 8;
   struct Chunk {
-    std::string bytes;
-    std::vector<std::uint32_t> ends;  // where each line ends in bytes
+    std::string bytes;                 // the distinct texts, one after another
+    std::vector<std::uint32_t> ends;   // where each distinct text ends in bytes
+    std::vector<std::uint16_t> lines;  // each line's text: an index into ends
+    std::string_view Piece(std::size_t piece) const;
   };
-  // Where a chunk's line begins, behind its break.
-  static std::size_t LineStart(const Chunk& chunk, std::size_t within);
   bool AtLineStart() const;
+  // The last line is done: it shares the text of a recent line if it can.
+  void Fold();
   // Bytes onto the last line; CR LF pairs within them start new lines.
   void Add(std::string_view bytes);
   void AddToLast(std::string_view bytes);

@@ -23,6 +23,22 @@ class LogPaneTest : public QObject {
     QTest::newRow("breaks and lone CR or LF")
         << QStringList{"a\r", "b", "c\n", "d\r\ne", "\r\n", "f\rg"} << 100;
     QTest::newRow("the oldest lines drop out") << QStringList{"1", "2", "3", "4", "5", "6"} << 3;
+    // Lines that repeat recent ones share their text; a repeated text that
+    // goes on growing, or follows a longer one, must keep its own.
+    QTest::newRow("repeated lines")
+        << QStringList{"i=i+1",       "goto loop", "i=i+1",     "goto loop", "",         "",
+                       "goto loop\r", "more",      "goto loop", "goto lo",   "goto loop"}
+        << 100;
+    QTest::newRow("a loop's lines over chunks, then the bound") << [] {
+      QStringList lines;
+      for (int i = 0; i < 1500; ++i)
+        lines << "i=i+1"
+              << "if i=9 then goto done else goto loop"
+              << "goto   loop";
+      lines << "i=i+1"
+            << "end";
+      return lines;
+    }() << 2500;
     QTest::newRow("more lines than a chunk holds, then the bound") << [] {
       QStringList lines;
       for (int i = 0; i < 5000; ++i) lines << QString("line %1").arg(i);
