@@ -23,11 +23,15 @@ bool IsControlByte(unsigned char b) {
 
 struct ByteTables {
   std::array<char16_t, 256> to_char{};
-  // Per UTF-16 unit its byte, or -1: a direct table, since the whole story
-  // goes through it each time it is read.
-  std::vector<std::int16_t> to_byte = std::vector<std::int16_t>(0x10000, -1);
+  // Per UTF-16 unit its byte, or -1, looked up directly (the whole story
+  // goes through it each time it is read) but in pages of 256 units: the
+  // bytes' characters lie in a handful of them.
+  static constexpr std::uint8_t kNoPage = 0xFF;
+  std::array<std::uint8_t, 256> page_of{};
+  std::vector<std::array<std::int16_t, 256>> pages;
 
   ByteTables() {
+    page_of.fill(kNoPage);
     for (int b = 0; b < 256; ++b) {
       const auto byte = static_cast<unsigned char>(b);
       char16_t c;
@@ -42,8 +46,19 @@ struct ByteTables {
         c = s.size() == 1 ? s.at(0).unicode() : char16_t{0xFFFD};
       }
       to_char[byte] = c;
-      if (to_byte[c] < 0) to_byte[c] = static_cast<std::int16_t>(b);
+      std::uint8_t& page = page_of[c >> 8];
+      if (page == kNoPage) {
+        page = static_cast<std::uint8_t>(pages.size());
+        pages.emplace_back().fill(-1);
+      }
+      std::int16_t& entry = pages[page][c & 0xFF];
+      if (entry < 0) entry = static_cast<std::int16_t>(b);
     }
+  }
+
+  std::int16_t ToByte(char16_t c) const {
+    const std::uint8_t page = page_of[c >> 8];
+    return page == kNoPage ? std::int16_t{-1} : pages[page][c & 0xFF];
   }
 };
 
@@ -78,7 +93,7 @@ std::string PaneBytes(QStringView text) {
       bytes += "\r\n";
       continue;
     }
-    const std::int16_t byte = t.to_byte[c.unicode()];
+    const std::int16_t byte = t.ToByte(c.unicode());
     bytes += byte < 0 ? '?' : static_cast<char>(byte);
   }
   return bytes;

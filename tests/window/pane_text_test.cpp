@@ -53,6 +53,9 @@ class PaneTextTest : public QObject {
 
   void charactersWithoutAByteBecomeQuestionMarks() {
     QCOMPARE(B(PaneBytes(u"a\u65E5b\U0001F600")), QByteArray("a?b??"));
+    // Neighbours of characters that have a byte: Latin-1's y with diaeresis,
+    // Cyrillic's omega, the picture beyond DEL's.
+    QCOMPARE(B(PaneBytes(u"\u00FF\u0460\u2422")), QByteArray("???"));
   }
 
   void messagesAreUtf8WhenValidElseWindows1251() {
