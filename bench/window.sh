@@ -8,7 +8,9 @@
 # The window runs under QT_QPA_PLATFORM=offscreen (a real display, if
 # QT_QPA_PLATFORM says so) with the test actions "load;idle;close": the
 # whole quest in one process. Prints per quest the median wall time and peak
-# memory of each side and the median of the per-round ratios, then the time
+# memory of each side and the median of the per-round ratios, what the
+# window's peak is made of (file pages against anonymous memory) and whether
+# it stays flat over a longer loop, then the time
 # the window takes to answer and paint a click with a long story and a full
 # log, and a mouse move over 100,000 links.
 set -euo pipefail
@@ -100,6 +102,40 @@ compare empty "$work/empty.qst"
 compare pln "$work/pln.qst"
 compare p "$work/p.qst"
 compare goto_loop "$work/goto_loop.qst"
+
+# split NAME QUEST: one window run, its resident memory sampled from
+# /proc/PID/smaps_rollup every 10 ms; at the largest sample it prints how much
+# was file pages (the program's, Qt's and the other libraries' code and data,
+# fonts, translations: the floor any Qt window pays) and how much anonymous
+# memory (heap, the window's image, stacks, the libraries' relocated data:
+# what the quest's run adds to).
+split() {
+  local name=$1 quest=$2 pid key value rest rss anon best=0 best_anon=0
+  BERESTA_TEST_ACTIONS="load;idle;close" "$window" --no-autosave "$quest" >/dev/null 2>&1 &
+  pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    rss=0 anon=0
+    while read -r key value rest; do
+      case $key in
+        Rss:) rss=$value ;;
+        Anonymous:) anon=$value ;;
+      esac
+    done 2>/dev/null <"/proc/$pid/smaps_rollup" || true
+    if ((rss > best)); then
+      best=$rss best_anon=$anon
+    fi
+    sleep 0.01
+  done
+  wait "$pid" || true
+  printf '== %s: window peak sampled %d KB = %d KB file pages + %d KB anonymous\n' \
+    "$name" "$best" "$((best - best_anon))" "$best_anon"
+}
+
+split empty "$work/empty.qst"
+split goto_loop "$work/goto_loop.qst"
+# Flat memory: the same loop three times as long.
+bash bench/make_quests.sh "$work/long" 3000000
+split "goto_loop, 3,000,000 passes" "$work/long/goto_loop.qst"
 
 # timed NAME QUEST ACTION: the window's own figure for one action, after the
 # quest was loaded and ran to its end.
