@@ -1,9 +1,11 @@
 // Program start: the window, and the message loop until it is closed.
 #include <QApplication>
+#include <QStyleFactory>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "window/deferred_icons.h"
 #include "window/form1.h"
 #include "window/test_actions.h"
 #include "window/translations.h"
@@ -11,6 +13,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   QApplication::setApplicationName(QStringLiteral("Beresta"));
+  QApplication::setStyle(
+      new beresta::DeferredIconStyle(QStyleFactory::create(app.style()->name())));
   bool autosave = true;
   bool help = false;
   std::vector<const char*> files;
