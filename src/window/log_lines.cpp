@@ -20,28 +20,59 @@ void LogLines::Assign(std::string_view text) {
   Bound();
 }
 
-std::string_view LogLines::Chunk::Piece(std::size_t piece) const {
-  const std::size_t from = piece == 0 ? 0 : ends[piece - 1];
-  return std::string_view(bytes).substr(from, ends[piece] - from);
-}
-
 std::string_view LogLines::Line(std::size_t index) const {
   if (index == 0) return first_;
   if (index > live_) return {};
   const std::size_t at = skip_ + index - 1;
   const Chunk& chunk = chunks_[at / kChunkLines];
-  return chunk.Piece(chunk.lines[at % kChunkLines]);
+  return chunk.Piece(chunk.lines[at % kChunkLines]).substr(2);
 }
 
 std::string LogLines::Text() const {
+  // The undo step before every event reads the whole text, so it is copied
+  // in stretches: lines whose texts follow each other in a chunk at once,
+  // and lines that repeat the ones a few lines before them (a loop's) from
+  // the text already copied, doubling what one copy takes.
   std::size_t size = first_.size();
-  for (std::size_t index = 1; index <= live_; ++index) size += 2 + Line(index).size();
+  std::size_t within = skip_;
+  for (const Chunk& chunk : chunks_) {
+    for (; within < chunk.lines.size(); ++within) size += chunk.Piece(chunk.lines[within]).size();
+    within = 0;
+  }
   std::string text;
   text.reserve(size);
   text += first_;
-  for (std::size_t index = 1; index <= live_; ++index) {
-    text += "\r\n";
-    text += Line(index);
+  within = skip_;
+  for (const Chunk& chunk : chunks_) {
+    const std::vector<std::uint16_t>& lines = chunk.lines;
+    const std::size_t copied = within;  // the chunk's first line in the text
+    while (within < lines.size()) {
+      std::size_t period = 1;
+      const std::size_t most = std::min(kLookBack, within - copied);
+      while (period <= most && lines[within - period] != lines[within]) ++period;
+      std::size_t next = within;
+      if (period <= most) {
+        std::size_t length = 0;
+        while (next < lines.size() && lines[next] == lines[next - period])
+          length += chunk.Piece(lines[next++]).size();
+        std::size_t from = text.size();
+        for (std::size_t k = within - period; k < within; ++k) from -= chunk.Piece(lines[k]).size();
+        while (length > 0) {
+          const std::size_t n = std::min(length, text.size() - from);
+          text.append(text.data() + from, n);
+          length -= n;
+        }
+      } else {
+        ++next;
+        while (next < lines.size() && lines[next] == lines[next - 1] + 1) ++next;
+        const std::string_view first = chunk.Piece(lines[within]);
+        const std::string_view last = chunk.Piece(lines[next - 1]);
+        text.append(first.data(),
+                    static_cast<std::size_t>(last.data() + last.size() - first.data()));
+      }
+      within = next;
+    }
+    within = 0;
   }
   return text;
 }
@@ -88,7 +119,7 @@ void LogLines::AddToLast(std::string_view bytes) {
   Chunk& chunk = chunks_.back();
   chunk.bytes += bytes;
   chunk.ends.back() = static_cast<std::uint32_t>(chunk.bytes.size());
-  widest_ = std::max(widest_, chunk.Piece(chunk.ends.size() - 1).size());
+  widest_ = std::max(widest_, chunk.Piece(chunk.ends.size() - 1).size() - 2);
 }
 
 void LogLines::Fold() {
@@ -118,6 +149,7 @@ void LogLines::NewLine() {
     chunks_.back().lines.reserve(kChunkLines);
   }
   Chunk& chunk = chunks_.back();
+  chunk.bytes += "\r\n";
   chunk.ends.push_back(static_cast<std::uint32_t>(chunk.bytes.size()));
   chunk.lines.push_back(static_cast<std::uint16_t>(chunk.ends.size() - 1));
   ++live_;

@@ -36,11 +36,18 @@ class LogLines {
   static constexpr std::size_t kChunkLines = 1024;
   // How many lines back a finished line looks for the same text.
   static constexpr std::size_t kLookBack = 8;
+  // A chunk's distinct texts each have the line break in front of them, so
+  // that lines of texts of their own are the chunk's bytes one after the
+  // other, as the whole text has them.
   struct Chunk {
     std::string bytes;                 // the distinct texts, one after another
     std::vector<std::uint32_t> ends;   // where each distinct text ends in bytes
     std::vector<std::uint16_t> lines;  // each line's text: an index into ends
-    std::string_view Piece(std::size_t piece) const;
+    // The text with its break in front.
+    std::string_view Piece(std::size_t piece) const {
+      const std::uint32_t from = piece == 0 ? 0 : ends[piece - 1];
+      return {bytes.data() + from, ends[piece] - from};
+    }
   };
   bool AtLineStart() const;
   // The last line is done: it shares the text of a recent line if it can.

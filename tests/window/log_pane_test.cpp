@@ -29,6 +29,9 @@ class LogPaneTest : public QObject {
         << QStringList{"i=i+1",       "goto loop", "i=i+1",     "goto loop", "",         "",
                        "goto loop\r", "more",      "goto loop", "goto lo",   "goto loop"}
         << 100;
+    QTest::newRow("repeats at several distances")
+        << QStringList{"a", "b", "a", "b", "c", "a", "b", "a", "b", "c", "d", "c", "d", "d", "a"}
+        << 100;
     QTest::newRow("a loop's lines over chunks, then the bound") << [] {
       QStringList lines;
       for (int i = 0; i < 1500; ++i)
