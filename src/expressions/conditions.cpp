@@ -74,10 +74,10 @@ struct Segment {
 
 }  // namespace
 
-std::vector<Conditions::Part> Conditions::Parts(const std::vector<std::string>& toks) {
+ConditionParts Conditions::Parts(const std::vector<std::string>& toks) {
   // Comparison characters and connective words are parts of their own; the
   // tokens between them make up one part each.
-  std::vector<Part> parts(1);
+  ConditionParts parts(1);
   for (const std::string& t : toks) {
     if (BeginsComparison(t) || IsConnective(t)) {
       parts.push_back({t, {}});
@@ -89,26 +89,36 @@ std::vector<Conditions::Part> Conditions::Parts(const std::vector<std::string>& 
   return parts;
 }
 
-std::shared_ptr<const std::vector<Conditions::Part>> Conditions::CutParts(const std::string& text) {
+std::shared_ptr<const ConditionParts> Conditions::CutParts(
+    const std::string& text, std::shared_ptr<const ConditionParts>& kept) {
   std::vector<std::string> toks;
   if (!messages_ || !cut_ || text.size() >= limits::kLineLength) {
     tokenize_(text, toks);
-    return std::make_shared<const std::vector<Part>>(Parts(toks));
+    return std::make_shared<const ConditionParts>(Parts(toks));
   }
   // Found or made before the messages: a click handled there may replace
   // what the text belongs to.
-  std::shared_ptr<const std::vector<Part>> parts = parts_.Find(text);
-  if (!parts) {
-    cut_(text, toks);
-    parts = parts_.Insert(text, Parts(toks));
+  if (!kept) {
+    kept = parts_.Find(text);
+    if (!kept) {
+      cut_(text, toks);
+      kept = parts_.Insert(text, Parts(toks));
+    }
   }
+  std::shared_ptr<const ConditionParts> parts = kept;
   messages_();
   return parts;
 }
 
 bool Conditions::EvalCondition(const std::string& text) {
+  std::shared_ptr<const ConditionParts> kept;
+  return EvalCondition(text, kept);
+}
+
+bool Conditions::EvalCondition(const std::string& text,
+                               std::shared_ptr<const ConditionParts>& kept) {
   // Held while it is read: a click handled meanwhile may empty the cache.
-  const std::shared_ptr<const std::vector<Part>> parts = CutParts(text);
+  const std::shared_ptr<const ConditionParts> parts = CutParts(text, kept);
 
   // A part that names a variable becomes its value (a name with a blank
   // beside it stays, as ValueOf does not trim); then the parts are grouped
@@ -119,13 +129,25 @@ bool Conditions::EvalCondition(const std::string& text) {
   std::vector<Segment> segments;
   std::size_t total = 0;
   std::string value;
-  for (const Part& cut : *parts) {
+  for (const ConditionPart& cut : *parts) {
     const std::string& cut_part = cut.text;
     const std::string* part = &cut_part;
     if (!cut_part.empty() && !BeginsComparison(cut_part)) {
-      if (std::optional<Value> known = variables_.ValueIfExists(cut_part, cut.slot)) {
-        value = std::move(*known).Text();
-        part = &value;
+      // A stored string is read in place: nothing changes the variables
+      // before it is appended below.
+      bool ask = false;
+      if (const Value* stored = variables_.StoredValueIfExists(cut_part, cut.slot, ask)) {
+        if (stored->IsString()) {
+          part = &stored->AsString();
+        } else {
+          value = stored->Text();
+          part = &value;
+        }
+      } else if (ask) {
+        if (std::optional<Value> known = variables_.ValueIfExists(cut_part, cut.slot)) {
+          value = std::move(*known).Text();
+          part = &value;
+        }
       }
     }
     if (part->size() > limits::kBuiltTextBytes - total) RaiseTextTooLong(limits::kBuiltTextBytes);

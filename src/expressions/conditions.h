@@ -9,6 +9,15 @@
 
 namespace beresta {
 
+// The parts of a condition text: comparison signs, connectives and what
+// stands between them, each with where the variable it names was found when
+// it last ran.
+struct ConditionPart {
+  std::string text;
+  mutable VariableSlot slot;
+};
+using ConditionParts = std::vector<ConditionPart>;
+
 class Conditions {
  public:
   // With `messages` and `cut` (a tokenizer that processes no messages), the
@@ -25,17 +34,16 @@ class Conditions {
   void ClearCache() { parts_.Clear(); }
 
   bool EvalCondition(const std::string& text);
+  // The same for a caller that evaluates this text again: the parts found
+  // for it are kept in `kept` (parts are pure functions of their text).
+  bool EvalCondition(const std::string& text, std::shared_ptr<const ConditionParts>& kept);
   bool EvalComparison(const std::string& text);
 
  private:
-  // A part with where the variable it names was found when it last ran.
-  struct Part {
-    std::string text;
-    mutable VariableSlot slot;
-  };
-  static std::vector<Part> Parts(const std::vector<std::string>& toks);
+  static ConditionParts Parts(const std::vector<std::string>& toks);
   // The parts of the text, after the messages its cut processes.
-  std::shared_ptr<const std::vector<Part>> CutParts(const std::string& text);
+  std::shared_ptr<const ConditionParts> CutParts(const std::string& text,
+                                                 std::shared_ptr<const ConditionParts>& kept);
 
   VariableStore& variables_;
   InventoryStore& inventory_;
@@ -43,9 +51,8 @@ class Conditions {
   TokenizeFn tokenize_;
   MessagesFn messages_;
   TokenizeFn cut_;
-  // The parts of each condition text: comparison signs, connectives and what
-  // stands between them.
-  TextCache<std::vector<Part>> parts_;
+  // The parts of each condition text.
+  TextCache<ConditionParts> parts_;
 };
 
 }  // namespace beresta
