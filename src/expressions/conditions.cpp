@@ -106,7 +106,7 @@ std::shared_ptr<const ConditionParts> Conditions::CutParts(
     }
   }
   std::shared_ptr<const ConditionParts> parts = kept;
-  messages_();
+  messages_->PumpMessages();
   return parts;
 }
 
@@ -195,7 +195,7 @@ bool Conditions::EvalComparison(const std::string& text) {
   std::string op, left, right;
   const std::string_view comparison = TrimView(text);
   const bool cut_here = messages_ && cut_ && comparison.size() < limits::kLineLength;
-  if (cut_here) messages_();  // where the comparison's cut takes them
+  if (cut_here) messages_->PumpMessages();  // where the comparison's cut takes them
   if (!cut_here || !SplitPlainComparison(comparison, op, left, right)) {
     std::vector<std::string> toks;
     // The engine's tokenizer, without its copy: the text is this run's own.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "expressions/substitution.h"
+#include "host/host.h"
 #include "state/inventory_store.h"
 
 namespace beresta {
@@ -20,15 +21,16 @@ using ConditionParts = std::vector<ConditionPart>;
 
 class Conditions {
  public:
-  // With `messages` and `cut` (a tokenizer that processes no messages), the
-  // parts of a condition text are kept for the texts that come back.
+  // With `messages` (the host whose messages are processed) and `cut` (a
+  // tokenizer that processes none), the parts of a condition text are kept
+  // for the texts that come back.
   Conditions(VariableStore& variables, InventoryStore& inventory, Substitution& substitution,
-             TokenizeFn tokenize, MessagesFn messages = nullptr, TokenizeFn cut = nullptr)
+             TokenizeFn tokenize, Host* messages = nullptr, TokenizeFn cut = nullptr)
       : variables_(variables),
         inventory_(inventory),
         substitution_(substitution),
         tokenize_(std::move(tokenize)),
-        messages_(std::move(messages)),
+        messages_(messages),
         cut_(std::move(cut)) {}
 
   void ClearCache() { parts_.Clear(); }
@@ -49,7 +51,7 @@ class Conditions {
   InventoryStore& inventory_;
   Substitution& substitution_;
   TokenizeFn tokenize_;
-  MessagesFn messages_;
+  Host* messages_;
   TokenizeFn cut_;
   // The parts of each condition text.
   TextCache<ConditionParts> parts_;

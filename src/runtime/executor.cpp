@@ -52,7 +52,7 @@ std::shared_ptr<const BranchForm> Engine::BranchStatements(
     }
   }
   std::shared_ptr<const BranchForm> statements = kept;
-  host_.ProcessMessages();  // where the branch's cut takes them
+  host_.PumpMessages();  // where the branch's cut takes them
   return statements;
 }
 
