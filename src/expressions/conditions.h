@@ -2,6 +2,7 @@
 // "and", "or" and "not" from left to right.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "expressions/substitution.h"
@@ -43,6 +44,14 @@ class Conditions {
 
  private:
   static ConditionParts Parts(const std::vector<std::string>& toks);
+  // The text a part stands for: a variable's value where it names one (in
+  // `value` unless it is a stored string), else the part itself.
+  const std::string* ReadPart(const ConditionPart& cut, std::string& value);
+  // A condition of one comparison whose sides hold no sign, quote or
+  // control byte, evaluated from its parts; nothing when it is not one.
+  std::optional<bool> EvalSingleComparison(const ConditionParts& parts);
+  // The comparison of two operands, once cut.
+  bool CompareSides(const std::string& op, std::string left, std::string right);
   // The parts of the text, after the messages its cut processes.
   std::shared_ptr<const ConditionParts> CutParts(const std::string& text,
                                                  std::shared_ptr<const ConditionParts>& kept);

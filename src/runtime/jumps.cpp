@@ -5,7 +5,7 @@ namespace beresta {
 
 std::optional<std::size_t> Engine::JumpTo(const std::string& raw_target, JumpKind kind) {
   // A loop jumps by the same text again and again.
-  if (jump_text_ != raw_target) {
+  if (!SameText(jump_text_, raw_target)) {
     jump_text_ = raw_target;
     jump_target_ = LowerCaseCyr(Trim(raw_target));
   }
@@ -24,7 +24,7 @@ void Engine::CountVisit(const std::string& target) {
                          previous_slot_);
   variables_.SetVariable("current_loc", Value::String(target), true, current_slot_);
   // A loop jumps to the same target again and again.
-  if (visit_target_ != target) {
+  if (!SameText(visit_target_, target)) {
     visit_target_ = target;
     visit_counter_ = "count_" + target;
   }

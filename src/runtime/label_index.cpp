@@ -1,5 +1,7 @@
 #include "runtime/label_index.h"
 
+#include "base/text.h"
+
 namespace beresta {
 
 void LabelIndex::Clear() {
@@ -17,7 +19,7 @@ void LabelIndex::Add(std::size_t table_index, const std::optional<std::string>& 
 }
 
 std::size_t LabelIndex::FirstFixed(std::string_view target) const {
-  if (last_known_ && last_target_ == target) return last_found_;
+  if (last_known_ && SameText(last_target_, target)) return last_found_;
   const auto it = fixed_.find(target);
   last_found_ = it == fixed_.end() ? kNone : it->second;
   last_target_.assign(target);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "state/value.h"
 
 namespace beresta {
@@ -73,7 +74,7 @@ class VariableStore {
   // Find through a slot, which keeps what it found. The slot's answer is
   // checked inline: in a loop it is nearly always still right.
   int Find(std::string_view name, VariableSlot& slot) const {
-    if (slot.generation == generation_ && slot.name == name) {
+    if (slot.generation == generation_ && SameText(slot.name, name)) {
       if (slot.found) return static_cast<int>(slot.index);
       if (slot.index == variable_table_.size()) return -1;
     }
