@@ -34,39 +34,6 @@ bool IsNumberChar(char c) {
 
 namespace {
 
-// Each byte's class, 0 outside arithmetic text: every stored and compared
-// text is asked this.
-enum : std::uint8_t { kOther, kNumber, kOperator };
-constexpr std::array<std::uint8_t, 256> kClass = [] {
-  std::array<std::uint8_t, 256> table{};
-  // The sets of IsNumberChar and IsOperatorChar ("-" is an operator).
-  for (char c : std::string_view("0123456789,.\0", 13))
-    table[static_cast<unsigned char>(c)] = kNumber;
-  for (char c : std::string_view("+()-*^/=")) table[static_cast<unsigned char>(c)] = kOperator;
-  return table;
-}();
-
-}  // namespace
-
-ArithmeticKind ClassifyArithmetic(std::string_view text) {
-  if (text.empty()) return ArithmeticKind::kNone;
-  std::uint8_t seen = 0;
-  for (char c : text) {
-    const std::uint8_t cls = kClass[static_cast<unsigned char>(c)];
-    if (cls == kOther) return ArithmeticKind::kNone;
-    seen |= cls;
-  }
-  return (seen & kOperator) != 0 ? ArithmeticKind::kWithOperator : ArithmeticKind::kNumbers;
-}
-
-bool IsArithmeticText(std::string_view text, bool requireOperator) {
-  const ArithmeticKind kind = ClassifyArithmetic(text);
-  return kind == ArithmeticKind::kWithOperator ||
-         (kind == ArithmeticKind::kNumbers && !requireOperator);
-}
-
-namespace {
-
 // Stands for the end of the text; no rule of the grammar accepts it.
 constexpr char kEnd = '\t';
 

@@ -2,6 +2,7 @@
 // brackets over decimal numbers written with a point, in double precision.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,12 +13,42 @@ namespace beresta {
 bool IsOperatorChar(char c);
 // "0".."9", ",", ".", "-" and NUL.
 bool IsNumberChar(char c);
-// Non-empty and made only of operator and number characters; with
-// requireOperator, at least one of them an operator character.
-bool IsArithmeticText(std::string_view text, bool requireOperator);
+
+namespace arithmetic_detail {
+// Each byte's class, 0 outside arithmetic text: every stored and compared
+// text is asked this, so the look is inline.
+enum : std::uint8_t { kOther, kNumber, kOperator };
+inline constexpr std::array<std::uint8_t, 256> kClass = [] {
+  std::array<std::uint8_t, 256> table{};
+  // The sets of IsNumberChar and IsOperatorChar ("-" is an operator).
+  for (char c : std::string_view("0123456789,.\0", 13))
+    table[static_cast<unsigned char>(c)] = kNumber;
+  for (char c : std::string_view("+()-*^/=")) table[static_cast<unsigned char>(c)] = kOperator;
+  return table;
+}();
+}  // namespace arithmetic_detail
+
 // Both answers of IsArithmeticText from one look at the text.
 enum class ArithmeticKind { kNone, kNumbers, kWithOperator };
-ArithmeticKind ClassifyArithmetic(std::string_view text);
+inline ArithmeticKind ClassifyArithmetic(std::string_view text) {
+  using namespace arithmetic_detail;
+  if (text.empty()) return ArithmeticKind::kNone;
+  std::uint8_t seen = 0;
+  for (char c : text) {
+    const std::uint8_t cls = kClass[static_cast<unsigned char>(c)];
+    if (cls == kOther) return ArithmeticKind::kNone;
+    seen |= cls;
+  }
+  return (seen & kOperator) != 0 ? ArithmeticKind::kWithOperator : ArithmeticKind::kNumbers;
+}
+
+// Non-empty and made only of operator and number characters; with
+// requireOperator, at least one of them an operator character.
+inline bool IsArithmeticText(std::string_view text, bool requireOperator) {
+  const ArithmeticKind kind = ClassifyArithmetic(text);
+  return kind == ArithmeticKind::kWithOperator ||
+         (kind == ArithmeticKind::kNumbers && !requireOperator);
+}
 
 // Evaluates the text and returns its value written in fixed point with
 // `decimals` digits after a "." and the trailing zeros removed ("-0" keeps its

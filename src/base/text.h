@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -23,6 +24,25 @@ inline bool IsBlank(char c) {
 // Trims leading and trailing bytes 0 to 32.
 std::string Trim(std::string_view text);
 // Inline: called several times for every statement run.
+// Equality of two texts, without a call for the short ones that a loop
+// compares again and again (names, labels, jump targets).
+inline bool SameText(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
+  if (n >= 8) {
+    std::uint64_t x, y, u, v;
+    std::memcpy(&x, a.data(), 8);
+    std::memcpy(&y, b.data(), 8);
+    std::memcpy(&u, a.data() + n - 8, 8);
+    std::memcpy(&v, b.data() + n - 8, 8);
+    return ((x ^ y) | (u ^ v)) == 0;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 inline std::string_view TrimView(std::string_view text) {
   std::size_t b = 0, e = text.size();
   while (b < e && IsBlank(text[b])) ++b;

@@ -16,6 +16,7 @@ namespace {
 
 int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
   HeadlessHost host;
+  host.SetIdleWithoutHook();
   for (const std::string& answer : options.answers) host.QueueAnswer(answer);
   Engine engine(host);
   engine.SetQuestEncoding(options.encoding);

@@ -74,10 +74,10 @@ struct Segment {
 
 }  // namespace
 
-std::vector<Conditions::Part> Conditions::Parts(const std::vector<std::string>& toks) {
+ConditionParts Conditions::Parts(const std::vector<std::string>& toks) {
   // Comparison characters and connective words are parts of their own; the
   // tokens between them make up one part each.
-  std::vector<Part> parts(1);
+  ConditionParts parts(1);
   for (const std::string& t : toks) {
     if (BeginsComparison(t) || IsConnective(t)) {
       parts.push_back({t, {}});
@@ -89,45 +89,109 @@ std::vector<Conditions::Part> Conditions::Parts(const std::vector<std::string>& 
   return parts;
 }
 
-std::shared_ptr<const std::vector<Conditions::Part>> Conditions::CutParts(const std::string& text) {
+std::shared_ptr<const ConditionParts> Conditions::CutParts(
+    const std::string& text, std::shared_ptr<const ConditionParts>& kept) {
   std::vector<std::string> toks;
   if (!messages_ || !cut_ || text.size() >= limits::kLineLength) {
     tokenize_(text, toks);
-    return std::make_shared<const std::vector<Part>>(Parts(toks));
+    return std::make_shared<const ConditionParts>(Parts(toks));
   }
   // Found or made before the messages: a click handled there may replace
   // what the text belongs to.
-  std::shared_ptr<const std::vector<Part>> parts = parts_.Find(text);
-  if (!parts) {
-    cut_(text, toks);
-    parts = parts_.Insert(text, Parts(toks));
+  if (!kept) {
+    kept = parts_.Find(text);
+    if (!kept) {
+      cut_(text, toks);
+      kept = parts_.Insert(text, Parts(toks));
+    }
   }
-  messages_();
+  std::shared_ptr<const ConditionParts> parts = kept;
+  messages_->PumpMessages();
   return parts;
 }
 
+const std::string* Conditions::ReadPart(const ConditionPart& cut, std::string& value) {
+  const std::string& cut_part = cut.text;
+  if (cut_part.empty() || BeginsComparison(cut_part)) return &cut_part;
+  // A stored string is read in place: nothing changes the variables while
+  // the caller reads it.
+  bool ask = false;
+  if (const Value* stored = variables_.StoredValueIfExists(cut_part, cut.slot, ask)) {
+    if (stored->IsString()) return &stored->AsString();
+    value = stored->Text();
+    return &value;
+  }
+  if (ask) {
+    if (std::optional<Value> known = variables_.ValueIfExists(cut_part, cut.slot)) {
+      value = std::move(*known).Text();
+      return &value;
+    }
+  }
+  return &cut_part;
+}
+
+namespace {
+
+// Whether a side's text could change how the joined comparison is cut: a
+// comparison sign, a quote or a control byte in it.
+bool SideIsPlain(std::string_view side) {
+  for (char c : side)
+    if (static_cast<unsigned char>(c) < 32 || c == '"' || IsComparisonChar(c)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<bool> Conditions::EvalSingleComparison(const ConditionParts& parts) {
+  // One comparison of two plain sides: its operator and operands are the
+  // parts themselves, so they are compared without being joined and cut
+  // again. Anything else goes the general way (nothing read here has
+  // changed anything).
+  if (parts.size() != 3 || !messages_ || !cut_ || !BeginsComparison(parts[1].text)) return {};
+  const std::string& op = parts[1].text;
+  for (char c : op)
+    if (!IsComparisonChar(c)) return {};
+  std::string left_value, right_value;
+  const std::string* left = ReadPart(parts[0], left_value);
+  const std::string* right = ReadPart(parts[2], right_value);
+  if (!SideIsPlain(*left) || !SideIsPlain(*right) || IsConnective(TrimView(*left)) ||
+      IsConnective(TrimView(*right)))
+    return {};
+  // The joined text trimmed: blanks in front of the left side, behind the
+  // right one.
+  std::string_view l = *left, r = *right;
+  while (!l.empty() && IsBlank(l.front())) l.remove_prefix(1);
+  while (!r.empty() && IsBlank(r.back())) r.remove_suffix(1);
+  const std::size_t total = left->size() + op.size() + right->size();
+  if (total > limits::kBuiltTextBytes || l.size() + op.size() + r.size() >= limits::kLineLength)
+    return {};
+  messages_->PumpMessages();  // where the comparison's cut takes them
+  return CompareSides(op, std::string(l), std::string(r));
+}
+
 bool Conditions::EvalCondition(const std::string& text) {
+  std::shared_ptr<const ConditionParts> kept;
+  return EvalCondition(text, kept);
+}
+
+bool Conditions::EvalCondition(const std::string& text,
+                               std::shared_ptr<const ConditionParts>& kept) {
   // Held while it is read: a click handled meanwhile may empty the cache.
-  const std::shared_ptr<const std::vector<Part>> parts = CutParts(text);
+  const std::shared_ptr<const ConditionParts> parts = CutParts(text, kept);
 
   // A part that names a variable becomes its value (a name with a blank
   // beside it stays, as ValueOf does not trim); then the parts are grouped
   // into conditions and connectives.
   // The condition before the first connective, then each connective with the
   // condition after it (none for the common single comparison).
+  std::optional<bool> single = EvalSingleComparison(*parts);
+  if (single) return *single;
   std::string first;
   std::vector<Segment> segments;
   std::size_t total = 0;
   std::string value;
-  for (const Part& cut : *parts) {
-    const std::string& cut_part = cut.text;
-    const std::string* part = &cut_part;
-    if (!cut_part.empty() && !BeginsComparison(cut_part)) {
-      if (std::optional<Value> known = variables_.ValueIfExists(cut_part, cut.slot)) {
-        value = std::move(*known).Text();
-        part = &value;
-      }
-    }
+  for (const ConditionPart& cut : *parts) {
+    const std::string* part = ReadPart(cut, value);
     if (part->size() > limits::kBuiltTextBytes - total) RaiseTextTooLong(limits::kBuiltTextBytes);
     total += part->size();
     const std::string_view word = TrimView(*part);
@@ -173,7 +237,7 @@ bool Conditions::EvalComparison(const std::string& text) {
   std::string op, left, right;
   const std::string_view comparison = TrimView(text);
   const bool cut_here = messages_ && cut_ && comparison.size() < limits::kLineLength;
-  if (cut_here) messages_();  // where the comparison's cut takes them
+  if (cut_here) messages_->PumpMessages();  // where the comparison's cut takes them
   if (!cut_here || !SplitPlainComparison(comparison, op, left, right)) {
     std::vector<std::string> toks;
     // The engine's tokenizer, without its copy: the text is this run's own.
@@ -189,6 +253,10 @@ bool Conditions::EvalComparison(const std::string& text) {
     }
   }
 
+  return CompareSides(op, std::move(left), std::move(right));
+}
+
+bool Conditions::CompareSides(const std::string& op, std::string left, std::string right) {
   for (std::string* side : {&left, &right}) {
     if (IsArithmeticText(*side, true)) {
       std::string number;

@@ -2,50 +2,68 @@
 // "and", "or" and "not" from left to right.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "expressions/substitution.h"
+#include "host/host.h"
 #include "state/inventory_store.h"
 
 namespace beresta {
 
+// The parts of a condition text: comparison signs, connectives and what
+// stands between them, each with where the variable it names was found when
+// it last ran.
+struct ConditionPart {
+  std::string text;
+  mutable VariableSlot slot;
+};
+using ConditionParts = std::vector<ConditionPart>;
+
 class Conditions {
  public:
-  // With `messages` and `cut` (a tokenizer that processes no messages), the
-  // parts of a condition text are kept for the texts that come back.
+  // With `messages` (the host whose messages are processed) and `cut` (a
+  // tokenizer that processes none), the parts of a condition text are kept
+  // for the texts that come back.
   Conditions(VariableStore& variables, InventoryStore& inventory, Substitution& substitution,
-             TokenizeFn tokenize, MessagesFn messages = nullptr, TokenizeFn cut = nullptr)
+             TokenizeFn tokenize, Host* messages = nullptr, TokenizeFn cut = nullptr)
       : variables_(variables),
         inventory_(inventory),
         substitution_(substitution),
         tokenize_(std::move(tokenize)),
-        messages_(std::move(messages)),
+        messages_(messages),
         cut_(std::move(cut)) {}
 
   void ClearCache() { parts_.Clear(); }
 
   bool EvalCondition(const std::string& text);
+  // The same for a caller that evaluates this text again: the parts found
+  // for it are kept in `kept` (parts are pure functions of their text).
+  bool EvalCondition(const std::string& text, std::shared_ptr<const ConditionParts>& kept);
   bool EvalComparison(const std::string& text);
 
  private:
-  // A part with where the variable it names was found when it last ran.
-  struct Part {
-    std::string text;
-    mutable VariableSlot slot;
-  };
-  static std::vector<Part> Parts(const std::vector<std::string>& toks);
+  static ConditionParts Parts(const std::vector<std::string>& toks);
+  // The text a part stands for: a variable's value where it names one (in
+  // `value` unless it is a stored string), else the part itself.
+  const std::string* ReadPart(const ConditionPart& cut, std::string& value);
+  // A condition of one comparison whose sides hold no sign, quote or
+  // control byte, evaluated from its parts; nothing when it is not one.
+  std::optional<bool> EvalSingleComparison(const ConditionParts& parts);
+  // The comparison of two operands, once cut.
+  bool CompareSides(const std::string& op, std::string left, std::string right);
   // The parts of the text, after the messages its cut processes.
-  std::shared_ptr<const std::vector<Part>> CutParts(const std::string& text);
+  std::shared_ptr<const ConditionParts> CutParts(const std::string& text,
+                                                 std::shared_ptr<const ConditionParts>& kept);
 
   VariableStore& variables_;
   InventoryStore& inventory_;
   Substitution& substitution_;
   TokenizeFn tokenize_;
-  MessagesFn messages_;
+  Host* messages_;
   TokenizeFn cut_;
-  // The parts of each condition text: comparison signs, connectives and what
-  // stands between them.
-  TextCache<std::vector<Part>> parts_;
+  // The parts of each condition text.
+  TextCache<ConditionParts> parts_;
 };
 
 }  // namespace beresta

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "base/limits.h"
 
@@ -33,7 +33,7 @@ class BoundedLog {
   mutable std::string text_;
   // Where each line after the first begins, counted from the very first
   // byte ever logged; dropped_ is the count of bytes dropped since.
-  mutable std::deque<std::uint64_t> starts_;
+  mutable std::vector<std::uint64_t> starts_;
   mutable std::uint64_t dropped_ = 0;
 };
 

@@ -56,7 +56,16 @@ class HeadlessHost : public Host {
   // cancelled.
   void QueueAnswer(std::string answer) { answers_.push_back(std::move(answer)); }
   // Called at every message processing: tests use it to click in mid-run.
-  void SetMessageHook(std::function<void()> hook) { message_hook_ = std::move(hook); }
+  void SetMessageHook(std::function<void()> hook) {
+    message_hook_ = std::move(hook);
+    if (idle_without_hook_) SetMessagesIdle(!message_hook_);
+  }
+  // For a plain model (one that overrides no ProcessMessages): without a
+  // hook, message processing is skipped at the test in PumpMessages.
+  void SetIdleWithoutHook() {
+    idle_without_hook_ = true;
+    SetMessagesIdle(!message_hook_);
+  }
 
   // The log pane: "Memo1" and its most recent kLogPaneLines lines.
   const std::string& Log() const { return log_.Text(); }
@@ -80,6 +89,7 @@ class HeadlessHost : public Host {
   std::vector<std::string> inventory_;
   std::deque<std::string> answers_;
   std::function<void()> message_hook_;
+  bool idle_without_hook_ = false;
   std::vector<std::string> errors_;
 };
 

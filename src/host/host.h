@@ -61,6 +61,12 @@ class Host {
   // Lets the window handle what is waiting (painting, clicks); handlers that
   // run here may run script.
   virtual void ProcessMessages() = 0;
+  // What a run calls at every place where the window handles its messages:
+  // ProcessMessages, unless the host has said it has nothing to do there,
+  // where the call costs a test (a loop makes twenty of them a pass).
+  void PumpMessages() {
+    if (!messages_idle_) ProcessMessages();
+  }
   // Called by the pause loop every few milliseconds of its steps, where no
   // message is processed; a window may end the run from here (close, Stop).
   virtual void PauseTick() {}
@@ -73,6 +79,13 @@ class Host {
   // only (host_state.h).
   virtual HostState CaptureState() = 0;
   virtual void RestoreState(const HostState& state) = 0;
+
+ protected:
+  // Says whether ProcessMessages does nothing (see PumpMessages).
+  void SetMessagesIdle(bool idle) { messages_idle_ = idle; }
+
+ private:
+  bool messages_idle_ = false;
 };
 
 // The error box's text: a "." is added when the last character's code is

@@ -4,6 +4,8 @@
 // per statement), so only the repeated cutting is saved.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +20,12 @@ struct CompiledLine {
   };
   bool empty = true;  // a line without tokens runs nothing
   std::vector<Part> parts;
+};
+
+// An if branch's statements, each with its compiled form once it ran.
+struct BranchForm {
+  std::vector<std::string> statements;
+  mutable std::vector<std::shared_ptr<const CompiledLine>> lines;
 };
 
 // The text must be shorter than the tokenizer's line limit.

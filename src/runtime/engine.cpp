@@ -14,11 +14,10 @@ Engine::Engine(Host& host, int max_depth)
       inventory_(variables_, host),
       substitution_(
           variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); },
-          [this] { host_.ProcessMessages(); }, TokenizeText),
+          [this] { host_.PumpMessages(); }, TokenizeText),
       conditions_(
           variables_, inventory_, substitution_,
-          [this](std::string_view t, tokens& r) { Tokenize(t, r); },
-          [this] { host_.ProcessMessages(); }, TokenizeText) {}
+          [this](std::string_view t, tokens& r) { Tokenize(t, r); }, &host_, TokenizeText) {}
 
 void Engine::RunEvent(const std::function<void()>& work) {
   try {
@@ -62,7 +61,7 @@ void Engine::Tokenize(std::string_view text, tokens& result) {
   // The text may belong to state that a click handled here replaces (a nested
   // load swaps the script), so it is copied first.
   const std::string own(text);
-  host_.ProcessMessages();
+  host_.PumpMessages();
   TokenizeText(own, result);
 }
 

@@ -135,7 +135,7 @@ class Engine {
   void RunPrintLine(const tokens& args, RunResult& result);
   void RunPrint(const tokens& args, RunResult& result);
   void RunButton(const tokens& args, RunResult& result);
-  void RunIf(const tokens& args, RunResult& result);
+  void RunIf(const Statement& statement, RunResult& result);
   void RunProc(const tokens& args, RunResult& result);
   void RunGoto(const Statement& statement, RunResult& result);
   void RunPause(const tokens& args, RunResult& result);
@@ -145,12 +145,10 @@ class Engine {
   void RunInvKill(const tokens& args, RunResult& result);
   void RunPerKill(const tokens& args, RunResult& result);
   void RunAssignment(const Statement& statement);
-  // An if branch's statements, each with its compiled form once it ran.
-  struct Branch {
-    tokens statements;
-    mutable std::vector<std::shared_ptr<const CompiledLine>> lines;
-  };
-  std::shared_ptr<const Branch> BranchStatements(const std::string& branch);
+  // The statements of a branch; those of one shorter than a line are kept
+  // in `kept` for the next run of the same if.
+  std::shared_ptr<const BranchForm> BranchStatements(const std::string& branch,
+                                                     std::shared_ptr<const BranchForm>& kept);
   // goto's bookkeeping: previous_loc, current_loc and the visit counter.
   void CountVisit(const std::string& target);
   // The line after the first label whose substituted name is the target.
@@ -188,12 +186,16 @@ class Engine {
   // that a click handled meanwhile reloaded it.
   std::uint64_t tables_generation_ = 0;
   TextCache<CompiledLine> lines_;
-  TextCache<Branch> branches_;
+  TextCache<BranchForm> branches_;
   // The compiled form of each script line that ran, beside it.
   std::vector<std::shared_ptr<const CompiledLine>> script_forms_;
   VariableStore variables_;
   // goto's bookkeeping stores to the same names again and again.
   VariableSlot previous_slot_, current_slot_, counter_slot_;
+  // The last jump's text and its target; the last goto target and the name
+  // of its visit counter.
+  std::string jump_text_, jump_target_;
+  std::string visit_target_, visit_counter_;
   InventoryStore inventory_;
   Substitution substitution_;
   Conditions conditions_;

@@ -31,31 +31,38 @@ void Engine::RunButton(const tokens& args, RunResult&) {
   host_.StoryBoldSelection();
 }
 
-std::shared_ptr<const Engine::Branch> Engine::BranchStatements(const std::string& branch) {
+std::shared_ptr<const BranchForm> Engine::BranchStatements(
+    const std::string& branch, std::shared_ptr<const BranchForm>& kept) {
   tokens toks;
   if (branch.size() >= limits::kLineLength) {
     Tokenize(branch, toks);
-    return std::make_shared<const Branch>(Branch{CutBranch(toks), {}});
+    return std::make_shared<const BranchForm>(BranchForm{CutBranch(toks), {}});
   }
   // Found or made before the messages: a click handled there may replace
   // what the branch text belongs to.
-  std::shared_ptr<const Branch> statements = branches_.Find(branch);
-  if (!statements) {
-    TokenizeText(branch, toks);
-    tokens cut = CutBranch(toks);
-    const std::size_t count = cut.size();
-    statements = branches_.Insert(
-        branch, Branch{std::move(cut), std::vector<std::shared_ptr<const CompiledLine>>(count)});
+  if (!kept) {
+    kept = branches_.Find(branch);
+    if (!kept) {
+      TokenizeText(branch, toks);
+      tokens cut = CutBranch(toks);
+      const std::size_t count = cut.size();
+      kept = branches_.Insert(
+          branch,
+          BranchForm{std::move(cut), std::vector<std::shared_ptr<const CompiledLine>>(count)});
+    }
   }
-  host_.ProcessMessages();  // where the branch's cut takes them
+  std::shared_ptr<const BranchForm> statements = kept;
+  host_.PumpMessages();  // where the branch's cut takes them
   return statements;
 }
 
-void Engine::RunIf(const tokens& args, RunResult& result) {
-  const bool holds = conditions_.EvalCondition(args[0]);
+void Engine::RunIf(const Statement& statement, RunResult& result) {
+  const tokens& args = statement.args;
+  const bool holds = conditions_.EvalCondition(args[0], statement.condition);
   // The branch's statements run inside this one, as a run of their own.
   const NestedRun run(*this);
-  const std::shared_ptr<const Branch> branch = BranchStatements(holds ? args[1] : args[2]);
+  const std::shared_ptr<const BranchForm> branch =
+      BranchStatements(holds ? args[1] : args[2], statement.branches[holds ? 0 : 1]);
   for (std::size_t i = 0; i < branch->statements.size(); ++i) {
     if (i < branch->lines.size())
       RunText(branch->statements[i], result, branch->lines[i]);

@@ -4,7 +4,13 @@
 namespace beresta {
 
 std::optional<std::size_t> Engine::JumpTo(const std::string& raw_target, JumpKind kind) {
-  const std::string target = LowerCaseCyr(Trim(raw_target));
+  // A loop jumps by the same text again and again.
+  if (!SameText(jump_text_, raw_target)) {
+    jump_text_ = raw_target;
+    jump_target_ = LowerCaseCyr(Trim(raw_target));
+  }
+  // A copy: a click handled during the label search may jump elsewhere.
+  const std::string target = jump_target_;
   const bool is_goto = kind == JumpKind::kGoto;
   if (is_goto) CountVisit(target);
   const std::optional<std::size_t> next = FindLocation(target);
@@ -17,9 +23,14 @@ void Engine::CountVisit(const std::string& target) {
   variables_.SetVariable("previous_loc", variables_.ValueOf("current_loc", current_slot_), true,
                          previous_slot_);
   variables_.SetVariable("current_loc", Value::String(target), true, current_slot_);
-  const std::string counter = "count_" + target;
-  variables_.SetVariable(counter, AddCount(variables_.ReadVariable(counter, counter_slot_), 1),
-                         false, counter_slot_);
+  // A loop jumps to the same target again and again.
+  if (!SameText(visit_target_, target)) {
+    visit_target_ = target;
+    visit_counter_ = "count_" + target;
+  }
+  variables_.SetVariable(visit_counter_,
+                         AddCount(variables_.ReadVariable(visit_counter_, counter_slot_), 1), false,
+                         counter_slot_);
 }
 
 std::optional<std::size_t> Engine::FindLocation(const std::string& target) {

@@ -1,13 +1,17 @@
 #include "runtime/label_index.h"
 
+#include "base/text.h"
+
 namespace beresta {
 
 void LabelIndex::Clear() {
+  last_known_ = false;
   fixed_.clear();
   with_groups_.clear();
 }
 
 void LabelIndex::Add(std::size_t table_index, const std::optional<std::string>& key) {
+  last_known_ = false;
   if (key)
     fixed_.try_emplace(*key, table_index);  // a later label of the same name is never reached
   else
@@ -15,8 +19,12 @@ void LabelIndex::Add(std::size_t table_index, const std::optional<std::string>& 
 }
 
 std::size_t LabelIndex::FirstFixed(std::string_view target) const {
+  if (last_known_ && SameText(last_target_, target)) return last_found_;
   const auto it = fixed_.find(target);
-  return it == fixed_.end() ? kNone : it->second;
+  last_found_ = it == fixed_.end() ? kNone : it->second;
+  last_target_.assign(target);
+  last_known_ = true;
+  return last_found_;
 }
 
 }  // namespace beresta

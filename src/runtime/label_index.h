@@ -30,6 +30,11 @@ class LabelIndex {
 
  private:
   std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> fixed_;
+  // The last search and its answer: a loop jumps to the same label again and
+  // again. Dropped whenever the index changes.
+  mutable bool last_known_ = false;
+  mutable std::string last_target_;
+  mutable std::size_t last_found_ = kNone;
   std::vector<std::size_t> with_groups_;
 };
 

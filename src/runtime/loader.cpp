@@ -137,7 +137,7 @@ void Engine::RunText(const std::string& text, RunResult& result,
     if (!kept) kept = lines_.Insert(text, CompileLine(text));
   }
   const std::shared_ptr<const CompiledLine> line = kept;
-  host_.ProcessMessages();  // where the line's cut takes them
+  host_.PumpMessages();  // where the line's cut takes them
   RunCompiled(*line, result);
 }
 

@@ -85,7 +85,7 @@ void Engine::RunLine(tokens& line_tokens, RunResult& result) {
 void Engine::RunCompiled(const CompiledLine& line, RunResult& result) {
   if (line.empty) return;
   for (const CompiledLine::Part& part : line.parts) {
-    host_.ProcessMessages();  // where the statement's cut takes them
+    host_.PumpMessages();  // where the statement's cut takes them
     if (part.empty) continue;
     ExecuteStatement(part.statement, result);
     if (result.end) return;

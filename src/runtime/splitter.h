@@ -17,6 +17,8 @@ bool IsCommandWord(std::string_view word);
 
 struct StatementRow;
 struct SubstitutionPlan;
+struct ConditionPart;
+struct BranchForm;
 
 // One statement as the executor receives it: its word and its arguments, or
 // "end", which the splitter handles itself.
@@ -35,6 +37,9 @@ struct Statement {
   // The substitution plans of its texts, kept for the next run (a goto's
   // target; an assignment's name and value).
   mutable std::shared_ptr<const SubstitutionPlan> plans[2];
+  // An if's condition parts and its two branches, kept the same way.
+  mutable std::shared_ptr<const std::vector<ConditionPart>> condition;
+  mutable std::shared_ptr<const BranchForm> branches[2];
 };
 // The statement texts of a line (its first token trimmed).
 std::vector<std::string> CutStatements(const std::vector<std::string>& line_tokens);

@@ -15,7 +15,7 @@ const StatementRow* FindStatement(std::string_view word) {
       {"p", C::kWhole, {}, &Engine::RunPrint},
       {"print", C::kWhole, {}, &Engine::RunPrint},
       {"btn", C::kPair, ",", &Engine::RunButton},
-      {"if", C::kIf, {}, &Engine::RunIf},
+      {"if", C::kIf, {}, nullptr, &Engine::RunIf},
       {"proc", C::kWhole, {}, &Engine::RunProc},
       {"goto", C::kWhole, {}, nullptr, &Engine::RunGoto},
       {"pause", C::kWhole, {}, &Engine::RunPause},

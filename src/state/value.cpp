@@ -8,20 +8,26 @@
 namespace beresta {
 
 std::string Value::Text() && {
-  if (auto* s = std::get_if<std::string>(&data_)) return std::move(*s);
+  if (IsString()) return std::move(text_);
   return std::as_const(*this).Text();
 }
 
 std::string Value::Text() const& {
-  if (const auto* s = std::get_if<std::string>(&data_)) return *s;
-  if (const auto* i = std::get_if<std::int64_t>(&data_)) return std::to_string(*i);
-  return WriteNumber(std::get<double>(data_));
+  switch (kind_) {
+    case Kind::kString:
+      return text_;
+    case Kind::kInteger:
+      return std::to_string(number_.integer);
+    case Kind::kReal:
+      break;
+  }
+  return WriteNumber(number_.real);
 }
 
 double Value::ToNumber() const {
-  if (const auto* i = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*i);
-  if (const auto* r = std::get_if<double>(&data_)) return *r;
-  return ToDouble(std::get<std::string>(data_));
+  if (IsInteger()) return static_cast<double>(number_.integer);
+  if (IsReal()) return number_.real;
+  return ToDouble(text_);
 }
 
 Value AddCount(const Value& value, std::int64_t count) {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <variant>
 
 #include "base/text.h"
 
@@ -12,17 +11,31 @@ namespace beresta {
 
 class Value {
  public:
-  Value() : data_(std::string()) {}
-  static Value String(std::string text) { return Value(Data(std::move(text))); }
-  static Value Integer(std::int64_t number) { return Value(Data(number)); }
-  static Value Real(double number) { return Value(Data(number)); }
+  Value() = default;
+  static Value String(std::string text) {
+    Value v;
+    v.text_ = std::move(text);
+    return v;
+  }
+  static Value Integer(std::int64_t number) {
+    Value v;
+    v.kind_ = Kind::kInteger;
+    v.number_.integer = number;
+    return v;
+  }
+  static Value Real(double number) {
+    Value v;
+    v.kind_ = Kind::kReal;
+    v.number_.real = number;
+    return v;
+  }
 
-  bool IsString() const { return std::holds_alternative<std::string>(data_); }
-  bool IsInteger() const { return std::holds_alternative<std::int64_t>(data_); }
-  bool IsReal() const { return std::holds_alternative<double>(data_); }
-  std::int64_t AsInteger() const { return std::get<std::int64_t>(data_); }
-  double AsReal() const { return std::get<double>(data_); }
-  const std::string& AsString() const { return std::get<std::string>(data_); }
+  bool IsString() const { return kind_ == Kind::kString; }
+  bool IsInteger() const { return kind_ == Kind::kInteger; }
+  bool IsReal() const { return kind_ == Kind::kReal; }
+  std::int64_t AsInteger() const { return number_.integer; }
+  double AsReal() const { return number_.real; }
+  const std::string& AsString() const { return text_; }
 
   // The string itself, an integer in decimal, a real in the general form with
   // up to 15 significant digits and a decimal comma.
@@ -35,12 +48,29 @@ class Value {
   // double range, else "Floating point overflow".
   double ToNumber() const;
 
-  bool operator==(const Value& other) const { return data_ == other.data_; }
+  bool operator==(const Value& other) const {
+    if (kind_ != other.kind_) return false;
+    switch (kind_) {
+      case Kind::kString:
+        return text_ == other.text_;
+      case Kind::kInteger:
+        return number_.integer == other.number_.integer;
+      case Kind::kReal:
+        return number_.real == other.number_.real;
+    }
+    return false;
+  }
 
  private:
-  using Data = std::variant<std::string, std::int64_t, double>;
-  explicit Value(Data data) : data_(std::move(data)) {}
-  Data data_;
+  // A plain tagged record rather than a variant: values are moved and
+  // stored on every pass of a loop, and this moves without a visit.
+  enum class Kind : std::uint8_t { kString, kInteger, kReal };
+  Kind kind_ = Kind::kString;
+  union Number {
+    std::int64_t integer;
+    double real;
+  } number_{0};
+  std::string text_;  // the string of a string value, else empty
 };
 
 // The value plus a whole count, as the counters count: an integer stays an

@@ -123,11 +123,7 @@ int VariableStore::Find(std::string_view name) const {
   return Probe(NameHash(name), [&](const std::string& stored) { return IsLowered(stored, name); });
 }
 
-int VariableStore::Find(std::string_view name, VariableSlot& slot) const {
-  if (slot.generation == generation_ && slot.name == name) {
-    if (slot.found) return static_cast<int>(slot.index);
-    if (slot.index == variable_table_.size()) return -1;
-  }
+int VariableStore::FindAndKeep(std::string_view name, VariableSlot& slot) const {
   const int index = Find(name);
   slot.generation = generation_;
   slot.found = index >= 0;
@@ -156,26 +152,27 @@ void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_
 
 void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_string,
                                 VariableSlot& slot) {
-  Value stored;
   if (IsArithmeticValue(value)) {
     std::string result;
     Calculate(value.Text(), result);
-    stored = Value::String(std::move(result));
-  } else {
-    stored = std::move(value);
+    value = Value::String(std::move(result));
   }
   const std::string_view name = TrimView(raw_name);
   // "rnd" exists without an entry: storing to it changes nothing.
   if (IsRnd(name)) return;
   const int index = Find(name, slot);
   if (index >= 0) {
-    variable_table_[static_cast<std::size_t>(index)].value = std::move(stored);
+    variable_table_[static_cast<std::size_t>(index)].value = std::move(value);
     return;
   }
+  AddEntry(name, std::move(value), is_string);
+}
+
+void VariableStore::AddEntry(std::string_view name, Value value, bool is_string) {
   std::string lowered = LowerCaseCyr(name);
   if (2 * (variable_table_.size() + 1) > slots_.size()) Rebuild(1);
   AddSlot(NameHash(lowered), variable_table_.size());
-  variable_table_.push_back({std::move(lowered), is_string, std::move(stored)});
+  variable_table_.push_back({std::move(lowered), is_string, std::move(value)});
 }
 
 Value VariableStore::ReadVariable(std::string_view name) {
@@ -187,17 +184,13 @@ Value VariableStore::ReadVariable(std::string_view name, VariableSlot& slot) {
   if (IsArithmeticText(name, true)) return Value::String(EvalArithmetic(name, 15));
   const bool want_string = !name.empty() && name.front() == '%';
   if (want_string) name.remove_prefix(1);
-  Value result = want_string ? Value::String("") : Value::Integer(0);
+  // Also as "%rnd".
+  if (name == "rnd") return Value::Real(RandomFraction());
   const int index = Find(name, slot);
-  if (index >= 0) {
-    const variable& entry = variable_table_[static_cast<std::size_t>(index)];
-    if (entry.is_string == want_string)
-      result = entry.value;
-    else
-      result = Value::Integer(static_cast<std::int64_t>(entry.value.Text().size()));
-  }
-  if (name == "rnd") result = Value::Real(RandomFraction());
-  return result;
+  if (index < 0) return want_string ? Value::String("") : Value::Integer(0);
+  const variable& entry = variable_table_[static_cast<std::size_t>(index)];
+  if (entry.is_string == want_string) return entry.value;
+  return Value::Integer(static_cast<std::int64_t>(entry.value.Text().size()));
 }
 
 Value VariableStore::ValueOf(std::string_view name) {
@@ -226,6 +219,22 @@ std::optional<Value> VariableStore::ValueIfExists(std::string_view name, Variabl
   const int index = Find(name, slot);
   if (index < 0) return std::nullopt;
   return ValueOfEntry(name, static_cast<std::size_t>(index));
+}
+
+const Value* VariableStore::StoredValueIfExists(std::string_view name, VariableSlot& slot,
+                                                bool& ask) {
+  if (IsRnd(name) || TrimView(name).size() != name.size()) {
+    ask = true;
+    return nullptr;
+  }
+  const int index = Find(name, slot);
+  if (index < 0) return nullptr;
+  const variable& entry = variable_table_[static_cast<std::size_t>(index)];
+  // As ValueOfEntry answers.
+  if (entry.is_string || (!name.empty() && name.front() != '%' && !IsArithmeticText(name, true)))
+    return &entry.value;
+  ask = true;
+  return nullptr;
 }
 
 Value VariableStore::ValueOfEntry(std::string_view name, std::size_t index) {

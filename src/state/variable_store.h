@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "state/value.h"
 
 namespace beresta {
@@ -58,6 +59,10 @@ class VariableStore {
   // the two look up the same entry.
   std::optional<Value> ValueIfExists(std::string_view name);
   std::optional<Value> ValueIfExists(std::string_view name, VariableSlot& slot);
+  // ValueIfExists without the copy where its answer is an entry's own value:
+  // that value, or null for a name that names none. Where it is neither,
+  // `ask` is set and ValueIfExists gives the answer.
+  const Value* StoredValueIfExists(std::string_view name, VariableSlot& slot, bool& ask);
   // perkill: every variable goes.
   void Clear();
   // The whole table at once (a restored game); names must be distinct.
@@ -66,8 +71,18 @@ class VariableStore {
  private:
   // Index of the entry whose name equals the name lower-cased, or -1.
   int Find(std::string_view name) const;
-  // Find through a slot, which keeps what it found.
-  int Find(std::string_view name, VariableSlot& slot) const;
+  // Find through a slot, which keeps what it found. The slot's answer is
+  // checked inline: in a loop it is nearly always still right.
+  int Find(std::string_view name, VariableSlot& slot) const {
+    if (slot.generation == generation_ && SameText(slot.name, name)) {
+      if (slot.found) return static_cast<int>(slot.index);
+      if (slot.index == variable_table_.size()) return -1;
+    }
+    return FindAndKeep(name, slot);
+  }
+  int FindAndKeep(std::string_view name, VariableSlot& slot) const;
+  // Adds the entry of a name found nowhere.
+  void AddEntry(std::string_view name, Value value, bool is_string);
   // ValueOf's answer for the entry found by the name.
   Value ValueOfEntry(std::string_view name, std::size_t index);
   // Index of the entry with exactly this name, or -1.

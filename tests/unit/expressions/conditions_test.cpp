@@ -224,5 +224,65 @@ TEST_F(ConditionsTest, ConditionMetAgainSeesNewValuesAndTakesItsMessages) {
   EXPECT_FALSE(Holds("a=7"));
 }
 
+// A variable's value is read in place where it is stored as text; whatever
+// it holds (signs, connectives, blanks, quotes, a group, numbers of either
+// kind) the condition kept for its text comes out as cutting it afresh does.
+TEST_F(ConditionsTest, KeptConditionReadsEveryKindOfValueAsACutOne) {
+  int calls = 0;
+  host.SetMessageHook([&] { ++calls; });
+  Conditions uncached(EngineTestAccess::variables(engine), EngineTestAccess::inventory(engine),
+                      EngineTestAccess::substitution(engine),
+                      [&](std::string_view t, std::vector<std::string>& r) {
+                        host.ProcessMessages();
+                        TokenizeText(t, r);
+                      });
+  auto& variables = EngineTestAccess::variables(engine);
+  const std::vector<Value> values = {
+      Value::String("7"),   Value::String("1<2"),  Value::String("and"),   Value::String(" or "),
+      Value::String("not"), Value::String(" 7 "),  Value::String("\"x\""), Value::String("#b$"),
+      Value::String("2+5"), Value::String(" 2+5"), Value::String("2+5 "),  Value::String("-7"),
+      Value::String(""),    Value::String("key"),  Value::Integer(7),      Value::Integer(-3),
+      Value::Real(7.5),
+  };
+  for (const bool is_string : {true, false}) {
+    for (const std::string text :
+         {"s=7",  "s<>7", "s=s",   "s and a=7", "a=7 or s", "not s", "s=key",
+          "s>1",  "%s=7", " s =7", "s = 7 ",    "=s",       "s=",    "s==a",
+          "s=>a", "s><7", "s<=b",  "s>=\"7\"",  "7=s",      "s=#a$"}) {
+      for (const Value& value : values) {
+        variables.Clear();
+        Number("a", "7");
+        Number("b", "12");
+        variables.SetVariable("s", value, is_string);
+        const std::string shown = text + " s=" + value.Text();
+        calls = 0;
+        bool expected = false, held = false;
+        std::string expected_error, error;
+        try {
+          expected = uncached.EvalCondition(text);
+        } catch (const QuestError& e) {
+          expected_error = e.what();
+        }
+        const int expected_calls = calls;
+        const Created expected_created = CreatedSince(0);
+        variables.Clear();
+        Number("a", "7");
+        Number("b", "12");
+        variables.SetVariable("s", value, is_string);
+        calls = 0;
+        try {
+          held = Holds(text);
+        } catch (const QuestError& e) {
+          error = e.what();
+        }
+        EXPECT_EQ(held, expected) << shown;
+        EXPECT_EQ(error, expected_error) << shown;
+        EXPECT_EQ(calls, expected_calls) << shown;
+        EXPECT_EQ(CreatedSince(0), expected_created) << shown;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace beresta

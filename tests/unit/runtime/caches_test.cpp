@@ -114,6 +114,24 @@ TEST_F(LabelIndexTest, ReloadedQuestIsSearchedByItsOwnLabels) {
   EXPECT_EQ(Var("count_y"), "1");
 }
 
+// A jump by the same text again is answered from what the last one found,
+// which must not outlive the labels it was found in.
+TEST_F(LabelIndexTest, SameJumpAgainAfterAReloadFindsTheNewLabel) {
+  Load({":x", "pln one", "end"});
+  engine.RunScriptLine("goto x");
+  engine.RunScriptLine("goto x");
+  Load({":y", "end", ":x", "pln two", "end"});
+  engine.RunScriptLine("goto x");
+  engine.RunScriptLine("goto  X ");
+  engine.RunScriptLine("goto y");
+  engine.RunScriptLine("proc x");
+  EXPECT_EQ(Story(), "one\r\none\r\none\r\ntwo\r\ntwo\r\ntwo");
+  EXPECT_EQ(Var("count_x"), "4");
+  EXPECT_EQ(Var("count_y"), "1");
+  EXPECT_EQ(Var("current_loc"), "y");
+  EXPECT_EQ(Var("previous_loc"), "x");
+}
+
 TEST_F(LabelIndexTest, ReloadDuringAGroupLabelsSubstitutionSearchesOnInTheNewTable) {
   Load({"instr n=zz", ":#%n$", "end", ":target", "pln A", "end"});
   const std::string other = WriteQuest(

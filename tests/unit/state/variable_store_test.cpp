@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "base/quest_error.h"
 #include "support/quest_fixture.h"
@@ -111,6 +112,33 @@ TEST_F(VariableStoreTest, SlotsFollowTheTable) {
   EXPECT_EQ(Read("x"), "7");
   EXPECT_EQ(Read("b"), "9");
   EXPECT_EQ(store.ValueIfExists("b", slot)->Text(), "9");
+}
+
+// The read in place answers as ValueIfExists does, or hands the name back
+// to it: for every kind of entry and every spelling of a name.
+TEST_F(VariableStoreTest, StoredValueIfExistsAnswersAsValueIfExists) {
+  store.SetVariable("s", Value::String("text"), true);
+  store.SetVariable("n", Value::String("12"), false);
+  store.SetVariable("i", Value::Integer(-4), false);
+  store.SetVariable("r", Value::Real(2.5), false);
+  store.SetVariable("%p", Value::String("9"), false);
+  store.SetVariable("1+1", Value::String("5"), false);
+  store.SetVariable("\xC6", Value::String("zh"), true);  // Ж
+  for (const std::string name : {"s", "S", "n", "N", "i", "r", "%p", "%s", "%n", "1+1", "2", " s",
+                                 "s ", "rnd", "RND", "x", "", "\xE6", "\xC6"}) {
+    VariableSlot slot;
+    for (int pass = 0; pass < 2; ++pass) {  // found afresh, then through the slot
+      bool ask = false;
+      const Value* stored = store.StoredValueIfExists(name, slot, ask);
+      const std::optional<Value> expected = store.ValueIfExists(name);
+      if (ask) {
+        EXPECT_EQ(stored, nullptr) << name;
+        continue;
+      }
+      ASSERT_EQ(stored != nullptr, expected.has_value()) << name;
+      if (stored) EXPECT_EQ(*stored, *expected) << name;
+    }
+  }
 }
 
 TEST_F(VariableStoreTest, KindIsFixedAtCreationAndDecidesWhatReadsGive) {

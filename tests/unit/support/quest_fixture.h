@@ -24,7 +24,8 @@ inline std::string Lines(const std::vector<std::string>& lines) {
 
 class QuestTest : public ::testing::Test {
  protected:
-  QuestTest() : engine(host) {}
+  // As the batch runner's: message processing is skipped while no hook is set.
+  QuestTest() : engine(host) { host.SetIdleWithoutHook(); }
   ~QuestTest() override {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
