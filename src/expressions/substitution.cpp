@@ -192,6 +192,7 @@ SubstitutionPlan Substitution::PlanGroups(SubstitutionPlan plan, const TokenizeF
         piece.kind = Piece::Kind::kGroup;
         piece.name = std::move(groups[0]);
         piece.messages = cuts;
+        ClassifyRead(piece);
       }
     }
     piece.text = std::move(text);
@@ -200,10 +201,48 @@ SubstitutionPlan Substitution::PlanGroups(SubstitutionPlan plan, const TokenizeF
   return plan;
 }
 
+void Substitution::ClassifyRead(SubstitutionPlan::Piece& piece) {
+  // As VariableStore::ReadVariable decides: arithmetic text is computed and
+  // "rnd" draws a number; every other name reads its entry.
+  using Read = SubstitutionPlan::Piece::Read;
+  if (IsArithmeticText(piece.name, true)) return;
+  const bool string = piece.name.front() == '%';
+  piece.lookup = piece.name.substr(string ? 1 : 0);
+  if (piece.lookup == "rnd") return;
+  piece.read = string ? Read::kString : Read::kNumeric;
+}
+
 void Substitution::AppendGroup(std::string& out, const SubstitutionPlan::Piece& piece,
                                bool valueMode) {
+  using Read = SubstitutionPlan::Piece::Read;
   for (int i = 0; i < piece.messages; ++i) ProcessMessages();
-  std::string value = variables_.ReadVariable(piece.name, piece.slot).Text();
+  std::string value;
+  const std::string* stored = nullptr;  // the entry's own text, where it is one
+  if (piece.read == Read::kGeneral) {
+    value = variables_.ReadVariable(piece.name, piece.slot).Text();
+  } else {
+    const bool want_string = piece.read == Read::kString;
+    const variable* entry = variables_.EntryOf(piece.lookup, piece.slot);
+    if (entry == nullptr) {
+      if (!want_string) value.push_back('0');  // a name found nowhere
+    } else if (entry->is_string != want_string) {
+      // The other kind reads as the length of its text.
+      value = Value::Integer(static_cast<std::int64_t>(entry->value.Text().size())).Text();
+    } else if (entry->value.IsString()) {
+      stored = &entry->value.AsString();
+    } else {
+      value = entry->value.Text();
+    }
+  }
+  const std::string& text = stored ? *stored : value;
+  if (!valueMode && !text.empty() && text.size() < limits::kLineLength &&
+      out.size() + text.size() <= limits::kBuiltTextBytes && text.find('#') == std::string::npos) {
+    // Appended before the messages, which may change the store it is in.
+    out += text;
+    ProcessMessages();  // the second search, which finds no group
+    return;
+  }
+  if (stored) value = *stored;
   if (!value.empty() && value.size() < limits::kLineLength &&
       value.find('#') == std::string::npos) {
     ProcessMessages();  // the second search, which finds no group

@@ -58,6 +58,9 @@ class VariableStore {
   // the two look up the same entry.
   std::optional<Value> ValueIfExists(std::string_view name);
   std::optional<Value> ValueIfExists(std::string_view name, VariableSlot& slot);
+  // The entry a name (compared as by ReadVariable, without its "%") finds
+  // through its slot, or null; it holds until the store next changes.
+  const variable* EntryOf(std::string_view name, VariableSlot& slot) const;
   // perkill: every variable goes.
   void Clear();
   // The whole table at once (a restored game); names must be distinct.
