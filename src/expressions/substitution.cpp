@@ -267,10 +267,14 @@ std::string Substitution::Substitute(const SubstitutionPlan& plan) {
       for (int i = 0; i < plan.messages; ++i) ProcessMessages();
       return plan.constant;
     case SubstitutionPlan::Kind::kValues:
-      break;
+      return SubstituteValues(plan);
     case SubstitutionPlan::Kind::kGroups:
       return SubstituteGroups(plan);
   }
+  return {};
+}
+
+std::string Substitution::SubstituteValues(const SubstitutionPlan& plan) {
   ProcessMessages();  // the text's own cut
   std::string out;
   for (std::size_t i = 0; i < plan.pieces.size(); ++i) {

@@ -131,6 +131,8 @@ class Substitution {
   void ProcessMessages();
   // The plan of a text that holds "#".
   static SubstitutionPlan PlanGroups(SubstitutionPlan plan, const TokenizeFn& cut);
+  // Substitute(plan) for a kValues plan.
+  std::string SubstituteValues(const SubstitutionPlan& plan);
   // Substitute(plan) for a kGroups plan.
   std::string SubstituteGroups(const SubstitutionPlan& plan);
   // Sets how a kGroup piece's name is read.
