@@ -30,6 +30,26 @@ std::vector<int> MatchGroups(const tokens& toks) {
   return match;
 }
 
+// Each top-level group, written back with "#" and "$", and each token outside
+// groups.
+std::vector<std::string> Pieces(const tokens& toks) {
+  const std::vector<int> match = MatchGroups(toks);
+  std::vector<std::string> pieces;
+  for (std::size_t i = 0; i < toks.size();) {
+    if (match[i] >= 0) {
+      const auto close = static_cast<std::size_t>(match[i]);
+      std::string& piece = pieces.emplace_back("#");
+      piece += JoinTokens(toks, i + 1, close);
+      piece += '$';
+      i = close + 1;
+    } else {
+      // A "#" that nothing closes is plain text like any other token.
+      pieces.push_back(toks[i++]);
+    }
+  }
+  return pieces;
+}
+
 void AppendBounded(std::string& out, std::string_view piece) {
   beresta::AppendBounded(out, piece, limits::kBuiltTextBytes);
 }
@@ -102,7 +122,8 @@ SubstitutionPlan Substitution::Plan(const std::string& text, bool valueMode,
   plan.text = text;
   plan.value_mode = valueMode;
   // A text the tokenizer refuses keeps the general road to its error.
-  if (text.find('#') != std::string::npos || text.size() >= limits::kLineLength) return plan;
+  if (text.size() >= limits::kLineLength) return plan;
+  if (text.find('#') != std::string::npos) return PlanGroups(std::move(plan), cut);
   tokens toks;
   cut(text, toks);
   if (!valueMode) {
@@ -136,6 +157,108 @@ SubstitutionPlan Substitution::Plan(const std::string& text, bool valueMode,
   return plan;
 }
 
+SubstitutionPlan Substitution::PlanGroups(SubstitutionPlan plan, const TokenizeFn& cut) {
+  using Piece = SubstitutionPlan::Piece;
+  tokens toks;
+  try {
+    cut(plan.text, toks);
+  } catch (const QuestError&) {
+    return plan;  // cut for real each time, to the error
+  }
+  for (std::string& text : Pieces(toks)) {
+    Piece& piece = plan.parts.emplace_back();
+    if (text.empty()) {
+      piece.kind = Piece::Kind::kEmpty;
+    } else if (text.find('#') == std::string::npos) {
+      piece.kind = Piece::Kind::kPlain;
+    } else if (text.size() < limits::kLineLength) {
+      // As the general search kept by text: the same groups, the same cuts.
+      int cuts = 0;
+      std::vector<std::string> groups;
+      try {
+        groups = PassGroupsCut(text, [&](std::string_view t) {
+          ++cuts;
+          tokens piece_toks;
+          cut(t, piece_toks);
+          return piece_toks;
+        });
+      } catch (const QuestError&) {
+        groups.clear();
+      }
+      // One group read by its name, written as the whole piece: the first
+      // pass's result is the value itself.
+      if (groups.size() == 1 && text.size() == groups[0].size() + 2 &&
+          text.compare(1, groups[0].size(), groups[0]) == 0) {
+        piece.kind = Piece::Kind::kGroup;
+        piece.name = std::move(groups[0]);
+        piece.messages = cuts;
+        ClassifyRead(piece);
+      }
+    }
+    piece.text = std::move(text);
+  }
+  plan.kind = SubstitutionPlan::Kind::kGroups;
+  return plan;
+}
+
+void Substitution::ClassifyRead(SubstitutionPlan::Piece& piece) {
+  // As VariableStore::ReadVariable decides: arithmetic text is computed and
+  // "rnd" draws a number; every other name reads its entry.
+  using Read = SubstitutionPlan::Piece::Read;
+  if (IsArithmeticText(piece.name, true)) return;
+  const bool string = piece.name.front() == '%';
+  piece.lookup = piece.name.substr(string ? 1 : 0);
+  if (piece.lookup == "rnd") return;
+  piece.read = string ? Read::kString : Read::kNumeric;
+}
+
+void Substitution::AppendGroup(std::string& out, const SubstitutionPlan::Piece& piece,
+                               bool valueMode) {
+  using Read = SubstitutionPlan::Piece::Read;
+  for (int i = 0; i < piece.messages; ++i) ProcessMessages();
+  std::string value;
+  const std::string* stored = nullptr;  // the entry's own text, where it is one
+  if (piece.read == Read::kGeneral) {
+    value = variables_.ReadVariable(piece.name, piece.slot).Text();
+  } else {
+    const bool want_string = piece.read == Read::kString;
+    const variable* entry = variables_.EntryOf(piece.lookup, piece.slot);
+    if (entry == nullptr) {
+      if (!want_string) value.push_back('0');  // a name found nowhere
+    } else if (entry->is_string != want_string) {
+      // The other kind reads as the length of its text.
+      value = Value::Integer(static_cast<std::int64_t>(entry->value.Text().size())).Text();
+    } else if (entry->value.IsString()) {
+      stored = &entry->value.AsString();
+    } else {
+      value = entry->value.Text();
+    }
+  }
+  const std::string& text = stored ? *stored : value;
+  if (!valueMode && !text.empty() && text.size() < limits::kLineLength &&
+      out.size() + text.size() <= limits::kBuiltTextBytes && text.find('#') == std::string::npos) {
+    // Appended before the messages, which may change the store it is in.
+    out += text;
+    ProcessMessages();  // the second search, which finds no group
+    return;
+  }
+  if (stored) value = *stored;
+  if (!value.empty() && value.size() < limits::kLineLength &&
+      value.find('#') == std::string::npos) {
+    ProcessMessages();  // the second search, which finds no group
+  } else {
+    // The rest as ExpandText goes on after its first pass.
+    if (value.size() > limits::kBuiltTextBytes) RaiseTextTooLong(limits::kBuiltTextBytes);
+    std::string current = piece.text;
+    std::vector<std::string> seen;
+    if (NextPass(current, std::move(value), seen))
+      current = ExpandPasses(std::move(current), seen, 1);
+    value = std::move(current);
+  }
+  if (valueMode) value = ComputeValue(value).Text();
+  AppendBounded(out, value);
+}
+
 std::string Substitution::Substitute(const SubstitutionPlan& plan) {
   switch (plan.kind) {
     case SubstitutionPlan::Kind::kGeneral:
@@ -144,8 +267,14 @@ std::string Substitution::Substitute(const SubstitutionPlan& plan) {
       for (int i = 0; i < plan.messages; ++i) ProcessMessages();
       return plan.constant;
     case SubstitutionPlan::Kind::kValues:
-      break;
+      return SubstituteValues(plan);
+    case SubstitutionPlan::Kind::kGroups:
+      return SubstituteGroups(plan);
   }
+  return {};
+}
+
+std::string Substitution::SubstituteValues(const SubstitutionPlan& plan) {
   ProcessMessages();  // the text's own cut
   std::string out;
   for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
@@ -159,6 +288,33 @@ std::string Substitution::Substitute(const SubstitutionPlan& plan) {
       AppendBounded(out, EvalArithmetic(joined.text, 15));
     else
       AppendBounded(out, joined.text);
+  }
+  return out;
+}
+
+std::string Substitution::SubstituteGroups(const SubstitutionPlan& plan) {
+  using Piece = SubstitutionPlan::Piece;
+  ProcessMessages();  // the text's own cut
+  std::string out;
+  for (const Piece& piece : plan.parts) {
+    switch (piece.kind) {
+      case Piece::Kind::kEmpty:
+        break;
+      case Piece::Kind::kPlain:
+        if (plan.value_mode) {
+          AppendBounded(out, ExpandText(piece.text, true).Text());
+        } else {
+          ProcessMessages();  // its search's cut
+          AppendBounded(out, piece.text);
+        }
+        break;
+      case Piece::Kind::kGroup:
+        AppendGroup(out, piece, plan.value_mode);
+        break;
+      case Piece::Kind::kGeneral:
+        AppendBounded(out, ExpandText(piece.text, plan.value_mode).Text());
+        break;
+    }
   }
   return out;
 }
@@ -197,36 +353,13 @@ std::string Substitution::Substitute(const std::string& text, bool valueMode) {
 std::string Substitution::Substitute(const std::string& text, bool valueMode,
                                      std::shared_ptr<const SubstitutionPlan>& kept) {
   if (!kept) {
-    if (!cut_ || text.size() >= limits::kLineLength || text.find('#') != std::string::npos)
-      return SubstituteText(text, valueMode);
+    if (!cut_ || text.size() >= limits::kLineLength) return SubstituteText(text, valueMode);
     TextCache<SubstitutionPlan>& cache = plans_[valueMode ? 1 : 0];
     kept = cache.Find(text);
     if (!kept) kept = cache.Insert(text, Plan(text, valueMode, cut_));
   }
   return Substitute(*kept);
 }
-
-namespace {
-
-// Each top-level group, written back with "#" and "$", and each token outside
-// groups.
-std::vector<std::string> Pieces(const tokens& toks) {
-  const std::vector<int> match = MatchGroups(toks);
-  std::vector<std::string> pieces;
-  for (std::size_t i = 0; i < toks.size();) {
-    if (match[i] >= 0) {
-      const auto close = static_cast<std::size_t>(match[i]);
-      pieces.push_back("#" + JoinTokens(toks, i + 1, close) + "$");
-      i = close + 1;
-    } else {
-      // A "#" that nothing closes is plain text like any other token.
-      pieces.push_back(toks[i++]);
-    }
-  }
-  return pieces;
-}
-
-}  // namespace
 
 std::string Substitution::SubstituteText(const std::string& text, bool valueMode) {
   std::shared_ptr<const std::vector<std::string>> pieces;
@@ -397,10 +530,16 @@ Value Substitution::ExpandText(const std::string& text, bool valueMode) {
     if (valueMode) return ComputeValue(text);
     return Value::String(text);
   }
-  std::string current = text;
   // Texts already expanded: one coming back means the passes would cycle.
   std::vector<std::string> seen;
-  for (int pass = 0; !current.empty(); ++pass) {
+  std::string current = ExpandPasses(text, seen, 0);
+  if (valueMode) return ComputeValue(current);
+  return Value::String(std::move(current));
+}
+
+std::string Substitution::ExpandPasses(std::string current, std::vector<std::string>& seen,
+                                       int pass) {
+  for (; !current.empty(); ++pass) {
     // Held while it is read: a click handled meanwhile may empty the cache.
     const std::shared_ptr<const PassSearch> search = FindPassGroups(current);
     const std::vector<std::string>& groups = search->groups;
@@ -410,23 +549,27 @@ Value Substitution::ExpandText(const std::string& text, bool valueMode) {
     if (pass == limits::kSubstitutionPasses) break;
     std::vector<VariableSlot>* found =
         search->group_slots.size() == groups.size() ? &search->group_slots : nullptr;
-    std::string next = ReplaceLevel(current, groups, found);
-    if (next == current || std::find(seen.begin(), seen.end(), next) != seen.end()) {
-      current = std::move(next);
-      break;
-    }
-    if (next.size() >= limits::kLineLength) {
-      // The next pass cannot cut a line this long: the tokenizer raises "Line
-      // too long". Only a value typed with line breaks in it gets past that,
-      // and it must not grow on from here.
-      Tokenize(next);
-      RaiseTextTooLong(limits::kBuiltTextBytes);
-    }
-    seen.push_back(std::move(current));
-    current = std::move(next);
+    if (!NextPass(current, ReplaceLevel(current, groups, found), seen)) break;
   }
-  if (valueMode) return ComputeValue(current);
-  return Value::String(std::move(current));
+  return current;
+}
+
+bool Substitution::NextPass(std::string& current, std::string next,
+                            std::vector<std::string>& seen) {
+  if (next == current || std::find(seen.begin(), seen.end(), next) != seen.end()) {
+    current = std::move(next);
+    return false;
+  }
+  if (next.size() >= limits::kLineLength) {
+    // The next pass cannot cut a line this long: the tokenizer raises "Line
+    // too long". Only a value typed with line breaks in it gets past that,
+    // and it must not grow on from here.
+    Tokenize(next);
+    RaiseTextTooLong(limits::kBuiltTextBytes);
+  }
+  seen.push_back(std::move(current));
+  current = std::move(next);
+  return true;
 }
 
 Value Substitution::LastOperandValue(const std::string& content) {

@@ -20,13 +20,15 @@ using TokenizeFn = std::function<void(std::string_view, std::vector<std::string>
 // tokens already known.
 using MessagesFn = std::function<void()>;
 
-// What substituting one fixed text comes to, worked out once for a text that
-// holds no "#": its tokens never form a group, so without value mode the
-// result is the text rebuilt from its tokens, and in value mode only the
-// variables its words name are read. Running a plan makes the same
-// message-processing calls, in the same order, as substituting the text.
+// What substituting one fixed text comes to, worked out once. A text that
+// holds no "#" never forms a group, so without value mode the result is the
+// text rebuilt from its tokens, and in value mode only the variables its
+// words name are read. A text with groups keeps its pieces and, for a piece
+// that is one plain group, the first pass's search, which depends on the
+// text alone. Running a plan makes the same message-processing calls and
+// variable reads, in the same order, as substituting the text.
 struct SubstitutionPlan {
-  enum class Kind { kGeneral, kConstant, kValues };
+  enum class Kind { kGeneral, kConstant, kValues, kGroups };
   struct Word {
     std::string text;
     bool arithmetic = false;
@@ -47,6 +49,27 @@ struct SubstitutionPlan {
     std::string text;
   };
   std::vector<Joined> joined;
+  // kGroups: each top-level group and each token outside groups.
+  struct Piece {
+    enum class Kind {
+      kEmpty,    // expands to nothing, without a cut
+      kPlain,    // no "#": its search finds no group
+      kGroup,    // "#name$" whose first pass replaces the whole piece
+      kGeneral,  // expanded as any text
+    };
+    // How a kGroup's name is read: a plain name of a numeric or (with "%")
+    // a string variable looked up as it is; any other through the store's
+    // read.
+    enum class Read { kNumeric, kString, kGeneral };
+    Kind kind = Kind::kGeneral;
+    Read read = Read::kGeneral;
+    std::string text;           // the piece as written
+    std::string name;           // kGroup: the group's content
+    std::string lookup;         // kGroup read as a plain name: the name without "%"
+    int messages = 0;           // kGroup: the cuts its first search makes
+    mutable VariableSlot slot;  // kGroup: where the name was found last
+  };
+  std::vector<Piece> parts;
 };
 
 class Substitution {
@@ -102,10 +125,25 @@ class Substitution {
   std::vector<std::string> Tokenize(std::string_view text);
   std::string SubstituteText(const std::string& text, bool valueMode);
   // PassGroups with the cutter given.
-  std::vector<std::string> PassGroupsCut(
+  static std::vector<std::string> PassGroupsCut(
       const std::string& text,
       const std::function<std::vector<std::string>(std::string_view)>& cut);
   void ProcessMessages();
+  // The plan of a text that holds "#".
+  static SubstitutionPlan PlanGroups(SubstitutionPlan plan, const TokenizeFn& cut);
+  // Substitute(plan) for a kValues plan.
+  std::string SubstituteValues(const SubstitutionPlan& plan);
+  // Substitute(plan) for a kGroups plan.
+  std::string SubstituteGroups(const SubstitutionPlan& plan);
+  // Sets how a kGroup piece's name is read.
+  static void ClassifyRead(SubstitutionPlan::Piece& piece);
+  // Appends what a kGroup piece expands to.
+  void AppendGroup(std::string& out, const SubstitutionPlan::Piece& piece, bool valueMode);
+  // The passes of ExpandText from `pass` on, `seen` holding the texts before.
+  std::string ExpandPasses(std::string current, std::vector<std::string>& seen, int pass);
+  // Takes `next`, the result of a pass over `current`, as the text of the
+  // next pass; false where the passes end there (with `current` final).
+  bool NextPass(std::string& current, std::string next, std::vector<std::string>& seen);
   // ComputeValue of a token whose words are known.
   std::string ComputeWords(const std::vector<SubstitutionPlan::Word>& words);
   // One pass: every group, written back with "#" and "$", is replaced by its

@@ -140,7 +140,7 @@ class Engine {
   void RunGoto(const Statement& statement, RunResult& result);
   void RunPause(const tokens& args, RunResult& result);
   void RunInput(const tokens& args, RunResult& result);
-  void RunInstr(const tokens& args, RunResult& result);
+  void RunInstr(const Statement& statement, RunResult& result);
   void RunInv(const tokens& args, RunResult& result);
   void RunInvKill(const tokens& args, RunResult& result);
   void RunPerKill(const tokens& args, RunResult& result);

@@ -136,10 +136,10 @@ void Engine::RunInput(const tokens& args, RunResult&) {
   variables_.SetVariable(name, Value::String(answer), true);
 }
 
-void Engine::RunInstr(const tokens& args, RunResult&) {
-  const std::string text = substitution_.Substitute(args[1], false);
-  const std::string name = substitution_.Substitute(args[0], false);
-  variables_.SetVariable(name, Value::String(text), true);
+void Engine::RunInstr(const Statement& statement, RunResult&) {
+  std::string text = substitution_.Substitute(statement.args[1], false, statement.plans[1]);
+  const std::string name = substitution_.Substitute(statement.args[0], false, statement.plans[0]);
+  variables_.SetVariable(name, Value::String(std::move(text)), true, statement.slot);
 }
 
 void Engine::RunAssignment(const Statement& statement) {

@@ -32,10 +32,11 @@ struct Statement {
   // An assignment: the texts before and after its first "=".
   bool is_assignment = false;
   std::string assigned_name, assigned_value;
-  // An assignment's store, kept for the next run of the same statement.
+  // An assignment's or instr's store, kept for the next run of the same
+  // statement.
   mutable VariableSlot slot;
   // The substitution plans of its texts, kept for the next run (a goto's
-  // target; an assignment's name and value).
+  // target; an assignment's or instr's name and value).
   mutable std::shared_ptr<const SubstitutionPlan> plans[2];
   // An if's condition parts and its two branches, kept the same way.
   mutable std::shared_ptr<const std::vector<ConditionPart>> condition;

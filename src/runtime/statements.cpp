@@ -21,7 +21,7 @@ const StatementRow* FindStatement(std::string_view word) {
       {"pause", C::kWhole, {}, &Engine::RunPause},
       {"anykey", C::kWhole, {}, nullptr},
       {"input", C::kWhole, {}, &Engine::RunInput},
-      {"instr", C::kPair, "=", &Engine::RunInstr},
+      {"instr", C::kPair, "=", nullptr, &Engine::RunInstr},
       {"inv", C::kPair, ",", &Engine::RunInv},
       {"invkill", C::kJoined, {}, &Engine::RunInvKill},
       {"perkill", C::kJoined, {}, &Engine::RunPerKill},

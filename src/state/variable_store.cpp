@@ -193,6 +193,11 @@ Value VariableStore::ReadVariable(std::string_view name, VariableSlot& slot) {
   return Value::Integer(static_cast<std::int64_t>(entry.value.Text().size()));
 }
 
+const variable* VariableStore::EntryOf(std::string_view name, VariableSlot& slot) const {
+  const int index = Find(name, slot);
+  return index < 0 ? nullptr : &variable_table_[static_cast<std::size_t>(index)];
+}
+
 Value VariableStore::ValueOf(std::string_view name) {
   VariableSlot none;
   return ValueOf(name, none);

@@ -63,6 +63,9 @@ class VariableStore {
   // that value, or null for a name that names none. Where it is neither,
   // `ask` is set and ValueIfExists gives the answer.
   const Value* StoredValueIfExists(std::string_view name, VariableSlot& slot, bool& ask);
+  // The entry a name (compared as by ReadVariable, without its "%") finds
+  // through its slot, or null; it holds until the store next changes.
+  const variable* EntryOf(std::string_view name, VariableSlot& slot) const;
   // perkill: every variable goes.
   void Clear();
   // The whole table at once (a restored game); names must be distinct.

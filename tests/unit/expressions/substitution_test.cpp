@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -427,6 +430,110 @@ TEST(SubstitutionRoadsTest, RunAsCuttingEveryText) {
       }
     }
   }
+}
+
+// What a click may do to the store at one of the messages.
+enum class Click { kNone, kChange, kEmpty };
+
+// Substitutes the text by plan (made on the first run, kept on the second,
+// made apart on the third) and by cutting every text, a click doing the
+// same to both stores at the given message; both must give the same
+// results, messages and variables.
+void ExpectRunAsCutting(const std::string& text, bool valueMode, Click click, int click_at) {
+  testing_support::ExpressionEngine reference_engine, engine;
+  for (auto* e : {&reference_engine, &engine}) {
+    e->Number("a", "7");
+    e->Number("b", "22");
+    e->Number("i", "2");
+    e->Number("x2", "40");
+    e->Text("s", "Bob");
+    e->Text("h", "#a$");
+    e->Text("h2", "x #%h$ y");
+    e->Text("e", "");
+    e->Text("self", "#%self$");
+    e->Text("long", std::string(5000, 'l'));
+    e->Text("nl", "\n#%nl$#%nl$");
+    e->Text("n", "#%n$ #a$");
+    // Counters hold integers rather than their texts.
+    EngineTestAccess::variables(e->engine).SetVariable("int", Value::Integer(-12), false);
+  }
+  Substitution reference(EngineTestAccess::variables(reference_engine.engine),
+                         [&](std::string_view t, std::vector<std::string>& r) {
+                           reference_engine.host.ProcessMessages();
+                           TokenizeText(t, r);
+                         });
+  Substitution& fast = EngineTestAccess::substitution(engine.engine);
+  int reference_calls = 0, fast_calls = 0;
+  auto hook = [&](testing_support::ExpressionEngine& e, int& calls, Substitution* caches) {
+    return [&e, &calls, caches, click, click_at] {
+      if (++calls != click_at) return;
+      if (click == Click::kChange) {
+        e.Text("h", "#b$");
+        e.Number("a", "8");
+        e.Text("s", "Al");
+        e.Number("new", "1");
+      } else if (click == Click::kEmpty) {
+        // As a reload: the store emptied, the kept searches dropped.
+        EngineTestAccess::variables(e.engine).Clear();
+        if (caches) caches->ClearCache();
+      }
+    };
+  };
+  reference_engine.host.SetMessageHook(hook(reference_engine, reference_calls, nullptr));
+  engine.host.SetMessageHook(hook(engine, fast_calls, &fast));
+  auto run = [&](const std::function<std::string()>& substitute) {
+    try {
+      return substitute();
+    } catch (const QuestError& e) {
+      return std::string("error: ") + e.what();
+    }
+  };
+  const std::string where = text + (valueMode ? " (value mode)" : "") + " click " +
+                            std::to_string(static_cast<int>(click)) + " at " +
+                            std::to_string(click_at);
+  const std::shared_ptr<const SubstitutionPlan> plan =
+      std::make_shared<const SubstitutionPlan>(Substitution::Plan(text, valueMode, TokenizeText));
+  // The first run makes the plan, the second finds it kept, the third
+  // runs one made apart.
+  for (int pass = 0; pass < 3; ++pass) {
+    const std::string expected = run([&] { return reference.Substitute(text, valueMode); });
+    const std::string got =
+        run([&] { return pass < 2 ? fast.Substitute(text, valueMode) : fast.Substitute(*plan); });
+    EXPECT_EQ(got, expected) << where << " pass " << pass;
+    EXPECT_EQ(fast_calls, reference_calls) << where << " pass " << pass;
+  }
+  EXPECT_EQ(engine.CreatedSince(0), reference_engine.CreatedSince(0)) << where;
+}
+
+// Texts made of groups whose values bring back groups, come out empty or
+// too long, with the store changed or emptied by a click handled at one of
+// the messages: the plans kept for texts with groups must run as cutting
+// every text, message for message.
+TEST(SubstitutionRoadsTest, GeneratedGroupTextsRunAsCuttingEveryText) {
+  const std::vector<std::string> parts = {
+      "#a$",   "#b$",     "#zz$",    "#%s$",  "#s$",    "#%h$",      "#%h2$",       "#%e$",
+      "#%e$",  "#%self$", "#%long$", "#%nl$", "#x#i$$", "#2*#a$$",   "#a+1$",       "#2*3$",
+      "#A$",   "#%n$",    " ",       "  ",    "word",   "\"q #a$\"", "\"#a$ #b$\"", "#",
+      "$",     "#$",      "\"\"",    "1+2",   "-",      "#\"#a$\"$", "##a$$",       "#a #b$",
+      "#%zz$", "#%a$",    "# a$",    "#%$",   "#int$",  "#%int$",    "#A$ #%S$"};
+  std::mt19937 random(16);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int count = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < count; ++i) text += parts[random() % parts.size()];
+    const bool valueMode = random() % 3 == 0;
+    const auto click = static_cast<Click>(random() % 3);
+    const int click_at = 1 + static_cast<int>(random() % 8);
+    ExpectRunAsCutting(text, valueMode, click, click_at);
+  }
+}
+
+TEST(SubstitutionRoadsTest, ClickAtEachMessageOfGroupsRunsAsCutting) {
+  for (const std::string text : {"#a$ #%s$ #s$", "#%h$ #zz$", "\"#a$ #b$\" #a$"})
+    for (const Click click : {Click::kChange, Click::kEmpty})
+      for (int click_at = 1; click_at <= 16; ++click_at)
+        for (const bool valueMode : {false, true})
+          ExpectRunAsCutting(text, valueMode, click, click_at);
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ TEST(CompiledLineTest, RunsAsTheCutLineRunsTwiceOver) {
       "inv+ 2, apple & pln #inv_apple$",
       "if apple then pln held & invkill",
       "instr s=hi there & pln #%s$ \"q & r\"",
+      "instr s=#a$ #b$ & instr t=#%s$ #zz$ #a#b$$ & pln #%t$ & instr #%t$=#%s$",
       "PLN upper & Goto L",
       "xyzzy & anykey & x y=3",
       "",
