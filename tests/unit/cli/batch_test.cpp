@@ -105,6 +105,21 @@ TEST_F(CliRunTest, JsonIsWhatALibraryWritesForTheSameState) {
       << text;
 }
 
+// Plain bytes go over eight at a time: each kind of byte that is not plain,
+// at every place of such a stretch, still comes out escaped or converted.
+TEST_F(CliRunTest, JsonEscapesEveryKindOfByteAtEveryPlaceOfAStretch) {
+  std::vector<std::string> lines;
+  for (const char special : {'\x01', '\x1F', '"', '\\', '\x7F', '\x80', '\xC0', '\xFF', ' ', '~'})
+    for (std::size_t at = 0; at < 17; ++at) {
+      std::string line = "pln abcdefghijklmnopqrstu";
+      line.insert(4 + at, 1, special);
+      lines.push_back(line);
+    }
+  EXPECT_EQ(Run({"--json", WriteQuest(Lines(lines))}), 0);
+  const std::string text = out.str();
+  EXPECT_EQ(nlohmann::json::parse(text).dump() + "\n", text);
+}
+
 TEST_F(CliRunTest, TerminalPlayNumbersChoicesAndFollowsThem) {
   const std::string quest = WriteQuest(
       Lines({":start", "pln Hall", "btn yard, Go out", "end", ":yard", "pln Yard", "end"}));
