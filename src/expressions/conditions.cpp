@@ -165,8 +165,10 @@ std::optional<bool> Conditions::EvalSingleComparison(const ConditionParts& parts
   const std::size_t total = left->size() + op.size() + right->size();
   if (total > limits::kBuiltTextBytes || l.size() + op.size() + r.size() >= limits::kLineLength)
     return {};
+  // Copied first: a click handled in the messages may change the variables.
+  std::string left_side(l), right_side(r);
   messages_->PumpMessages();  // where the comparison's cut takes them
-  return CompareSides(op, std::string(l), std::string(r));
+  return CompareSides(op, std::move(left_side), std::move(right_side));
 }
 
 bool Conditions::EvalCondition(const std::string& text) {

@@ -224,6 +224,26 @@ TEST_F(ConditionsTest, ConditionMetAgainSeesNewValuesAndTakesItsMessages) {
   EXPECT_FALSE(Holds("a=7"));
 }
 
+// The sides are what the variables held when the parts were read: a click
+// handled at the comparison's messages that changes them (and moves the
+// table by making new ones) changes nothing of this comparison.
+TEST_F(ConditionsTest, AClickAtTheComparisonsMessagesLeavesTheSidesAsRead) {
+  const std::string long_text = "1234567890123456789012345";  // on the heap
+  Text("s", long_text);
+  Text("t", long_text);
+  int calls = 0;
+  host.SetMessageHook([&] {
+    if (++calls != 2) return;  // the first is the condition's own cut
+    for (int i = 0; i < 256; ++i) Number("n" + std::to_string(i), "1");
+    Text("s", "5");
+    Text("t", "7");
+  });
+  EXPECT_TRUE(Holds("s=t"));
+  EXPECT_EQ(calls, 6);
+  host.SetMessageHook(nullptr);
+  EXPECT_FALSE(Holds("s=t"));
+}
+
 // A variable's value is read in place where it is stored as text; whatever
 // it holds (signs, connectives, blanks, quotes, a group, numbers of either
 // kind) the condition kept for its text comes out as cutting it afresh does.

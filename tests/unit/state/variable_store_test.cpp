@@ -136,7 +136,9 @@ TEST_F(VariableStoreTest, StoredValueIfExistsAnswersAsValueIfExists) {
         continue;
       }
       ASSERT_EQ(stored != nullptr, expected.has_value()) << name;
-      if (stored) EXPECT_EQ(*stored, *expected) << name;
+      if (stored) {
+        EXPECT_EQ(*stored, *expected) << name;
+      }
     }
   }
 }
