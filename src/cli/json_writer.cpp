@@ -21,16 +21,6 @@ constexpr std::array<bool, 256> kPlain = [] {
   return table;
 }();
 
-// Whether any of eight bytes is not plain: below 0x20, from 0x80 up, a quote
-// or a backslash. The log is most of a document and most of its bytes are
-// plain, so they are looked at eight at a time.
-bool AnyNotPlain(std::uint64_t x) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const auto below = [&](std::uint64_t v, std::uint64_t n) { return (v - kOnes * n) & ~v & kHigh; };
-  return ((x & kHigh) | below(x, 0x20) | below(x ^ (kOnes * '"'), 1) |
-          below(x ^ (kOnes * '\\'), 1)) != 0;
-}
-
 // Gathers the document in a buffer handed to the stream a block at a time.
 class JsonOut {
  public:
@@ -65,10 +55,6 @@ class JsonOut {
       char* out = start;
       for (std::size_t i = 0; i < piece.size();) {
         std::size_t end = i;
-        for (std::uint64_t word; end + 8 <= piece.size(); end += 8) {
-          std::memcpy(&word, piece.data() + end, 8);
-          if (AnyNotPlain(word)) break;
-        }
         while (end < piece.size() && kPlain[static_cast<unsigned char>(piece[end])]) ++end;
         std::memcpy(out, piece.data() + i, end - i);
         out += end - i;

@@ -108,14 +108,6 @@ std::vector<std::string> Substitution::Tokenize(std::string_view text) {
   return toks;
 }
 
-void Substitution::ProcessMessages() {
-  if (messages_) {
-    messages_();
-  } else {
-    Tokenize("");
-  }
-}
-
 SubstitutionPlan Substitution::Plan(const std::string& text, bool valueMode,
                                     const TokenizeFn& cut) {
   SubstitutionPlan plan;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/text_cache.h"
+#include "host/host.h"
 #include "state/value.h"
 #include "state/variable_store.h"
 
@@ -16,9 +17,6 @@ namespace beresta {
 
 // The engine's tokenizer (which also lets the window process its messages).
 using TokenizeFn = std::function<void(std::string_view, std::vector<std::string>&)>;
-// The window's message processing alone, where a tokenizer call would give
-// tokens already known.
-using MessagesFn = std::function<void()>;
 
 // What substituting one fixed text comes to, worked out once. A text that
 // holds no "#" never forms a group, so without value mode the result is the
@@ -74,13 +72,15 @@ struct SubstitutionPlan {
 
 class Substitution {
  public:
-  // With `cut`, a tokenizer that processes no messages, texts without "#" are
-  // substituted by plans kept for the texts that come back.
-  Substitution(VariableStore& variables, TokenizeFn tokenize, MessagesFn messages = nullptr,
+  // With `messages`, the host whose message processing stands where a
+  // tokenizer call would give tokens already known, and `cut`, a tokenizer
+  // that processes no messages, texts are substituted by plans kept for the
+  // texts that come back.
+  Substitution(VariableStore& variables, TokenizeFn tokenize, Host* messages = nullptr,
                TokenizeFn cut = nullptr)
       : variables_(variables),
         tokenize_(std::move(tokenize)),
-        messages_(std::move(messages)),
+        messages_(messages),
         cut_(std::move(cut)) {}
 
   // Drops the plans kept.
@@ -128,7 +128,12 @@ class Substitution {
   static std::vector<std::string> PassGroupsCut(
       const std::string& text,
       const std::function<std::vector<std::string>(std::string_view)>& cut);
-  void ProcessMessages();
+  void ProcessMessages() {
+    if (messages_)
+      messages_->PumpMessages();
+    else
+      Tokenize("");
+  }
   // The plan of a text that holds "#".
   static SubstitutionPlan PlanGroups(SubstitutionPlan plan, const TokenizeFn& cut);
   // Substitute(plan) for a kValues plan.
@@ -154,7 +159,7 @@ class Substitution {
 
   VariableStore& variables_;
   TokenizeFn tokenize_;
-  MessagesFn messages_;
+  Host* messages_;
   TokenizeFn cut_;
   TextCache<SubstitutionPlan> plans_[2];  // without and with value mode
   struct PassSearch {

@@ -13,8 +13,8 @@ Engine::Engine(Host& host, int max_depth)
       max_depth_(max_depth),
       inventory_(variables_, host),
       substitution_(
-          variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); },
-          [this] { host_.PumpMessages(); }, TokenizeText),
+          variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); }, &host_,
+          TokenizeText),
       conditions_(
           variables_, inventory_, substitution_,
           [this](std::string_view t, tokens& r) { Tokenize(t, r); }, &host_, TokenizeText) {}

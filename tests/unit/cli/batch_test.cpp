@@ -105,8 +105,8 @@ TEST_F(CliRunTest, JsonIsWhatALibraryWritesForTheSameState) {
       << text;
 }
 
-// Plain bytes go over eight at a time: each kind of byte that is not plain,
-// at every place of such a stretch, still comes out escaped or converted.
+// Runs of plain bytes are copied whole: each kind of byte that is not plain,
+// at every place of such a run, still comes out escaped or converted.
 TEST_F(CliRunTest, JsonEscapesEveryKindOfByteAtEveryPlaceOfAStretch) {
   std::vector<std::string> lines;
   for (const char special : {'\x01', '\x1F', '"', '\\', '\x7F', '\x80', '\xC0', '\xFF', ' ', '~'})
