@@ -318,7 +318,18 @@ std::string Substitution::ComputeWords(const std::vector<SubstitutionPlan::Word>
       AppendBounded(joined, w.text);
       continue;
     }
-    std::optional<Value> value = variables_.ValueIfExists(w.text, w.slot);
+    // A stored value is appended in place: nothing changes the variables
+    // meanwhile.
+    bool ask = false;
+    if (const Value* stored = variables_.StoredValueIfExists(w.text, w.slot, ask)) {
+      if (stored->IsString())
+        AppendBounded(joined, stored->AsString());
+      else
+        AppendBounded(joined, stored->Text());
+      continue;
+    }
+    std::optional<Value> value;
+    if (ask) value = variables_.ValueIfExists(w.text, w.slot);
     if (!value) {
       variables_.SetVariable(w.text, Value::Integer(0), false);
       value = variables_.ValueOf(w.text);

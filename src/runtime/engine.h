@@ -151,6 +151,9 @@ class Engine {
                                                      std::shared_ptr<const BranchForm>& kept);
   // goto's bookkeeping: previous_loc, current_loc and the visit counter.
   void CountVisit(const std::string& target);
+  // The same for the target noted last, where the three stores can be made
+  // in place; false where they must go through SetVariable.
+  bool CountVisitInPlace();
   // The line after the first label whose substituted name is the target.
   std::optional<std::size_t> FindLocation(const std::string& target);
   // The label search through the table from one label on.
@@ -196,6 +199,7 @@ class Engine {
   // of its visit counter.
   std::string jump_text_, jump_target_;
   std::string visit_target_, visit_counter_;
+  bool visit_target_plain_ = false;  // the target's text is not arithmetic
   InventoryStore inventory_;
   Substitution substitution_;
   Conditions conditions_;

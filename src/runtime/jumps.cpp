@@ -1,4 +1,7 @@
 // Moving between locations.
+#include <limits>
+
+#include "arith/inline_arithmetic.h"
 #include "runtime/engine.h"
 
 namespace beresta {
@@ -20,17 +23,38 @@ std::optional<std::size_t> Engine::JumpTo(const std::string& raw_target, JumpKin
 }
 
 void Engine::CountVisit(const std::string& target) {
-  variables_.SetVariable("previous_loc", variables_.ValueOf("current_loc", current_slot_), true,
-                         previous_slot_);
-  variables_.SetVariable("current_loc", Value::String(target), true, current_slot_);
   // A loop jumps to the same target again and again.
   if (!SameText(visit_target_, target)) {
     visit_target_ = target;
     visit_counter_ = "count_" + target;
+    visit_target_plain_ = !IsArithmeticText(target, true);
   }
+  if (CountVisitInPlace()) return;
+  variables_.SetVariable("previous_loc", variables_.ValueOf("current_loc", current_slot_), true,
+                         previous_slot_);
+  variables_.SetVariable("current_loc", Value::String(target), true, current_slot_);
   variables_.SetVariable(visit_counter_,
                          AddCount(variables_.ReadVariable(visit_counter_, counter_slot_), 1), false,
                          counter_slot_);
+}
+
+bool Engine::CountVisitInPlace() {
+  // The stores as SetVariable makes them where all three variables are there
+  // and hold what a loop leaves in them: texts that are not arithmetic and a
+  // counter that is a numeric variable holding an integer.
+  variable* current = variables_.EntryToReplace("current_loc", current_slot_);
+  variable* previous = variables_.EntryToReplace("previous_loc", previous_slot_);
+  variable* counter = variables_.EntryToReplace(visit_counter_, counter_slot_);
+  if (!current || !previous || !counter || !visit_target_plain_ || !current->value.IsString() ||
+      IsArithmeticText(current->value.AsString(), true) || counter->is_string ||
+      !counter->value.IsInteger())
+    return false;
+  const std::int64_t count = counter->value.AsInteger();
+  if (count < 0 || count == std::numeric_limits<std::int64_t>::max()) return false;
+  previous->value = current->value;
+  current->value.AssignString(visit_target_);
+  counter->value = Value::Integer(count + 1);
+  return true;
 }
 
 std::optional<std::size_t> Engine::FindLocation(const std::string& target) {

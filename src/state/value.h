@@ -30,6 +30,12 @@ class Value {
     return v;
   }
 
+  // Makes this the string value of `text`, keeping the room it has.
+  void AssignString(std::string_view text) {
+    kind_ = Kind::kString;
+    text_.assign(text);
+  }
+
   bool IsString() const { return kind_ == Kind::kString; }
   bool IsInteger() const { return kind_ == Kind::kInteger; }
   bool IsReal() const { return kind_ == Kind::kReal; }

@@ -66,6 +66,13 @@ class VariableStore {
   // The entry a name (compared as by ReadVariable, without its "%") finds
   // through its slot, or null; it holds until the store next changes.
   const variable* EntryOf(std::string_view name, VariableSlot& slot) const;
+  // The same entry, for a caller that replaces its value in place where it
+  // knows SetVariable would store the new value as it stands (a value that
+  // is not arithmetic, to a trimmed name other than "rnd").
+  variable* EntryToReplace(std::string_view name, VariableSlot& slot) {
+    const int index = Find(name, slot);
+    return index < 0 ? nullptr : &variable_table_[static_cast<std::size_t>(index)];
+  }
   // perkill: every variable goes.
   void Clear();
   // The whole table at once (a restored game); names must be distinct.

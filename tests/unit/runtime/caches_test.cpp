@@ -133,6 +133,51 @@ TEST_F(LabelIndexTest, SameJumpAgainAfterAReloadFindsTheNewLabel) {
   EXPECT_EQ(Var("previous_loc"), "x");
 }
 
+// goto's three stores are made in place where a loop leaves the variables
+// as they were (current_loc starts as the first label's name); whatever a quest put in them
+// instead, each visit stores what the stores themselves would.
+TEST(VisitCountTest, EveryVisitStoresWhatTheStoresWould) {
+  struct Case {
+    std::string setup;
+    std::string previous_first, count_first, count_second;
+  };
+  const std::vector<Case> cases = {
+      {"pln", "x", "1", "2"},
+      {"instr count_x=abc", "x", "4", "2"},  // a string counter counts from its length
+      {"count_x=2,5", "x", "3,5", "4,5"},    // a real stays a real
+      {"count_x=-3", "x", "-2", "-1"},
+      {"instr count_x=", "x", "1", "2"},
+      {"instr current_loc=2+3", "5", "1", "2"},  // an arithmetic text is computed
+      {"instr current_loc=-4", "-4", "1", "2"},
+      {"current_loc=5", "5", "1", "2"},
+      {"perkill", "current_loc", "1", "2"},  // no current_loc: its name
+  };
+  for (const Case& c : cases) {
+    HeadlessHost host;
+    host.SetIdleWithoutHook();
+    Engine engine(host);
+    engine.LoadQuestText(testing_support::Lines({c.setup, "end", ":x", "end"}), "test.qst");
+    auto var = [&](const std::string& name) {
+      const int i = EngineTestAccess::variables(engine).VariableIndex(name);
+      return i < 0 ? "<none>"
+                   : EngineTestAccess::variables(engine).variable_table()[i].value.Text();
+    };
+    engine.RunScriptLine("goto x");
+    EXPECT_EQ(var("previous_loc"), c.previous_first) << c.setup;
+    EXPECT_EQ(var("current_loc"), "x") << c.setup;
+    EXPECT_EQ(var("count_x"), c.count_first) << c.setup;
+    engine.RunScriptLine("goto X");
+    EXPECT_EQ(var("previous_loc"), "x") << c.setup;
+    EXPECT_EQ(var("count_x"), c.count_second) << c.setup;
+    // An arithmetic target is computed in current_loc, then read back.
+    engine.RunScriptLine("goto 1+1");
+    EXPECT_EQ(var("current_loc"), "2") << c.setup;
+    engine.RunScriptLine("goto 1+1");
+    EXPECT_EQ(var("previous_loc"), "2") << c.setup;
+    EXPECT_EQ(var("count_1+1"), "2") << c.setup;
+  }
+}
+
 TEST_F(LabelIndexTest, ReloadDuringAGroupLabelsSubstitutionSearchesOnInTheNewTable) {
   Load({"instr n=zz", ":#%n$", "end", ":target", "pln A", "end"});
   const std::string other = WriteQuest(
