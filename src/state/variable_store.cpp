@@ -77,11 +77,6 @@ bool IsLowered(std::string_view stored, std::string_view raw) {
 
 namespace {
 
-bool IsRnd(std::string_view name) {
-  return name.size() == 3 && LowerCyrByte(name[0]) == 'r' && LowerCyrByte(name[1]) == 'n' &&
-         LowerCyrByte(name[2]) == 'd';
-}
-
 // Whether a value's text is arithmetic (and so is computed when stored);
 // an integer's text is only when it has a sign.
 bool IsArithmeticValue(const Value& value) {
@@ -137,7 +132,7 @@ int VariableStore::FindExact(std::string_view name) const {
 }
 
 bool VariableStore::VariableExists(std::string_view name) const {
-  if (IsRnd(name)) return true;
+  if (IsRndName(name)) return true;
   return Find(TrimView(name)) >= 0;
 }
 
@@ -154,12 +149,15 @@ void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_
                                 VariableSlot& slot) {
   if (IsArithmeticValue(value)) {
     std::string result;
-    Calculate(value.Text(), result);
+    if (value.IsString())
+      Calculate(value.AsString(), result);
+    else
+      Calculate(value.Text(), result);
     value = Value::String(std::move(result));
   }
   const std::string_view name = TrimView(raw_name);
   // "rnd" exists without an entry: storing to it changes nothing.
-  if (IsRnd(name)) return;
+  if (IsRndName(name)) return;
   const int index = Find(name, slot);
   if (index >= 0) {
     variable_table_[static_cast<std::size_t>(index)].value = std::move(value);
@@ -217,29 +215,13 @@ std::optional<Value> VariableStore::ValueIfExists(std::string_view name) {
 
 std::optional<Value> VariableStore::ValueIfExists(std::string_view name, VariableSlot& slot) {
   // VariableExists trims and knows "rnd" in any case; ValueOf does neither.
-  if (IsRnd(name) || TrimView(name).size() != name.size()) {
+  if (IsRndName(name) || TrimView(name).size() != name.size()) {
     if (!VariableExists(name)) return std::nullopt;
     return ValueOf(name);
   }
   const int index = Find(name, slot);
   if (index < 0) return std::nullopt;
   return ValueOfEntry(name, static_cast<std::size_t>(index));
-}
-
-const Value* VariableStore::StoredValueIfExists(std::string_view name, VariableSlot& slot,
-                                                bool& ask) {
-  if (IsRnd(name) || TrimView(name).size() != name.size()) {
-    ask = true;
-    return nullptr;
-  }
-  const int index = Find(name, slot);
-  if (index < 0) return nullptr;
-  const variable& entry = variable_table_[static_cast<std::size_t>(index)];
-  // As ValueOfEntry answers.
-  if (entry.is_string || (!name.empty() && name.front() != '%' && !IsArithmeticText(name, true)))
-    return &entry.value;
-  ask = true;
-  return nullptr;
 }
 
 Value VariableStore::ValueOfEntry(std::string_view name, std::size_t index) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "arith/inline_arithmetic.h"
 #include "base/text.h"
 #include "state/value.h"
 
@@ -35,6 +36,12 @@ struct VariableSlot {
   std::size_t index = 0;  // found: the entry; else the table's size then
   std::string name;
 };
+
+// "rnd" in any case: a name read as a new random number.
+inline bool IsRndName(std::string_view name) {
+  return name.size() == 3 && LowerCyrByte(name[0]) == 'r' && LowerCyrByte(name[1]) == 'n' &&
+         LowerCyrByte(name[2]) == 'd';
+}
 
 class VariableStore {
  public:
@@ -62,7 +69,21 @@ class VariableStore {
   // ValueIfExists without the copy where its answer is an entry's own value:
   // that value, or null for a name that names none. Where it is neither,
   // `ask` is set and ValueIfExists gives the answer.
-  const Value* StoredValueIfExists(std::string_view name, VariableSlot& slot, bool& ask);
+  const Value* StoredValueIfExists(std::string_view name, VariableSlot& slot, bool& ask) {
+    if (IsRndName(name) || (!name.empty() && (IsBlank(name.front()) || IsBlank(name.back())))) {
+      ask = true;
+      return nullptr;
+    }
+    const int index = Find(name, slot);
+    if (index < 0) return nullptr;
+    const variable& entry = variable_table_[static_cast<std::size_t>(index)];
+    // As ValueOfEntry answers.
+    if (entry.is_string ||
+        (!name.empty() && name.front() != '%' && !IsArithmeticText(name, true)))
+      return &entry.value;
+    ask = true;
+    return nullptr;
+  }
   // The entry a name (compared as by ReadVariable, without its "%") finds
   // through its slot, or null; it holds until the store next changes.
   const variable* EntryOf(std::string_view name, VariableSlot& slot) const;

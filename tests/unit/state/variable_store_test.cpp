@@ -124,6 +124,7 @@ TEST_F(VariableStoreTest, StoredValueIfExistsAnswersAsValueIfExists) {
   store.SetVariable("%p", Value::String("9"), false);
   store.SetVariable("1+1", Value::String("5"), false);
   store.SetVariable("\xC6", Value::String("zh"), true);  // Ж
+  store.SetVariable(" ", Value::String("4"), false);  // a name trimmed to nothing
   for (const std::string name : {"s", "S", "n", "N", "i", "r", "%p", "%s", "%n", "1+1", "2", " s",
                                  "s ", "rnd", "RND", "x", "", "\xE6", "\xC6"}) {
     VariableSlot slot;
