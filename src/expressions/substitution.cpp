@@ -364,6 +364,17 @@ std::string Substitution::Substitute(const std::string& text, bool valueMode,
   return Substitute(*kept);
 }
 
+const std::string& Substitution::SubstituteKept(const std::string& text, bool valueMode,
+                                                std::shared_ptr<const SubstitutionPlan>& kept,
+                                                std::string& result) {
+  if (kept && kept->kind == SubstitutionPlan::Kind::kConstant) {
+    for (int i = 0; i < kept->messages; ++i) ProcessMessages();
+    return kept->constant;
+  }
+  result = Substitute(text, valueMode, kept);
+  return result;
+}
+
 std::string Substitution::SubstituteText(const std::string& text, bool valueMode) {
   std::shared_ptr<const std::vector<std::string>> pieces;
   if (cut_ && text.size() < limits::kLineLength) {

@@ -99,6 +99,12 @@ class Substitution {
   // text, so one kept stays right).
   std::string Substitute(const std::string& text, bool valueMode,
                          std::shared_ptr<const SubstitutionPlan>& kept);
+  // The same, for a caller that reads the result while the plan lives (the
+  // statement that keeps it): a constant plan's text itself, else the result
+  // put in `result`.
+  const std::string& SubstituteKept(const std::string& text, bool valueMode,
+                                    std::shared_ptr<const SubstitutionPlan>& kept,
+                                    std::string& result);
   // Expands all groups of one text, pass after pass; always a string value.
   Value ExpandText(const std::string& text, bool valueMode);
   // text = ExpandText(text, valueMode).Text(), without the copies where the

@@ -93,8 +93,10 @@ void Engine::RunPrintLine(const tokens& args, RunResult&) {
 }
 
 void Engine::RunGoto(const Statement& statement, RunResult& result) {
-  result.jump = JumpTo(substitution_.Substitute(statement.args[0], false, statement.plans[0]),
-                       JumpKind::kGoto);
+  std::string substituted;
+  result.jump = JumpTo(
+      substitution_.SubstituteKept(statement.args[0], false, statement.plans[0], substituted),
+      JumpKind::kGoto);
   result.end = true;
 }
 
@@ -144,8 +146,9 @@ void Engine::RunInstr(const Statement& statement, RunResult&) {
 
 void Engine::RunAssignment(const Statement& statement) {
   std::string value = substitution_.Substitute(statement.assigned_value, true, statement.plans[1]);
-  const std::string name =
-      substitution_.Substitute(statement.assigned_name, false, statement.plans[0]);
+  std::string substituted;
+  const std::string& name =
+      substitution_.SubstituteKept(statement.assigned_name, false, statement.plans[0], substituted);
   variables_.SetVariable(name, Value::String(std::move(value)), false, statement.slot);
 }
 

@@ -12,8 +12,11 @@ std::optional<std::size_t> Engine::JumpTo(const std::string& raw_target, JumpKin
     jump_text_ = raw_target;
     jump_target_ = LowerCaseCyr(Trim(raw_target));
   }
-  // A copy: a click handled during the label search may jump elsewhere.
-  const std::string target = jump_target_;
+  // A copy where a click handled during the label search (substituting the
+  // labels with groups) may jump elsewhere.
+  std::string copy;
+  const std::string& target =
+      label_index_.WithGroups().empty() ? jump_target_ : (copy = jump_target_);
   const bool is_goto = kind == JumpKind::kGoto;
   if (is_goto) CountVisit(target);
   const std::optional<std::size_t> next = FindLocation(target);

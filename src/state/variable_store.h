@@ -78,8 +78,7 @@ class VariableStore {
     if (index < 0) return nullptr;
     const variable& entry = variable_table_[static_cast<std::size_t>(index)];
     // As ValueOfEntry answers.
-    if (entry.is_string ||
-        (!name.empty() && name.front() != '%' && !IsArithmeticText(name, true)))
+    if (entry.is_string || (!name.empty() && name.front() != '%' && !IsArithmeticText(name, true)))
       return &entry.value;
     ask = true;
     return nullptr;
