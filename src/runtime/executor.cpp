@@ -149,7 +149,7 @@ void Engine::RunAssignment(const Statement& statement) {
   std::string substituted;
   const std::string& name =
       substitution_.SubstituteKept(statement.assigned_name, false, statement.plans[0], substituted);
-  variables_.SetVariable(name, Value::String(std::move(value)), false, statement.slot);
+  variables_.SetVariableText(name, value, false, statement.slot);
 }
 
 }  // namespace beresta

@@ -166,6 +166,23 @@ void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_
   AddEntry(name, std::move(value), is_string);
 }
 
+void VariableStore::SetVariableText(std::string_view raw_name, std::string_view text,
+                                    bool is_string, VariableSlot& slot) {
+  // SetVariable of Value::String(text), computed into a buffer kept for it
+  // and copied into the entry's own room.
+  const bool computed = IsArithmeticText(text, true);
+  if (computed) Calculate(text, computed_);
+  const std::string_view value = computed ? std::string_view(computed_) : text;
+  const std::string_view name = TrimView(raw_name);
+  if (IsRndName(name)) return;
+  const int index = Find(name, slot);
+  if (index >= 0) {
+    variable_table_[static_cast<std::size_t>(index)].value.AssignString(value);
+    return;
+  }
+  AddEntry(name, Value::String(std::string(value)), is_string);
+}
+
 void VariableStore::AddEntry(std::string_view name, Value value, bool is_string) {
   std::string lowered = LowerCaseCyr(name);
   if (2 * (variable_table_.size() + 1) > slots_.size()) Rebuild(1);

@@ -58,6 +58,10 @@ class VariableStore {
   void SetVariable(std::string_view name, Value value, bool is_string);
   // The same through a slot kept for the name.
   void SetVariable(std::string_view name, Value value, bool is_string, VariableSlot& slot);
+  // SetVariable(name, Value::String(text), is_string, slot) without making
+  // the value first.
+  void SetVariableText(std::string_view name, std::string_view text, bool is_string,
+                       VariableSlot& slot);
   Value ReadVariable(std::string_view name);
   Value ReadVariable(std::string_view name, VariableSlot& slot);
   Value ValueOf(std::string_view name);
@@ -138,6 +142,8 @@ class VariableStore {
     std::size_t index = kEmpty;
   };
   std::vector<Slot> slots_;
+  // Where SetVariableText computes an arithmetic text.
+  std::string computed_;
   // Changes whenever entries are removed, so that a VariableSlot kept from
   // before finds nothing.
   std::uint64_t generation_ = 1;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/quest_error.h"
 #include "support/quest_fixture.h"
@@ -124,7 +126,7 @@ TEST_F(VariableStoreTest, StoredValueIfExistsAnswersAsValueIfExists) {
   store.SetVariable("%p", Value::String("9"), false);
   store.SetVariable("1+1", Value::String("5"), false);
   store.SetVariable("\xC6", Value::String("zh"), true);  // Ж
-  store.SetVariable(" ", Value::String("4"), false);  // a name trimmed to nothing
+  store.SetVariable(" ", Value::String("4"), false);     // a name trimmed to nothing
   for (const std::string name : {"s", "S", "n", "N", "i", "r", "%p", "%s", "%n", "1+1", "2", " s",
                                  "s ", "rnd", "RND", "x", "", "\xE6", "\xC6"}) {
     VariableSlot slot;
@@ -140,6 +142,23 @@ TEST_F(VariableStoreTest, StoredValueIfExistsAnswersAsValueIfExists) {
       if (stored) {
         EXPECT_EQ(*stored, *expected) << name;
       }
+    }
+  }
+}
+
+// Storing a text in place stores what storing its string value does.
+TEST(VariableStoreTextTest, SetVariableTextStoresAsSetVariable) {
+  VariableStore by_value, by_text;
+  VariableSlot value_slot, text_slot;
+  const std::vector<std::pair<std::string, std::string>> stores = {
+      {"a", "1"},     {"A", "2+3"},     {" a ", "-4"}, {"b", "x"},   {"rnd", "5"},
+      {"b", "1,5*2"}, {"c", ""},        {"a", "abc"},  {"%d", "7"},  {"a", "2^"},
+      {"e", "0+1"},   {"e", "19999+1"}, {"\xC6", "9"}, {"\xE6", "8"}};
+  for (const bool is_string : {false, true}) {
+    for (const auto& [name, text] : stores) {
+      by_value.SetVariable(name, Value::String(text), is_string, value_slot);
+      by_text.SetVariableText(name, text, is_string, text_slot);
+      ASSERT_EQ(by_text.variable_table(), by_value.variable_table()) << name << "=" << text;
     }
   }
 }
