@@ -113,21 +113,9 @@ std::shared_ptr<const ConditionParts> Conditions::CutParts(
 const std::string* Conditions::ReadPart(const ConditionPart& cut, std::string& value) {
   const std::string& cut_part = cut.text;
   if (cut_part.empty() || BeginsComparison(cut_part)) return &cut_part;
-  // A stored string is read in place: nothing changes the variables while
-  // the caller reads it.
-  bool ask = false;
-  if (const Value* stored = variables_.StoredValueIfExists(cut_part, cut.slot, ask)) {
-    if (stored->IsString()) return &stored->AsString();
-    value = stored->Text();
-    return &value;
-  }
-  if (ask) {
-    if (std::optional<Value> known = variables_.ValueIfExists(cut_part, cut.slot)) {
-      value = std::move(*known).Text();
-      return &value;
-    }
-  }
-  return &cut_part;
+  // Read in place: nothing changes the variables while the caller reads it.
+  const std::string* known = variables_.TextIfExists(cut_part, cut.slot, value);
+  return known ? known : &cut_part;
 }
 
 namespace {

@@ -184,7 +184,6 @@ SubstitutionPlan Substitution::PlanGroups(SubstitutionPlan plan, const TokenizeF
         piece.kind = Piece::Kind::kGroup;
         piece.name = std::move(groups[0]);
         piece.messages = cuts;
-        ClassifyRead(piece);
       }
     }
     piece.text = std::move(text);
@@ -193,39 +192,18 @@ SubstitutionPlan Substitution::PlanGroups(SubstitutionPlan plan, const TokenizeF
   return plan;
 }
 
-void Substitution::ClassifyRead(SubstitutionPlan::Piece& piece) {
-  // As VariableStore::ReadVariable decides: arithmetic text is computed and
-  // "rnd" draws a number; every other name reads its entry.
-  using Read = SubstitutionPlan::Piece::Read;
-  if (IsArithmeticText(piece.name, true)) return;
-  const bool string = piece.name.front() == '%';
-  piece.lookup = piece.name.substr(string ? 1 : 0);
-  if (piece.lookup == "rnd") return;
-  piece.read = string ? Read::kString : Read::kNumeric;
-}
-
 void Substitution::AppendGroup(std::string& out, const SubstitutionPlan::Piece& piece,
                                bool valueMode) {
-  using Read = SubstitutionPlan::Piece::Read;
   for (int i = 0; i < piece.messages; ++i) ProcessMessages();
+  // The group's value as the store reads it, an entry's own text in place.
+  Value made;
+  const Value& read = variables_.Read(piece.name, piece.slot, made);
   std::string value;
-  const std::string* stored = nullptr;  // the entry's own text, where it is one
-  if (piece.read == Read::kGeneral) {
-    value = variables_.ReadVariable(piece.name, piece.slot).Text();
-  } else {
-    const bool want_string = piece.read == Read::kString;
-    const variable* entry = variables_.EntryOf(piece.lookup, piece.slot);
-    if (entry == nullptr) {
-      if (!want_string) value.push_back('0');  // a name found nowhere
-    } else if (entry->is_string != want_string) {
-      // The other kind reads as the length of its text.
-      value = Value::Integer(static_cast<std::int64_t>(entry->value.Text().size())).Text();
-    } else if (entry->value.IsString()) {
-      stored = &entry->value.AsString();
-    } else {
-      value = entry->value.Text();
-    }
-  }
+  const std::string* stored = nullptr;
+  if (read.IsString())
+    stored = &read.AsString();
+  else
+    value = read.Text();
   const std::string& text = stored ? *stored : value;
   if (!valueMode && !text.empty() && text.size() < limits::kLineLength &&
       out.size() + text.size() <= limits::kBuiltTextBytes && text.find('#') == std::string::npos) {
@@ -318,23 +296,14 @@ std::string Substitution::ComputeWords(const std::vector<SubstitutionPlan::Word>
       AppendBounded(joined, w.text);
       continue;
     }
-    // A stored value is appended in place: nothing changes the variables
-    // meanwhile.
-    bool ask = false;
-    if (const Value* stored = variables_.StoredValueIfExists(w.text, w.slot, ask)) {
-      if (stored->IsString())
-        AppendBounded(joined, stored->AsString());
-      else
-        AppendBounded(joined, stored->Text());
+    // Appended in place: nothing changes the variables meanwhile.
+    std::string text;
+    if (const std::string* known = variables_.TextIfExists(w.text, w.slot, text)) {
+      AppendBounded(joined, *known);
       continue;
     }
-    std::optional<Value> value;
-    if (ask) value = variables_.ValueIfExists(w.text, w.slot);
-    if (!value) {
-      variables_.SetVariable(w.text, Value::Integer(0), false);
-      value = variables_.ValueOf(w.text);
-    }
-    AppendBounded(joined, std::move(*value).Text());
+    variables_.SetVariable(w.text, Value::Integer(0), false);
+    AppendBounded(joined, variables_.ValueOf(w.text).Text());
   }
   if (IsArithmeticText(joined, true) && !IsOperatorChar(joined.front()))
     return EvalArithmetic(joined, 15);

@@ -55,15 +55,9 @@ struct SubstitutionPlan {
       kGroup,    // "#name$" whose first pass replaces the whole piece
       kGeneral,  // expanded as any text
     };
-    // How a kGroup's name is read: a plain name of a numeric or (with "%")
-    // a string variable looked up as it is; any other through the store's
-    // read.
-    enum class Read { kNumeric, kString, kGeneral };
     Kind kind = Kind::kGeneral;
-    Read read = Read::kGeneral;
     std::string text;           // the piece as written
     std::string name;           // kGroup: the group's content
-    std::string lookup;         // kGroup read as a plain name: the name without "%"
     int messages = 0;           // kGroup: the cuts its first search makes
     mutable VariableSlot slot;  // kGroup: where the name was found last
   };
@@ -146,8 +140,6 @@ class Substitution {
   std::string SubstituteValues(const SubstitutionPlan& plan);
   // Substitute(plan) for a kGroups plan.
   std::string SubstituteGroups(const SubstitutionPlan& plan);
-  // Sets how a kGroup piece's name is read.
-  static void ClassifyRead(SubstitutionPlan::Piece& piece);
   // Appends what a kGroup piece expands to.
   void AppendGroup(std::string& out, const SubstitutionPlan::Piece& piece, bool valueMode);
   // The passes of ExpandText from `pass` on, `seen` holding the texts before.

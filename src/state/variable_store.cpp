@@ -147,40 +147,35 @@ void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_
 
 void VariableStore::SetVariable(std::string_view raw_name, Value value, bool is_string,
                                 VariableSlot& slot) {
-  if (IsArithmeticValue(value)) {
-    std::string result;
-    if (value.IsString())
-      Calculate(value.AsString(), result);
-    else
-      Calculate(value.Text(), result);
-    value = Value::String(std::move(result));
-  }
+  // Text and arithmetic values are stored as their text (computed); other
+  // numbers as they are.
+  if (value.IsString()) return SetVariableText(raw_name, value.AsString(), is_string, slot);
+  if (IsArithmeticValue(value)) return SetVariableText(raw_name, value.Text(), is_string, slot);
   const std::string_view name = TrimView(raw_name);
-  // "rnd" exists without an entry: storing to it changes nothing.
-  if (IsRndName(name)) return;
-  const int index = Find(name, slot);
-  if (index >= 0) {
-    variable_table_[static_cast<std::size_t>(index)].value = std::move(value);
-    return;
-  }
-  AddEntry(name, std::move(value), is_string);
+  if (variable* entry = StoreTarget(name, slot))
+    entry->value = std::move(value);
+  else if (!IsRndName(name))
+    AddEntry(name, std::move(value), is_string);
 }
 
 void VariableStore::SetVariableText(std::string_view raw_name, std::string_view text,
                                     bool is_string, VariableSlot& slot) {
-  // SetVariable of Value::String(text), computed into a buffer kept for it
-  // and copied into the entry's own room.
+  // Computed into a buffer kept for it and copied into the entry's own room.
   const bool computed = IsArithmeticText(text, true);
   if (computed) Calculate(text, computed_);
   const std::string_view value = computed ? std::string_view(computed_) : text;
   const std::string_view name = TrimView(raw_name);
-  if (IsRndName(name)) return;
+  if (variable* entry = StoreTarget(name, slot))
+    entry->value.AssignString(value);
+  else if (!IsRndName(name))
+    AddEntry(name, Value::String(std::string(value)), is_string);
+}
+
+variable* VariableStore::StoreTarget(std::string_view name, VariableSlot& slot) {
+  // "rnd" exists without an entry: storing to it changes nothing.
+  if (IsRndName(name)) return nullptr;
   const int index = Find(name, slot);
-  if (index >= 0) {
-    variable_table_[static_cast<std::size_t>(index)].value.AssignString(value);
-    return;
-  }
-  AddEntry(name, Value::String(std::string(value)), is_string);
+  return index < 0 ? nullptr : &variable_table_[static_cast<std::size_t>(index)];
 }
 
 void VariableStore::AddEntry(std::string_view name, Value value, bool is_string) {
@@ -196,21 +191,22 @@ Value VariableStore::ReadVariable(std::string_view name) {
 }
 
 Value VariableStore::ReadVariable(std::string_view name, VariableSlot& slot) {
-  if (IsArithmeticText(name, true)) return Value::String(EvalArithmetic(name, 15));
+  Value made;
+  const Value& read = Read(name, slot, made);
+  return &read == &made ? std::move(made) : read;
+}
+
+const Value& VariableStore::Read(std::string_view name, VariableSlot& slot, Value& made) {
+  if (IsArithmeticText(name, true)) return made = Value::String(EvalArithmetic(name, 15));
   const bool want_string = !name.empty() && name.front() == '%';
   if (want_string) name.remove_prefix(1);
   // Also as "%rnd".
-  if (name == "rnd") return Value::Real(RandomFraction());
+  if (name == "rnd") return made = Value::Real(RandomFraction());
   const int index = Find(name, slot);
-  if (index < 0) return want_string ? Value::String("") : Value::Integer(0);
+  if (index < 0) return made = want_string ? Value::String("") : Value::Integer(0);
   const variable& entry = variable_table_[static_cast<std::size_t>(index)];
   if (entry.is_string == want_string) return entry.value;
-  return Value::Integer(static_cast<std::int64_t>(entry.value.Text().size()));
-}
-
-const variable* VariableStore::EntryOf(std::string_view name, VariableSlot& slot) const {
-  const int index = Find(name, slot);
-  return index < 0 ? nullptr : &variable_table_[static_cast<std::size_t>(index)];
+  return made = Value::Integer(static_cast<std::int64_t>(entry.value.Text().size()));
 }
 
 Value VariableStore::ValueOf(std::string_view name) {
@@ -239,6 +235,23 @@ std::optional<Value> VariableStore::ValueIfExists(std::string_view name, Variabl
   const int index = Find(name, slot);
   if (index < 0) return std::nullopt;
   return ValueOfEntry(name, static_cast<std::size_t>(index));
+}
+
+const std::string* VariableStore::TextIfExists(std::string_view name, VariableSlot& slot,
+                                               std::string& text) {
+  if (!IsRndName(name) && TrimView(name).size() == name.size()) {
+    const int index = Find(name, slot);
+    if (index < 0) return nullptr;
+    // As ValueOfEntry answers, an entry's own string read in place.
+    const variable& entry = variable_table_[static_cast<std::size_t>(index)];
+    const bool own =
+        entry.is_string || (!name.empty() && name.front() != '%' && !IsArithmeticText(name, true));
+    if (own && entry.value.IsString()) return &entry.value.AsString();
+  }
+  std::optional<Value> value = ValueIfExists(name, slot);
+  if (!value) return nullptr;
+  text = std::move(*value).Text();
+  return &text;
 }
 
 Value VariableStore::ValueOfEntry(std::string_view name, std::size_t index) {

@@ -70,29 +70,17 @@ class VariableStore {
   // the two look up the same entry.
   std::optional<Value> ValueIfExists(std::string_view name);
   std::optional<Value> ValueIfExists(std::string_view name, VariableSlot& slot);
-  // ValueIfExists without the copy where its answer is an entry's own value:
-  // that value, or null for a name that names none. Where it is neither,
-  // `ask` is set and ValueIfExists gives the answer.
-  const Value* StoredValueIfExists(std::string_view name, VariableSlot& slot, bool& ask) {
-    if (IsRndName(name) || (!name.empty() && (IsBlank(name.front()) || IsBlank(name.back())))) {
-      ask = true;
-      return nullptr;
-    }
-    const int index = Find(name, slot);
-    if (index < 0) return nullptr;
-    const variable& entry = variable_table_[static_cast<std::size_t>(index)];
-    // As ValueOfEntry answers.
-    if (entry.is_string || (!name.empty() && name.front() != '%' && !IsArithmeticText(name, true)))
-      return &entry.value;
-    ask = true;
-    return nullptr;
-  }
-  // The entry a name (compared as by ReadVariable, without its "%") finds
-  // through its slot, or null; it holds until the store next changes.
-  const variable* EntryOf(std::string_view name, VariableSlot& slot) const;
-  // The same entry, for a caller that replaces its value in place where it
-  // knows SetVariable would store the new value as it stands (a value that
-  // is not arithmetic, to a trimmed name other than "rnd").
+  // The text of ValueIfExists(name, slot), or null where that is nothing:
+  // an entry's own string read in place, any other in `text`. It holds
+  // until the store next changes.
+  const std::string* TextIfExists(std::string_view name, VariableSlot& slot, std::string& text);
+  // ReadVariable(name, slot) without a copy where it is an entry's own
+  // value; any other is made in `made`. It holds until the store next
+  // changes.
+  const Value& Read(std::string_view name, VariableSlot& slot, Value& made);
+  // The entry a name finds, for a caller that replaces its value in place
+  // where it knows SetVariable would store the new value as it stands (a
+  // value that is not arithmetic, to a trimmed name other than "rnd").
   variable* EntryToReplace(std::string_view name, VariableSlot& slot) {
     const int index = Find(name, slot);
     return index < 0 ? nullptr : &variable_table_[static_cast<std::size_t>(index)];
@@ -115,6 +103,9 @@ class VariableStore {
     return FindAndKeep(name, slot);
   }
   int FindAndKeep(std::string_view name, VariableSlot& slot) const;
+  // The entry a store to the (trimmed) name replaces the value of, or null
+  // where it makes one (or, for "rnd", none).
+  variable* StoreTarget(std::string_view name, VariableSlot& slot);
   // Adds the entry of a name found nowhere.
   void AddEntry(std::string_view name, Value value, bool is_string);
   // ValueOf's answer for the entry found by the name.

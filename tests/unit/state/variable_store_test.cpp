@@ -116,9 +116,10 @@ TEST_F(VariableStoreTest, SlotsFollowTheTable) {
   EXPECT_EQ(store.ValueIfExists("b", slot)->Text(), "9");
 }
 
-// The read in place answers as ValueIfExists does, or hands the name back
-// to it: for every kind of entry and every spelling of a name.
-TEST_F(VariableStoreTest, StoredValueIfExistsAnswersAsValueIfExists) {
+// The reads in place answer as the reads that copy: the text of
+// ValueIfExists and the value of ReadVariable, for every kind of entry and
+// every spelling of a name.
+TEST_F(VariableStoreTest, ReadsInPlaceAnswerAsTheReadsThatCopy) {
   store.SetVariable("s", Value::String("text"), true);
   store.SetVariable("n", Value::String("12"), false);
   store.SetVariable("i", Value::Integer(-4), false);
@@ -127,21 +128,19 @@ TEST_F(VariableStoreTest, StoredValueIfExistsAnswersAsValueIfExists) {
   store.SetVariable("1+1", Value::String("5"), false);
   store.SetVariable("\xC6", Value::String("zh"), true);  // Ж
   store.SetVariable(" ", Value::String("4"), false);     // a name trimmed to nothing
-  for (const std::string name : {"s", "S", "n", "N", "i", "r", "%p", "%s", "%n", "1+1", "2", " s",
-                                 "s ", "rnd", "RND", "x", "", "\xE6", "\xC6"}) {
+  for (const std::string name : {"s",   "S", "n",  "N",  "i", "r",  "%p", "%s",   "%n",   "%i",
+                                 "1+1", "2", " s", "s ", "x", "%x", "",   "\xE6", "\xC6", "2*3"}) {
     VariableSlot slot;
     for (int pass = 0; pass < 2; ++pass) {  // found afresh, then through the slot
-      bool ask = false;
-      const Value* stored = store.StoredValueIfExists(name, slot, ask);
+      std::string text;
+      const std::string* known = store.TextIfExists(name, slot, text);
       const std::optional<Value> expected = store.ValueIfExists(name);
-      if (ask) {
-        EXPECT_EQ(stored, nullptr) << name;
-        continue;
+      ASSERT_EQ(known != nullptr, expected.has_value()) << name;
+      if (known) {
+        EXPECT_EQ(*known, expected->Text()) << name;
       }
-      ASSERT_EQ(stored != nullptr, expected.has_value()) << name;
-      if (stored) {
-        EXPECT_EQ(*stored, *expected) << name;
-      }
+      Value made;
+      EXPECT_EQ(store.Read(name, slot, made), store.ReadVariable(name)) << name;
     }
   }
 }
