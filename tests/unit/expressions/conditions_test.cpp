@@ -7,7 +7,6 @@
 
 #include "base/quest_error.h"
 #include "expressions/expression_fixture.h"
-#include "runtime/tokenizer.h"
 #include "support/quest_fixture.h"
 
 namespace beresta {
@@ -197,11 +196,7 @@ TEST_F(ConditionsTest, ConditionMetAgainSeesNewValuesAndTakesItsMessages) {
   int calls = 0;
   host.SetMessageHook([&] { ++calls; });
   Conditions uncached(EngineTestAccess::variables(engine), EngineTestAccess::inventory(engine),
-                      EngineTestAccess::substitution(engine),
-                      [&](std::string_view t, std::vector<std::string>& r) {
-                        host.ProcessMessages();
-                        TokenizeText(t, r);
-                      });
+                      EngineTestAccess::substitution(engine), CuttingTokenizer());
   // Besides, comparisons read straight from their characters: several signs,
   // signs apart, blanks, arithmetic, quotes and an empty side.
   for (const std::string text :
@@ -251,11 +246,7 @@ TEST_F(ConditionsTest, KeptConditionReadsEveryKindOfValueAsACutOne) {
   int calls = 0;
   host.SetMessageHook([&] { ++calls; });
   Conditions uncached(EngineTestAccess::variables(engine), EngineTestAccess::inventory(engine),
-                      EngineTestAccess::substitution(engine),
-                      [&](std::string_view t, std::vector<std::string>& r) {
-                        host.ProcessMessages();
-                        TokenizeText(t, r);
-                      });
+                      EngineTestAccess::substitution(engine), CuttingTokenizer());
   auto& variables = EngineTestAccess::variables(engine);
   const std::vector<Value> values = {
       Value::String("7"),   Value::String("1<2"),  Value::String("and"),   Value::String(" or "),

@@ -10,6 +10,7 @@
 #include "host/headless_host.h"
 #include "runtime/engine.h"
 #include "runtime/engine_test_access.h"
+#include "runtime/tokenizer.h"
 
 namespace beresta::testing_support {
 
@@ -22,6 +23,16 @@ class ExpressionEngine {
   }
   void Text(const std::string& name, const std::string& text) {
     EngineTestAccess::variables(engine).SetVariable(name, Value::String(text), true);
+  }
+
+  // A tokenizer that cuts every text as it stands, letting this host take
+  // its messages first as the engine's does: what the kept plans and parts
+  // are compared with.
+  TokenizeFn CuttingTokenizer() {
+    return [this](std::string_view t, std::vector<std::string>& r) {
+      host.ProcessMessages();
+      TokenizeText(t, r);
+    };
   }
 
   std::vector<std::string> Names() {

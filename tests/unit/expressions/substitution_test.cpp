@@ -392,10 +392,7 @@ TEST(SubstitutionRoadsTest, RunAsCuttingEveryText) {
         }
         // Without messages and cut: every text is cut, as it stands.
         Substitution reference(EngineTestAccess::variables(reference_engine.engine),
-                               [&](std::string_view t, std::vector<std::string>& r) {
-                                 reference_engine.host.ProcessMessages();
-                                 TokenizeText(t, r);
-                               });
+                               reference_engine.CuttingTokenizer());
         Substitution& fast = EngineTestAccess::substitution(engine.engine);
         int reference_calls = 0, fast_calls = 0;
         reference_engine.host.SetMessageHook([&] { ++reference_calls; });
@@ -458,10 +455,7 @@ void ExpectRunAsCutting(const std::string& text, bool valueMode, Click click, in
     EngineTestAccess::variables(e->engine).SetVariable("int", Value::Integer(-12), false);
   }
   Substitution reference(EngineTestAccess::variables(reference_engine.engine),
-                         [&](std::string_view t, std::vector<std::string>& r) {
-                           reference_engine.host.ProcessMessages();
-                           TokenizeText(t, r);
-                         });
+                         reference_engine.CuttingTokenizer());
   Substitution& fast = EngineTestAccess::substitution(engine.engine);
   int reference_calls = 0, fast_calls = 0;
   auto hook = [&](testing_support::ExpressionEngine& e, int& calls, Substitution* caches) {
