@@ -156,7 +156,7 @@ std::optional<bool> Conditions::EvalSingleComparison(const ConditionParts& parts
   // Copied first: a click handled in the messages may change the variables.
   std::string left_side(l), right_side(r);
   messages_->PumpMessages();  // where the comparison's cut takes them
-  return CompareSides(op, std::move(left_side), std::move(right_side));
+  return CompareSides(op, left_side, right_side);
 }
 
 bool Conditions::EvalCondition(const std::string& text) {
@@ -243,24 +243,34 @@ bool Conditions::EvalComparison(const std::string& text) {
     }
   }
 
-  return CompareSides(op, std::move(left), std::move(right));
+  return CompareSides(op, left, right);
 }
 
-bool Conditions::CompareSides(const std::string& op, std::string left, std::string right) {
-  for (std::string* side : {&left, &right}) {
-    if (IsArithmeticText(*side, true)) {
+bool Conditions::CompareSides(const std::string& op, std::string& left, std::string& right) {
+  // Each side's arithmetic look, taken once for both of its uses.
+  ArithmeticKind kinds[2];
+  std::string* sides[2] = {&left, &right};
+  for (int i = 0; i < 2; ++i) {
+    std::string& side = *sides[i];
+    ArithmeticKind kind = ClassifyArithmetic(side);
+    if (kind == ArithmeticKind::kWithOperator) {
       std::string number;
-      Calculate(*side, number);
-      *side = std::move(number);
+      Calculate(side, number);
+      side = std::move(number);
+      kind = ClassifyArithmetic(side);
     }
-    const std::string_view trimmed = TrimView(*side);
-    if (trimmed.size() != side->size()) *side = std::string(trimmed);
+    const std::string_view trimmed = TrimView(side);
+    if (trimmed.size() != side.size()) {
+      side = std::string(trimmed);
+      kind = ClassifyArithmetic(side);
+    }
+    kinds[i] = kind;
   }
 
   int order = 0;  // a held item makes both sides true, which are equal
   if (!inventory_.InventoryHolds(left)) {
-    substitution_.ExpandInPlace(left, true);
-    substitution_.ExpandInPlace(right, true);
+    substitution_.ExpandValueInPlace(left, kinds[0]);
+    substitution_.ExpandValueInPlace(right, kinds[1]);
     order = CompareTexts(left, right);
   }
   return OperatorHolds(op, order);

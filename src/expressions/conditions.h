@@ -50,8 +50,9 @@ class Conditions {
   // A condition of one comparison whose sides hold no sign, quote or
   // control byte, evaluated from its parts; nothing when it is not one.
   std::optional<bool> EvalSingleComparison(const ConditionParts& parts);
-  // The comparison of two operands, once cut.
-  bool CompareSides(const std::string& op, std::string left, std::string right);
+  // The comparison of two operands, once cut (the caller's own copies,
+  // changed here).
+  bool CompareSides(const std::string& op, std::string& left, std::string& right);
   // The parts of the text, after the messages its cut processes.
   std::shared_ptr<const ConditionParts> CutParts(const std::string& text,
                                                  std::shared_ptr<const ConditionParts>& kept);

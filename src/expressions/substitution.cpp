@@ -487,15 +487,24 @@ std::string Substitution::ReplaceLevel(const std::string& text,
 }
 
 void Substitution::ExpandInPlace(std::string& text, bool valueMode) {
+  if (valueMode) return ExpandValueInPlace(text, ClassifyArithmetic(text));
   if (text.empty() || !cut_ || text.find('#') != std::string::npos ||
       text.size() >= limits::kLineLength) {
     text = ExpandText(text, valueMode).Text();
     return;
   }
+  ProcessMessages();  // the group search's cut
+}
+
+void Substitution::ExpandValueInPlace(std::string& text, ArithmeticKind kind) {
+  // Arithmetic text holds no "#".
+  if (text.empty() || !cut_ || text.size() >= limits::kLineLength ||
+      (kind == ArithmeticKind::kNone && text.find('#') != std::string::npos)) {
+    text = ExpandText(text, true).Text();
+    return;
+  }
   // As ExpandText and ComputeValue go, with the same messages.
   ProcessMessages();  // the group search's cut
-  if (!valueMode) return;
-  const ArithmeticKind kind = ClassifyArithmetic(text);
   if (kind == ArithmeticKind::kNone) {
     text = ComputeValue(text).Text();
     return;

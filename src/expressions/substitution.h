@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "arith/inline_arithmetic.h"
 #include "base/text_cache.h"
 #include "host/host.h"
 #include "state/value.h"
@@ -104,6 +105,8 @@ class Substitution {
   // text = ExpandText(text, valueMode).Text(), without the copies where the
   // text holds no group.
   void ExpandInPlace(std::string& text, bool valueMode);
+  // The same in value mode, `kind` being ClassifyArithmetic(text).
+  void ExpandValueInPlace(std::string& text, ArithmeticKind kind);
   // The contents of the top-level groups, with an empty entry for every token
   // outside a group.
   std::vector<std::string> GroupContents(const std::string& text);

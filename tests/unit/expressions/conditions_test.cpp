@@ -219,6 +219,35 @@ TEST_F(ConditionsTest, ConditionMetAgainSeesNewValuesAndTakesItsMessages) {
   EXPECT_FALSE(Holds("a=7"));
 }
 
+// Each side's arithmetic look (numbers, a sum, a sign in front, blanks round
+// a number or a sum, a word, a group, empty) decides whether it is computed
+// and how many messages its value takes: the answer and the count of
+// message-processing calls for each.
+TEST_F(ConditionsTest, SidesOfEveryArithmeticLookCompareWithTheirMessages) {
+  struct Case {
+    const char* condition;
+    bool holds;
+    int calls;
+  };
+  const Case cases[] = {
+      {"a=7", true, 6},     {"7=a", true, 6},       {"a=7,0", false, 6},
+      {"a+1=8", true, 6},   {"8=a+1", true, 6},     {"a-8=-1", true, 6},
+      {"-1=a-8", true, 6},  {"2+3=5", true, 6},     {"2+3 = 5", true, 6},
+      {" 2+3 =5", true, 6}, {"a= 7", true, 6},      {"a=7 ", true, 6},
+      {"a=zz", false, 6},   {"zz=0", true, 6},      {"a=#b$", false, 8},
+      {"#a$=7", true, 8},   {"a=", false, 4},       {"=a", false, 4},
+      {"1.5<2", true, 6},   {"10/4=2.5", false, 6}, {"(1+2)*3=9", true, 6},
+      {"a<>7", false, 6},   {"key=0", true, 2},     {"12345678901234567=1", false, 6},
+  };
+  int calls = 0;
+  host.SetMessageHook([&] { ++calls; });
+  for (const Case& c : cases) {
+    calls = 0;
+    EXPECT_EQ(Holds(c.condition), c.holds) << c.condition;
+    EXPECT_EQ(calls, c.calls) << c.condition;
+  }
+}
+
 // The sides are what the variables held when the parts were read: a click
 // handled at the comparison's messages that changes them (and moves the
 // table by making new ones) changes nothing of this comparison.

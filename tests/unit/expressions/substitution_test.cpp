@@ -177,8 +177,9 @@ class PassGroupsTest : public SubstitutionTest,
 TEST_F(SubstitutionTest, ExpandInPlaceMatchesExpandTextCallForCall) {
   int calls = 0;
   host.SetMessageHook([&] { ++calls; });
-  for (const std::string text : {"", "12", "5+1", "-3", "+3", "3-", "a", "a+1", "zz1", "s",
-                                 "Bob and a", " 7 ", "#a$", "#zz2$+1", "1e2", "\"a\""}) {
+  for (const std::string text :
+       {"",    "12",  "5+1",     "-3",  "+3",    "3-",  "a",       "a+1", "zz1", "s",   "Bob and a",
+        " 7 ", "#a$", "#zz2$+1", "1e2", "\"a\"", "2+3", "(1+2)*3", "-0",  "1,5", "2.50"}) {
     for (const bool value_mode : {false, true}) {
       calls = 0;
       const std::string expected = Expand(text, value_mode);
