@@ -1,6 +1,7 @@
 #include "expressions/substitution.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "arith/inline_arithmetic.h"
 #include "base/limits.h"
@@ -52,6 +53,35 @@ std::vector<std::string> Pieces(const tokens& toks) {
 
 void AppendBounded(std::string& out, std::string_view piece) {
   beresta::AppendBounded(out, piece, limits::kBuiltTextBytes);
+}
+
+// The integer sum of the store takes operands of up to 15 digits whose
+// magnitudes add up to less than this.
+constexpr std::int64_t kCountBound = 1'000'000'000'000'000;  // 10^15
+
+// 1 to 15 digits, read as a number.
+bool ReadCount(std::string_view text, std::int64_t& count) {
+  if (text.empty() || text.size() > 15) return false;
+  count = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    count = count * 10 + (c - '0');
+  }
+  return true;
+}
+
+// The step of a counter's plan ("i+1", "n-20"): a word that is no
+// arithmetic, a lone "+" or "-", then digits; 0 for any other.
+std::int64_t CountStep(const SubstitutionPlan& plan) {
+  if (plan.pieces.size() != 3 || plan.pieces[0].size() != 1 || plan.pieces[0][0].arithmetic)
+    return 0;
+  const SubstitutionPlan::Joined& sign = plan.joined[1];
+  const SubstitutionPlan::Joined& step = plan.joined[2];
+  std::int64_t count = 0;
+  if (!sign.fixed || sign.computed || (sign.text != "+" && sign.text != "-") || !step.fixed ||
+      step.computed || !ReadCount(step.text, count))
+    return 0;
+  return sign.text == "-" ? -count : count;
 }
 
 // The tokens of one text with what the level search asks of them.
@@ -146,6 +176,7 @@ SubstitutionPlan Substitution::Plan(const std::string& text, bool valueMode,
     joined.computed =
         joined.fixed && IsArithmeticText(joined.text, true) && !IsOperatorChar(joined.text.front());
   }
+  plan.count_step = CountStep(plan);
   return plan;
 }
 
@@ -322,15 +353,61 @@ std::string Substitution::Substitute(const std::string& text, bool valueMode) {
   return Substitute(text, valueMode, plan);
 }
 
-std::string Substitution::Substitute(const std::string& text, bool valueMode,
-                                     std::shared_ptr<const SubstitutionPlan>& kept) {
+const SubstitutionPlan* Substitution::PlanFor(const std::string& text, bool valueMode,
+                                              std::shared_ptr<const SubstitutionPlan>& kept) {
   if (!kept) {
-    if (!cut_ || text.size() >= limits::kLineLength) return SubstituteText(text, valueMode);
+    if (!cut_ || text.size() >= limits::kLineLength) return nullptr;
     TextCache<SubstitutionPlan>& cache = plans_[valueMode ? 1 : 0];
     kept = cache.Find(text);
     if (!kept) kept = cache.Insert(text, Plan(text, valueMode, cut_));
   }
-  return Substitute(*kept);
+  return kept.get();
+}
+
+std::string Substitution::Substitute(const std::string& text, bool valueMode,
+                                     std::shared_ptr<const SubstitutionPlan>& kept) {
+  const SubstitutionPlan* plan = PlanFor(text, valueMode, kept);
+  return plan ? Substitute(*plan) : SubstituteText(text, valueMode);
+}
+
+bool Substitution::SubstituteAssigned(const std::string& text,
+                                      std::shared_ptr<const SubstitutionPlan>& kept,
+                                      std::string& value) {
+  const SubstitutionPlan* plan = PlanFor(text, true, kept);
+  if (plan && plan->count_step != 0) return SubstituteCount(*plan, value);
+  value = plan ? Substitute(*plan) : SubstituteText(text, true);
+  return false;
+}
+
+bool Substitution::SubstituteCount(const SubstitutionPlan& plan, std::string& value) {
+  // SubstituteValues's messages and reads, in its order: the text's cut,
+  // then two for each of the three pieces, the name read after its own.
+  ProcessMessages();
+  ProcessMessages();
+  ProcessMessages();
+  const SubstitutionPlan::Word& word = plan.pieces[0][0];
+  std::string scratch;
+  const std::string* known = variables_.TextIfExists(word.text, word.slot, scratch);
+  // A count of plain digits is summed here as the store's integer sum would
+  // sum it; anything else is joined for the store to compute.
+  std::int64_t count = 0;
+  const bool summed =
+      known && ReadCount(*known, count) &&
+      count + (plan.count_step < 0 ? -plan.count_step : plan.count_step) < kCountBound;
+  std::string first;
+  if (!summed) first = ComputeWords(plan.pieces[0]);
+  for (int i = 0; i < 4; ++i) ProcessMessages();
+  if (summed) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, count + plan.count_step);
+    value.assign(digits, written.ptr);
+    return true;
+  }
+  value.clear();
+  AppendBounded(value, first);
+  AppendBounded(value, plan.joined[1].text);
+  AppendBounded(value, plan.joined[2].text);
+  return false;
 }
 
 const std::string& Substitution::SubstituteKept(const std::string& text, bool valueMode,

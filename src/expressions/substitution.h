@@ -3,6 +3,7 @@
 // variable and arithmetic text is computed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ struct SubstitutionPlan {
     std::string text;
   };
   std::vector<Joined> joined;
+  // kValues of a counter's step, a name then "+" or "-" then 1 to 15 digits
+  // ("i+1"): the step, signed; 0 for any other plan.
+  std::int64_t count_step = 0;
   // kGroups: each top-level group and each token outside groups.
   struct Piece {
     enum class Kind {
@@ -100,6 +104,12 @@ class Substitution {
   const std::string& SubstituteKept(const std::string& text, bool valueMode,
                                     std::shared_ptr<const SubstitutionPlan>& kept,
                                     std::string& result);
+  // What an assignment of `text` stores: Substitute(text, true, kept) in
+  // `value`, with the same messages. True where `value` is then already the
+  // computed value the store would make of it (a counter's integer sum),
+  // false where the store is still to compute it.
+  bool SubstituteAssigned(const std::string& text, std::shared_ptr<const SubstitutionPlan>& kept,
+                          std::string& value);
   // Expands all groups of one text, pass after pass; always a string value.
   Value ExpandText(const std::string& text, bool valueMode);
   // text = ExpandText(text, valueMode).Text(), without the copies where the
@@ -141,6 +151,12 @@ class Substitution {
   static SubstitutionPlan PlanGroups(SubstitutionPlan plan, const TokenizeFn& cut);
   // Substitute(plan) for a kValues plan.
   std::string SubstituteValues(const SubstitutionPlan& plan);
+  // SubstituteAssigned for a plan with a count_step.
+  bool SubstituteCount(const SubstitutionPlan& plan, std::string& value);
+  // The plan kept for the text, made where there is none; null for a text
+  // that goes the general way.
+  const SubstitutionPlan* PlanFor(const std::string& text, bool valueMode,
+                                  std::shared_ptr<const SubstitutionPlan>& kept);
   // Substitute(plan) for a kGroups plan.
   std::string SubstituteGroups(const SubstitutionPlan& plan);
   // Appends what a kGroup piece expands to.

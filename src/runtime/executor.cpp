@@ -145,11 +145,16 @@ void Engine::RunInstr(const Statement& statement, RunResult&) {
 }
 
 void Engine::RunAssignment(const Statement& statement) {
-  std::string value = substitution_.Substitute(statement.assigned_value, true, statement.plans[1]);
+  std::string value;
+  const bool computed =
+      substitution_.SubstituteAssigned(statement.assigned_value, statement.plans[1], value);
   std::string substituted;
   const std::string& name =
       substitution_.SubstituteKept(statement.assigned_name, false, statement.plans[0], substituted);
-  variables_.SetVariableText(name, value, false, statement.slot);
+  if (computed)
+    variables_.SetVariableComputed(name, value, false, statement.slot);
+  else
+    variables_.SetVariableText(name, value, false, statement.slot);
 }
 
 }  // namespace beresta

@@ -163,7 +163,11 @@ void VariableStore::SetVariableText(std::string_view raw_name, std::string_view 
   // Computed into a buffer kept for it and copied into the entry's own room.
   const bool computed = IsArithmeticText(text, true);
   if (computed) Calculate(text, computed_);
-  const std::string_view value = computed ? std::string_view(computed_) : text;
+  SetVariableComputed(raw_name, computed ? std::string_view(computed_) : text, is_string, slot);
+}
+
+void VariableStore::SetVariableComputed(std::string_view raw_name, std::string_view value,
+                                        bool is_string, VariableSlot& slot) {
   const std::string_view name = TrimView(raw_name);
   if (variable* entry = StoreTarget(name, slot))
     entry->value.AssignString(value);

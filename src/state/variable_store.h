@@ -62,6 +62,10 @@ class VariableStore {
   // the value first.
   void SetVariableText(std::string_view name, std::string_view text, bool is_string,
                        VariableSlot& slot);
+  // The same for a value already computed as SetVariableText computes an
+  // arithmetic text (stored as it stands).
+  void SetVariableComputed(std::string_view name, std::string_view value, bool is_string,
+                           VariableSlot& slot);
   Value ReadVariable(std::string_view name);
   Value ReadVariable(std::string_view name, VariableSlot& slot);
   Value ValueOf(std::string_view name);
