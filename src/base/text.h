@@ -38,6 +38,14 @@ inline bool SameText(std::string_view a, std::string_view b) {
     std::memcpy(&v, b.data() + n - 8, 8);
     return ((x ^ y) | (u ^ v)) == 0;
   }
+  if (n >= 4) {
+    std::uint32_t x, y, u, v;
+    std::memcpy(&x, a.data(), 4);
+    std::memcpy(&y, b.data(), 4);
+    std::memcpy(&u, a.data() + n - 4, 4);
+    std::memcpy(&v, b.data() + n - 4, 4);
+    return ((x ^ y) | (u ^ v)) == 0;
+  }
   for (std::size_t i = 0; i < n; ++i)
     if (a[i] != b[i]) return false;
   return true;
