@@ -127,6 +127,8 @@ class TLinksRichEdit : public QPlainTextEdit {
   std::int32_t Length() const;
   bool BatchAtLineStart() const;
   void BeginBatch();
+  void ClearPending();
+  static constexpr qsizetype kKeptBatchRoom = qsizetype{1} << 20;  // characters
   void AddPending(std::string_view bytes);
   void AddPendingBreak();
   // After text went into the batch at Qt position `end`.

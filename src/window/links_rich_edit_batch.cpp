@@ -243,9 +243,12 @@ void TLinksRichEdit::Flush() {
       if (to > from) cursor.insertText(pending_.mid(from, to - from), bold);
       at = std::max(at, to);
     }
-    if (at < size) cursor.insertText(pending_.mid(at), plain);
+    if (at == 0)
+      cursor.insertText(pending_, plain);  // the whole batch, without a copy
+    else if (at < size)
+      cursor.insertText(pending_.mid(at), plain);
     cursor.endEditBlock();
-    pending_.clear();
+    ClearPending();
     pending_breaks_.clear();
     pending_bold_.clear();
     follower_->TextAdded();
@@ -294,8 +297,17 @@ void TLinksRichEdit::MakeBold(PaneRange range) {
   cursor.mergeCharFormat(bold);
 }
 
+void TLinksRichEdit::ClearPending() {
+  // The next batch likely grows as large: its room is kept, unless a whole
+  // story went through at once.
+  if (pending_.capacity() > kKeptBatchRoom)
+    pending_.clear();
+  else
+    pending_.resize(0);
+}
+
 void TLinksRichEdit::DropBatch() {
-  pending_.clear();
+  ClearPending();
   pending_breaks_.clear();
   pending_bold_.clear();
   selection_pending_ = false;

@@ -146,9 +146,11 @@ void LogLines::NewLine() {
     if (!chunks_.empty()) {
       bytes = chunks_.back().bytes.size();
       ends = chunks_.back().ends.size();
-      // A full chunk takes no more text: give back what its growth left over.
-      chunks_.back().bytes.shrink_to_fit();
-      chunks_.back().ends.shrink_to_fit();
+      // A full chunk takes no more text: give back what its growth left
+      // over, where that is worth a copy.
+      Chunk& full = chunks_.back();
+      if (full.bytes.capacity() - bytes > bytes / 8 + 64) full.bytes.shrink_to_fit();
+      if (full.ends.capacity() - ends > ends / 8 + 16) full.ends.shrink_to_fit();
     }
     chunks_.emplace_back();
     chunks_.back().lines.reserve(kChunkLines);
