@@ -120,10 +120,19 @@ class TLinksRichEdit : public QPlainTextEdit {
     int from;  // Qt positions within pending_
     int to;
   };
+  // The document's pane length and Qt end position (as they were when the
+  // batch began).
   std::int32_t CommittedLength() const;
+  int CommittedEnd() const;
   std::int32_t Length() const;
   bool BatchAtLineStart() const;
-  void AddPending(const QString& text);
+  void BeginBatch();
+  void ClearPending();
+  static constexpr qsizetype kKeptBatchRoom = qsizetype{1} << 20;  // characters
+  void AddPending(std::string_view bytes);
+  void AddPendingBreak();
+  // After text went into the batch at Qt position `end`.
+  void PendingAdded(int end);
   // Qt positions over the document followed by the batch.
   int QtPosition(std::int64_t offset) const;
   std::int32_t PaneOffset(int position) const;
@@ -131,6 +140,8 @@ class TLinksRichEdit : public QPlainTextEdit {
   void ShowSelection(int anchor, int position);
 
   QString pending_;                  // pane text not yet in the document
+  int base_end_ = 0;                 // the document's end while there is a batch
+  std::int32_t base_length_ = 0;     // its pane length then
   std::vector<int> pending_breaks_;  // where its line breaks are
   std::vector<Piece> pending_bold_;
   bool selection_pending_ = false;

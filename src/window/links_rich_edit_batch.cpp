@@ -22,7 +22,11 @@ constexpr char16_t kControlPictures = 0x2400;
 }  // namespace
 
 std::int32_t TLinksRichEdit::CommittedLength() const {
-  return PaneLength(*document());
+  return pending_.isEmpty() ? PaneLength(*document()) : base_length_;
+}
+
+int TLinksRichEdit::CommittedEnd() const {
+  return pending_.isEmpty() ? document()->characterCount() - 1 : base_end_;
 }
 
 std::int32_t TLinksRichEdit::Length() const {
@@ -37,32 +41,50 @@ bool TLinksRichEdit::BatchAtLineStart() const {
   return last == kBreak || last == kControlPictures + '\r' || last == kControlPictures + '\n';
 }
 
-void TLinksRichEdit::AddPending(const QString& text) {
-  if (text.isEmpty()) return;
-  // Text added at the end carries a selection end that lies there along,
-  // as the document's cursor moves with an insertion at its place.
-  const int end = document()->characterCount() - 1 + static_cast<int>(pending_.size());
+void TLinksRichEdit::BeginBatch() {
+  // The document changes only at a flush (or is replaced with the batch
+  // dropped), so its end is read once per batch.
+  base_end_ = document()->characterCount() - 1;
+  base_length_ = PaneLength(*document());
+  // The widget's cursor moves only after a flush or through Select, so
+  // whether it has an end where text is added is seen here once.
   if (!selection_pending_) {
     const QTextCursor cursor = textCursor();
-    if (cursor.anchor() == end || cursor.position() == end) {
+    if (cursor.anchor() == base_end_ || cursor.position() == base_end_) {
       selection_anchor_ = cursor.anchor();
       selection_position_ = cursor.position();
       selection_pending_ = true;
     }
   }
-  for (qsizetype i = 0; i < text.size(); ++i)
-    if (text.at(i).unicode() == kBreak)
-      pending_breaks_.push_back(static_cast<int>(pending_.size() + i));
-  pending_ += text;
-  if (selection_pending_ && (selection_anchor_ == end || selection_position_ == end)) {
-    const auto added = static_cast<int>(text.size());
-    if (selection_anchor_ == end) selection_anchor_ += added;
-    if (selection_position_ == end) selection_position_ += added;
-    selection_start_ = PaneOffset(std::min(selection_anchor_, selection_position_));
-    selection_length_ =
-        PaneOffset(std::max(selection_anchor_, selection_position_)) - selection_start_;
-  }
   ScheduleFlush();
+}
+
+void TLinksRichEdit::AddPending(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (pending_.isEmpty()) BeginBatch();
+  const int end = base_end_ + static_cast<int>(pending_.size());
+  AppendPaneString(pending_, bytes, &pending_breaks_);
+  PendingAdded(end);
+}
+
+void TLinksRichEdit::AddPendingBreak() {
+  if (pending_.isEmpty()) BeginBatch();
+  const int end = base_end_ + static_cast<int>(pending_.size());
+  pending_breaks_.push_back(static_cast<int>(pending_.size()));
+  pending_ += QChar(kBreak);
+  PendingAdded(end);
+}
+
+void TLinksRichEdit::PendingAdded(int end) {
+  // Text added at the end carries a selection end that lies there along,
+  // as the document's cursor moves with an insertion at its place.
+  if (!selection_pending_ || (selection_anchor_ != end && selection_position_ != end)) return;
+  const int added = base_end_ + static_cast<int>(pending_.size()) - end;
+  if (selection_anchor_ == end) selection_anchor_ += added;
+  if (selection_position_ == end) selection_position_ += added;
+  selection_start_ = PaneOffset(std::min(selection_anchor_, selection_position_));
+  selection_length_ =
+      PaneOffset(std::max(selection_anchor_, selection_position_)) - selection_start_;
 }
 
 int TLinksRichEdit::QtPosition(std::int64_t offset) const {
@@ -83,11 +105,11 @@ int TLinksRichEdit::QtPosition(std::int64_t offset) const {
   std::int64_t position = within - static_cast<std::int64_t>(low);
   if (low > 0 && within == pending_breaks_[low - 1] + static_cast<std::int64_t>(low))
     position = pending_breaks_[low - 1] + 1;
-  return document()->characterCount() - 1 + static_cast<int>(position);
+  return CommittedEnd() + static_cast<int>(position);
 }
 
 std::int32_t TLinksRichEdit::PaneOffset(int position) const {
-  const int end = document()->characterCount() - 1;
+  const int end = CommittedEnd();
   if (position <= end) return ToPaneOffset(*document(), position);
   const int within = std::min(position - end, static_cast<int>(pending_.size()));
   const auto breaks = std::lower_bound(pending_breaks_.begin(), pending_breaks_.end(), within) -
@@ -103,8 +125,8 @@ std::int32_t TLinksRichEdit::AppendLine(std::string_view bytes) {
     explicit BatchPane(TLinksRichEdit& pane) : pane_(pane) {}
     bool AtLineStart() const { return pane_.BatchAtLineStart(); }
     std::int32_t Length() const { return pane_.Length(); }
-    void Add(std::string_view text) { pane_.AddPending(PaneString(text)); }
-    void AddBreak() { pane_.AddPending(QString(QChar(kBreak))); }
+    void Add(std::string_view text) { pane_.AddPending(text); }
+    void AddBreak() { pane_.AddPendingBreak(); }
 
    private:
     TLinksRichEdit& pane_;
@@ -113,7 +135,7 @@ std::int32_t TLinksRichEdit::AppendLine(std::string_view bytes) {
 }
 
 void TLinksRichEdit::Append(std::string_view bytes) {
-  AddPending(PaneString(bytes));
+  AddPending(bytes);
 }
 
 std::string TLinksRichEdit::Text() const {
@@ -153,7 +175,7 @@ void TLinksRichEdit::BoldSelection() {
   }
   QTextCharFormat bold;
   bold.setFontWeight(QFont::Bold);
-  const int end = document()->characterCount() - 1;
+  const int end = CommittedEnd();
   if (from < end) {
     QTextCursor cursor(document());
     cursor.setPosition(from);
@@ -221,9 +243,12 @@ void TLinksRichEdit::Flush() {
       if (to > from) cursor.insertText(pending_.mid(from, to - from), bold);
       at = std::max(at, to);
     }
-    if (at < size) cursor.insertText(pending_.mid(at), plain);
+    if (at == 0)
+      cursor.insertText(pending_, plain);  // the whole batch, without a copy
+    else if (at < size)
+      cursor.insertText(pending_.mid(at), plain);
     cursor.endEditBlock();
-    pending_.clear();
+    ClearPending();
     pending_breaks_.clear();
     pending_bold_.clear();
     follower_->TextAdded();
@@ -272,8 +297,17 @@ void TLinksRichEdit::MakeBold(PaneRange range) {
   cursor.mergeCharFormat(bold);
 }
 
+void TLinksRichEdit::ClearPending() {
+  // The next batch likely grows as large: its room is kept, unless a whole
+  // story went through at once.
+  if (pending_.capacity() > kKeptBatchRoom)
+    pending_.clear();
+  else
+    pending_.resize(0);
+}
+
 void TLinksRichEdit::DropBatch() {
-  pending_.clear();
+  ClearPending();
   pending_breaks_.clear();
   pending_bold_.clear();
   selection_pending_ = false;

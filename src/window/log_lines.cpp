@@ -140,13 +140,22 @@ void LogLines::Fold() {
 void LogLines::NewLine() {
   Fold();
   if (chunks_.empty() || chunks_.back().lines.size() == kChunkLines) {
+    // The next chunk likely takes about as much as the last: room for that
+    // at once, rather than growing it by copies.
+    std::size_t bytes = 0, ends = 0;
     if (!chunks_.empty()) {
-      // A full chunk takes no more text: give back what its growth left over.
-      chunks_.back().bytes.shrink_to_fit();
-      chunks_.back().ends.shrink_to_fit();
+      bytes = chunks_.back().bytes.size();
+      ends = chunks_.back().ends.size();
+      // A full chunk takes no more text: give back what its growth left
+      // over, where that is worth a copy.
+      Chunk& full = chunks_.back();
+      if (full.bytes.capacity() - bytes > bytes / 8 + 64) full.bytes.shrink_to_fit();
+      if (full.ends.capacity() - ends > ends / 8 + 16) full.ends.shrink_to_fit();
     }
     chunks_.emplace_back();
     chunks_.back().lines.reserve(kChunkLines);
+    chunks_.back().bytes.reserve(bytes + bytes / 8);
+    chunks_.back().ends.reserve(ends + ends / 8);
   }
   Chunk& chunk = chunks_.back();
   chunk.bytes += "\r\n";

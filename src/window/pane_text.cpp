@@ -69,18 +69,29 @@ const ByteTables& Tables() {
 
 }  // namespace
 
-QString PaneString(std::string_view bytes) {
+void AppendPaneString(QString& text, std::string_view bytes, std::vector<int>* breaks) {
   const ByteTables& t = Tables();
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
+  // Written through the buffer: appending a character at a time checks the
+  // string's sharing and capacity for each.
+  const qsizetype from = text.size();
+  text.resize(from + static_cast<qsizetype>(bytes.size()));
+  char16_t* const start = reinterpret_cast<char16_t*>(text.data()) + from;
+  char16_t* out = start;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-      text += QChar(kBreak);
+      if (breaks) breaks->push_back(static_cast<int>(from + (out - start)));
+      *out++ = kBreak;
       ++i;
     } else {
-      text += QChar(t.to_char[static_cast<unsigned char>(bytes[i])]);
+      *out++ = t.to_char[static_cast<unsigned char>(bytes[i])];
     }
   }
+  text.truncate(from + (out - start));
+}
+
+QString PaneString(std::string_view bytes) {
+  QString text;
+  AppendPaneString(text, bytes);
   return text;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace beresta {
 
@@ -19,6 +20,9 @@ namespace beresta {
 // the other control bytes (tab aside) show as their control pictures, which
 // keeps them one character each and brings them back unchanged.
 QString PaneString(std::string_view bytes);
+// The same onto the end of a text; with `breaks`, the positions of the
+// paragraph breaks it adds are appended there.
+void AppendPaneString(QString& text, std::string_view bytes, std::vector<int>* breaks = nullptr);
 
 // Pane text back to bytes; characters that Windows-1251 cannot write (typed
 // by the player into the input box) become "?".

@@ -88,6 +88,7 @@ void QtHost::LogAppendLine(const std::string& text) {
 void QtHost::FlushLog() {
   if (!log_changed_) return;
   log_changed_ = false;
+  log_shown_.start();
   log_follower_->BeforeAdding();
   log_->Changed();
   log_follower_->TextAdded();
@@ -159,8 +160,10 @@ void QtHost::PauseTick() {
 void QtHost::HandleEvents() {
   QElapsedTimer cost;
   cost.start();
-  // The story's batch shows itself on a timer of its own.
-  FlushLog();
+  // The story's batch shows itself on a timer of its own; the log is shown
+  // as often. Every round would repaint it and its scroll bars each few
+  // milliseconds, which costs more than the lines.
+  if (!log_shown_.isValid() || log_shown_.hasExpired(TLinksRichEdit::kShowIntervalMs)) FlushLog();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   // Showing the batches and painting may take longer than the run between
   // two rounds; spacing the rounds by four times their cost keeps the run

@@ -109,6 +109,7 @@ class QtHost : public Host {
   EndFollower* log_follower_;
   std::uint64_t link_epoch_ = 0;
   bool log_changed_ = false;
+  QElapsedTimer log_shown_;  // since the log pane was last brought up to date
   MessageClock messages_due_;
   bool aborting_ = false;
   ModalAnswers modals_;

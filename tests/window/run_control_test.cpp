@@ -1,10 +1,12 @@
 // Ending runs the player cannot otherwise leave: a close request while the
 // input box is open, and a close or Stop during a pause, while the clicks
-// that came during the pause wait for the next message round.
+// that came during the pause wait for the next message round. The log pane
+// shows a long run as it goes.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -108,6 +110,30 @@ class RunControlTest : public QObject {
     QCOMPARE(OpenBox(), nullptr);
     QCOMPARE(w.form.RunDepth(), 0);
     QVERIFY(!w.form.isVisible());
+  }
+
+  // The log pane is brought up to date during a run (every so often, not at
+  // every round) and once more when it ends: its view then reaches the last
+  // line.
+  void logPaneShowsARunAsItGoes() {
+    Window w;
+    WriteQuest("test.qst", kLoopUntilStopped);
+    LogPane& log = *w.form.Memo1;
+    QScrollBar& bar = *log.verticalScrollBar();
+    WhenReady shown([&] { return w.form.RunDepth() == 1 && bar.maximum() > 200; },
+                    [&] {
+                      EngineTestAccess::variables(w.form.engine())
+                          .SetVariable("stop", Value::String("1"), false);
+                    });
+    StopAfterAWhile(w.form);
+    w.Load();
+    QVERIFY(shown.done);
+    QVERIFY(w.Log().contains("goto fin\r\npln done\r\nend"));
+    // Nothing left for the view to take in, and it follows to the end.
+    const int range = bar.maximum();
+    log.Changed();
+    QCOMPARE(bar.maximum(), range);
+    QTRY_COMPARE(bar.value(), bar.maximum());
   }
 
   // A click during a pause waits: it is not handled by the pause's ticks,

@@ -89,6 +89,39 @@ class StoryBatchTest : public QObject {
         << QStringList{"line x", "select -4 3", "select 5 1000", "bold", "select 1000 2"};
     QTest::newRow("lone CR and LF are characters, not breaks")
         << QStringList{"add a\rb", "line c\n", "line d", "add \r", "line e", "select 6 5", "bold"};
+    // Links as the runtime makes them, a caption line selected and made bold
+    // each, with plain lines and appends between them, all in one batch; the
+    // last caption's selection lies at the end and moves along with the
+    // lines added behind it.
+    QTest::newRow("many captions made bold in one batch") << [] {
+      QStringList steps;
+      int length = 5;  // "Memo2"
+      for (int i = 0; i < 120; ++i) {
+        const QString caption = QString("Choice %1").arg(i);
+        steps << "line " + caption;
+        length += 2;
+        steps << QString("select %1 %2").arg(length).arg(caption.size() + 1) << "bold";
+        length += static_cast<int>(caption.size());
+        if (i % 7 == 0) {
+          steps << "line plain \r text"
+                << "add  more";
+          length += 2 + 17;
+        }
+      }
+      steps << "select 30 20"
+            << "bold"
+            << "line after";
+      return steps;
+    }();
+    // The document's cursor at the text's end as a batch begins: the lines
+    // of the batch carry it along.
+    QTest::newRow("a shown selection at the end, then many lines") << [] {
+      QStringList steps{"line Caption", "select 7 8", "bold", "flush"};
+      for (int i = 0; i < 200; ++i) steps << QString("line line %1").arg(i);
+      steps << "select 40 10"
+            << "bold";
+      return steps;
+    }();
     QTest::newRow("many lines in one batch, then a selection far back") << [] {
       QStringList steps;
       for (int i = 0; i < 300; ++i) steps << QString("line line %1").arg(i);
