@@ -1,5 +1,6 @@
 #include "host/bounded_log.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/pane_lines.h"
@@ -7,51 +8,127 @@
 namespace beresta {
 namespace {
 
-bool HasBreakByte(std::string_view text) {
-  return std::memchr(text.data(), '\r', text.size()) || std::memchr(text.data(), '\n', text.size());
+// Where the first break in `bytes` ends, after `before` (the byte in front
+// of them, or -1), or npos.
+std::size_t FirstBreakEnd(int before, std::string_view bytes) {
+  if (bytes.empty()) return std::string_view::npos;
+  if (before == '\r' && bytes[0] == '\n') return 1;
+  const std::size_t at = bytes.find("\r\n");
+  return at == std::string_view::npos ? at : at + 2;
 }
 
 }  // namespace
 
-BoundedLog::BoundedLog(std::string text, std::size_t max_lines)
-    : max_lines_(max_lines), text_(std::move(text)) {
-  NoteBreaks(0);
-}
-
-void BoundedLog::NoteBreaks(std::size_t from) {
-  for (std::size_t i = text_.find("\r\n", from); i != std::string::npos;
-       i = text_.find("\r\n", i + 2))
-    starts_.push_back(dropped_ + i + 2);
-}
-
-void BoundedLog::AppendLine(const std::string& text) {
-  const std::size_t old_size = text_.size();
-  const bool at_line_start = EndsLine(text_);
-  AppendPaneLine(text_, text);
-  if (!HasBreakByte(text)) {
-    // The one break is the one put in: after the text at a line start (a CR
-    // at the old end meets the text's first byte, no LF), else before it.
-    starts_.push_back(dropped_ + (at_line_start ? text_.size() : old_size + 2));
-  } else {
-    // A CR at the old end may pair with an LF put after it.
-    NoteBreaks(old_size > 0 ? old_size - 1 : 0);
+// The adapter AppendPaneLine writes through. A text without an LF makes no
+// break of its own (its CR, if last, meets the break's CR, not an LF), so
+// then only the break put in is noted, without a search.
+class BoundedLog::Pane {
+ public:
+  Pane(BoundedLog& log, bool plain) : log_(log), plain_(plain) {}
+  bool AtLineStart() const { return log_.last_ < 0 || log_.last_ == '\n' || log_.last_ == '\r'; }
+  // The offset AppendPaneLine returns is not used for the log.
+  std::int32_t Length() const { return 0; }
+  void Add(std::string_view bytes) { plain_ ? log_.Write(bytes) : log_.Add(bytes); }
+  void AddBreak() {
+    if (!plain_) return log_.Add("\r\n");
+    log_.Write("\r\n");
+    log_.NoteStart(log_.end_);
   }
-  if (starts_.size() > max_lines_ + max_lines_ / 4) DropTo(max_lines_);
+
+ private:
+  BoundedLog& log_;
+  bool plain_;
+};
+
+BoundedLog::BoundedLog(std::string_view text, std::size_t max_lines, std::size_t chunk_bytes)
+    : max_lines_(std::max<std::size_t>(max_lines, 1)),
+      chunk_bytes_(std::max<std::size_t>(chunk_bytes, 1)) {
+  Add(text);
 }
 
-const std::string& BoundedLog::Text() const {
-  if (starts_.size() > max_lines_) DropTo(max_lines_);
-  return text_;
+void BoundedLog::AppendLine(std::string_view text) {
+  Pane pane(*this, head_done_ && std::memchr(text.data(), '\n', text.size()) == nullptr);
+  AppendPaneLine(pane, text);
 }
 
-void BoundedLog::DropTo(std::size_t keep) const {
-  const std::size_t drop = starts_.size() - keep;
-  const auto from = static_cast<std::size_t>(starts_.front() - dropped_);
-  const auto to = static_cast<std::size_t>(starts_[drop] - dropped_);
-  text_.erase(from, to - from);
-  dropped_ += to - from;
-  // Positions count from the first byte ever logged, so those kept stay.
-  starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(drop));
+std::string BoundedLog::Text() const {
+  std::string text;
+  ForEachPiece([&](std::string_view piece) { text += piece; });
+  return text;
+}
+
+void BoundedLog::Add(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (!head_done_) {
+    bytes = AddToHead(bytes);
+    if (bytes.empty()) return;
+  }
+  const std::uint64_t from = end_;
+  const bool cr_before = last_ == '\r';
+  Write(bytes);
+  // A break is an LF after a CR; a CR at the old end pairs with an LF first.
+  const char* const data = bytes.data();
+  for (auto lf = static_cast<const char*>(std::memchr(data, '\n', bytes.size())); lf != nullptr;) {
+    const auto at = static_cast<std::size_t>(lf - data);
+    if (at > 0 ? data[at - 1] == '\r' : cr_before) NoteStart(from + at + 1);
+    lf = static_cast<const char*>(std::memchr(lf + 1, '\n', bytes.size() - at - 1));
+  }
+}
+
+std::string_view BoundedLog::AddToHead(std::string_view bytes) {
+  const std::size_t end = FirstBreakEnd(last_, bytes);
+  const std::size_t taken = std::min(end, bytes.size());
+  head_.append(bytes.data(), taken);
+  last_ = static_cast<unsigned char>(bytes[taken - 1]);
+  if (end == std::string_view::npos) return {};
+  head_done_ = true;
+  NoteStart(0);
+  return bytes.substr(taken);
+}
+
+void BoundedLog::Write(std::string_view bytes) {
+  if (bytes.empty()) return;
+  end_ += bytes.size();
+  last_ = static_cast<unsigned char>(bytes.back());
+  if (bytes.size() <= room_) {
+    std::memcpy(tail_, bytes.data(), bytes.size());
+    tail_ += bytes.size();
+    room_ -= bytes.size();
+    return;
+  }
+  WriteToNewChunks(bytes);
+}
+
+void BoundedLog::WriteToNewChunks(std::string_view bytes) {
+  // Fills the last chunk, so that every chunk but the last is full.
+  while (!bytes.empty()) {
+    if (room_ == 0) {
+      chunks_.push_back(std::unique_ptr<char[]>(new char[chunk_bytes_]));
+      tail_ = chunks_.back().get();
+      room_ = chunk_bytes_;
+    }
+    const std::size_t n = std::min(bytes.size(), room_);
+    std::memcpy(tail_, bytes.data(), n);
+    tail_ += n;
+    room_ -= n;
+    bytes.remove_prefix(n);
+  }
+}
+
+void BoundedLog::NoteStart(std::uint64_t start) {
+  if (starts_.size() < max_lines_) {
+    // Room for all at once: the ring is never moved as it fills.
+    if (starts_.empty()) starts_.reserve(max_lines_);
+    starts_.push_back(start);
+    return;
+  }
+  starts_[oldest_] = start;
+  oldest_ = oldest_ + 1 == max_lines_ ? 0 : oldest_ + 1;
+  const std::uint64_t kept_from = KeptFrom();
+  while (chunks_.size() > 1 && base_ + chunk_bytes_ <= kept_from) {
+    base_ += chunk_bytes_;
+    chunks_.pop_front();
+  }
 }
 
 }  // namespace beresta

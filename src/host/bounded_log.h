@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/limits.h"
@@ -15,26 +18,71 @@ namespace beresta {
 
 class BoundedLog {
  public:
-  explicit BoundedLog(std::string text, std::size_t max_lines = limits::kLogPaneLines);
+  // Bytes a chunk of the text holds: old lines leave a whole chunk at a
+  // time, so nothing kept is ever moved.
+  static constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
+
+  // max_lines below one counts as one (the newest line is always kept).
+  explicit BoundedLog(std::string_view text, std::size_t max_lines = limits::kLogPaneLines,
+                      std::size_t chunk_bytes = kChunkBytes);
 
   // The panes' line rule (AppendPaneLine).
-  void AppendLine(const std::string& text);
-  // The text with at most max_lines lines after the first.
-  const std::string& Text() const;
+  void AppendLine(std::string_view text);
+
+  // The text with at most max_lines lines after the first, handed to
+  // `piece` (a callable taking a std::string_view) a piece at a time, in
+  // order; a writer streams them without joining.
+  template <typename Piece>
+  void ForEachPiece(Piece piece) const {
+    if (!head_.empty()) piece(std::string_view(head_));
+    if (chunks_.empty()) return;
+    auto skip = static_cast<std::size_t>(KeptFrom() - base_);
+    const std::size_t last = chunks_.size() - 1;
+    for (std::size_t i = 0; i <= last; ++i) {
+      const std::size_t size = i == last ? chunk_bytes_ - room_ : chunk_bytes_;
+      if (skip < size) piece(std::string_view(chunks_[i].get() + skip, size - skip));
+      skip = skip > size ? skip - size : 0;
+    }
+  }
+  // The same text joined: a copy, for the readers that need it whole.
+  std::string Text() const;
 
  private:
-  // Drops the oldest lines after the first down to `keep`.
-  void DropTo(std::size_t keep) const;
-  void NoteBreaks(std::size_t from);
+  class Pane;
+
+  // Adds bytes at the end, noting the breaks they make (with a CR at the old
+  // end too).
+  void Add(std::string_view bytes);
+  // Adds bytes of the first line until it ends; returns what is after it.
+  std::string_view AddToHead(std::string_view bytes);
+  // Adds bytes after the first line, noting no break.
+  void Write(std::string_view bytes);
+  void WriteToNewChunks(std::string_view bytes);
+  // A line begins at `start`: keeps it, letting the oldest go past the bound.
+  void NoteStart(std::uint64_t start);
+  // Where the kept text resumes after the first line.
+  std::uint64_t KeptFrom() const { return starts_[oldest_]; }
 
   std::size_t max_lines_;
-  // Trimmed lazily, a batch at a time, so that a line costs the same however
-  // full the pane is.
-  mutable std::string text_;
-  // Where each line after the first begins, counted from the very first
-  // byte ever logged; dropped_ is the count of bytes dropped since.
-  mutable std::vector<std::uint64_t> starts_;
-  mutable std::uint64_t dropped_ = 0;
+  std::size_t chunk_bytes_;
+  // The first line with its break; all of the text while no break is there.
+  std::string head_;
+  bool head_done_ = false;
+  // The text after the first line in chunks of chunk_bytes_, all full but
+  // the last, which has room_ bytes left at tail_. Positions count the bytes
+  // after the first line ever logged; base_ is where the front chunk begins.
+  std::deque<std::unique_ptr<char[]>> chunks_;
+  char* tail_ = nullptr;
+  std::size_t room_ = 0;
+  std::uint64_t base_ = 0;
+  std::uint64_t end_ = 0;
+  // Where each kept line after the first begins: a ring of at most
+  // max_lines_, the oldest at oldest_.
+  std::vector<std::uint64_t> starts_;
+  std::size_t oldest_ = 0;
+  // The text's last byte (whether a pane is at a line start, and a CR an LF
+  // may pair with), or none.
+  int last_ = -1;
 };
 
 }  // namespace beresta
