@@ -36,12 +36,12 @@ class BoundedLog {
   void ForEachPiece(Piece piece) const {
     if (!head_.empty()) piece(std::string_view(head_));
     if (chunks_.empty()) return;
+    // What is dropped lies in the front chunk: chunks before it are freed.
     auto skip = static_cast<std::size_t>(KeptFrom() - base_);
     const std::size_t last = chunks_.size() - 1;
-    for (std::size_t i = 0; i <= last; ++i) {
+    for (std::size_t i = 0; i <= last; ++i, skip = 0) {
       const std::size_t size = i == last ? chunk_bytes_ - room_ : chunk_bytes_;
       if (skip < size) piece(std::string_view(chunks_[i].get() + skip, size - skip));
-      skip = skip > size ? skip - size : 0;
     }
   }
   // The same text joined: a copy, for the readers that need it whole.
