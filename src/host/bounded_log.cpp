@@ -32,7 +32,7 @@ class BoundedLog::Pane {
   void AddBreak() {
     if (!plain_) return log_.Add("\r\n");
     log_.Write("\r\n");
-    log_.NoteStart(log_.end_);
+    log_.NoteBreak(log_.end_ - 1);
   }
 
  private:
@@ -70,7 +70,7 @@ void BoundedLog::Add(std::string_view bytes) {
   const char* const data = bytes.data();
   for (auto lf = static_cast<const char*>(std::memchr(data, '\n', bytes.size())); lf != nullptr;) {
     const auto at = static_cast<std::size_t>(lf - data);
-    if (at > 0 ? data[at - 1] == '\r' : cr_before) NoteStart(from + at + 1);
+    if (at > 0 ? data[at - 1] == '\r' : cr_before) NoteBreak(from + at);
     lf = static_cast<const char*>(std::memchr(lf + 1, '\n', bytes.size() - at - 1));
   }
 }
@@ -82,7 +82,7 @@ std::string_view BoundedLog::AddToHead(std::string_view bytes) {
   last_ = static_cast<unsigned char>(bytes[taken - 1]);
   if (end == std::string_view::npos) return {};
   head_done_ = true;
-  NoteStart(0);
+  lines_ = 1;
   return bytes.substr(taken);
 }
 
@@ -103,8 +103,8 @@ void BoundedLog::WriteToNewChunks(std::string_view bytes) {
   // Fills the last chunk, so that every chunk but the last is full.
   while (!bytes.empty()) {
     if (room_ == 0) {
-      chunks_.push_back(std::unique_ptr<char[]>(new char[chunk_bytes_]));
-      tail_ = chunks_.back().get();
+      chunks_.push_back({std::unique_ptr<char[]>(new char[chunk_bytes_])});
+      tail_ = chunks_.back().bytes.get();
       room_ = chunk_bytes_;
     }
     const std::size_t n = std::min(bytes.size(), room_);
@@ -115,20 +115,38 @@ void BoundedLog::WriteToNewChunks(std::string_view bytes) {
   }
 }
 
-void BoundedLog::NoteStart(std::uint64_t start) {
-  if (starts_.size() < max_lines_) {
-    // Room for all at once: the ring is never moved as it fills.
-    if (starts_.empty()) starts_.reserve(max_lines_);
-    starts_.push_back(start);
-    return;
-  }
-  starts_[oldest_] = start;
-  oldest_ = oldest_ + 1 == max_lines_ ? 0 : oldest_ + 1;
-  const std::uint64_t kept_from = KeptFrom();
-  while (chunks_.size() > 1 && base_ + chunk_bytes_ <= kept_from) {
-    base_ += chunk_bytes_;
+void BoundedLog::NoteBreak(std::uint64_t lf) {
+  ++lines_;
+  const auto chunk = static_cast<std::size_t>((lf - base_) / chunk_bytes_);
+  ++chunks_[chunk].breaks;
+  if (chunk > 0 && ++later_breaks_ >= max_lines_) FreeOldChunks();
+}
+
+void BoundedLog::FreeOldChunks() {
+  // The newest max_lines_ lines all begin after the front chunk.
+  while (chunks_.size() > 1 && later_breaks_ >= max_lines_) {
+    before_front_ = chunks_.front().bytes[chunk_bytes_ - 1];
+    freed_breaks_ += chunks_.front().breaks;
     chunks_.pop_front();
+    base_ += chunk_bytes_;
+    later_breaks_ -= chunks_.front().breaks;
   }
+}
+
+std::uint64_t BoundedLog::KeptFrom() const {
+  if (lines_ <= max_lines_) return 0;
+  // The kept text resumes after this break of the front chunk: were it in a
+  // later one, the newest max_lines_ lines would all begin after the front
+  // chunk, which would have been freed.
+  std::uint64_t wanted = lines_ - max_lines_ - freed_breaks_;
+  const char* const data = chunks_.front().bytes.get();
+  const std::size_t size = chunks_.size() == 1 ? chunk_bytes_ - room_ : chunk_bytes_;
+  for (auto lf = static_cast<const char*>(std::memchr(data, '\n', size)); lf != nullptr;) {
+    const auto at = static_cast<std::size_t>(lf - data);
+    if ((at > 0 ? data[at - 1] : before_front_) == '\r' && --wanted == 0) return base_ + at + 1;
+    lf = static_cast<const char*>(std::memchr(lf + 1, '\n', size - at - 1));
+  }
+  return end_;  // not reached: the counts put the break in the front chunk
 }
 
 }  // namespace beresta

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/limits.h"
 
@@ -36,12 +35,12 @@ class BoundedLog {
   void ForEachPiece(Piece piece) const {
     if (!head_.empty()) piece(std::string_view(head_));
     if (chunks_.empty()) return;
-    // What is dropped lies in the front chunk: chunks before it are freed.
     auto skip = static_cast<std::size_t>(KeptFrom() - base_);
     const std::size_t last = chunks_.size() - 1;
-    for (std::size_t i = 0; i <= last; ++i, skip = 0) {
+    for (std::size_t i = skip / chunk_bytes_; i <= last; ++i) {
       const std::size_t size = i == last ? chunk_bytes_ - room_ : chunk_bytes_;
-      if (skip < size) piece(std::string_view(chunks_[i].get() + skip, size - skip));
+      const std::size_t from = i == skip / chunk_bytes_ ? skip % chunk_bytes_ : 0;
+      if (from < size) piece(std::string_view(chunks_[i].bytes.get() + from, size - from));
     }
   }
   // The same text joined: a copy, for the readers that need it whole.
@@ -49,6 +48,11 @@ class BoundedLog {
 
  private:
   class Pane;
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    // The breaks whose LF is in this chunk.
+    std::size_t breaks = 0;
+  };
 
   // Adds bytes at the end, noting the breaks they make (with a CR at the old
   // end too).
@@ -58,10 +62,13 @@ class BoundedLog {
   // Adds bytes after the first line, noting no break.
   void Write(std::string_view bytes);
   void WriteToNewChunks(std::string_view bytes);
-  // A line begins at `start`: keeps it, letting the oldest go past the bound.
-  void NoteStart(std::uint64_t start);
-  // Where the kept text resumes after the first line.
-  std::uint64_t KeptFrom() const { return starts_[oldest_]; }
+  // A break's LF is at `lf`: one more line, and old chunks freed when the
+  // lines after the front chunk are enough.
+  void NoteBreak(std::uint64_t lf);
+  void FreeOldChunks();
+  // Where the kept text resumes after the first line: the start of the
+  // max_lines-th newest line, found from the counts of breaks.
+  std::uint64_t KeptFrom() const;
 
   std::size_t max_lines_;
   std::size_t chunk_bytes_;
@@ -71,15 +78,19 @@ class BoundedLog {
   // The text after the first line in chunks of chunk_bytes_, all full but
   // the last, which has room_ bytes left at tail_. Positions count the bytes
   // after the first line ever logged; base_ is where the front chunk begins.
-  std::deque<std::unique_ptr<char[]>> chunks_;
+  std::deque<Chunk> chunks_;
   char* tail_ = nullptr;
   std::size_t room_ = 0;
   std::uint64_t base_ = 0;
   std::uint64_t end_ = 0;
-  // Where each kept line after the first begins: a ring of at most
-  // max_lines_, the oldest at oldest_.
-  std::vector<std::uint64_t> starts_;
-  std::size_t oldest_ = 0;
+  // Lines ever begun after the first line's break (that break's included).
+  std::uint64_t lines_ = 0;
+  // Breaks in the chunks freed, and in those after the front one.
+  std::uint64_t freed_breaks_ = 0;
+  std::uint64_t later_breaks_ = 0;
+  // The byte in front of the front chunk (a CR there pairs with an LF first
+  // in it).
+  char before_front_ = '\n';
   // The text's last byte (whether a pane is at a line start, and a CR an LF
   // may pair with), or none.
   int last_ = -1;
