@@ -47,8 +47,33 @@ BoundedLog::BoundedLog(std::string_view text, std::size_t max_lines, std::size_t
 }
 
 void BoundedLog::AppendLine(std::string_view text) {
-  Pane pane(*this, head_done_ && std::memchr(text.data(), '\n', text.size()) == nullptr);
+  const bool plain = head_done_ && std::memchr(text.data(), '\n', text.size()) == nullptr;
+  if (plain && text.size() + 2 <= room_) return AppendInRoom(text);
+  Pane pane(*this, plain);
   AppendPaneLine(pane, text);
+}
+
+void BoundedLog::AppendInRoom(std::string_view text) {
+  // AppendPaneLine's rule, written at once.
+  char* const out = tail_;
+  const std::size_t n = text.size();
+  if (last_ == '\n' || last_ == '\r') {
+    std::memcpy(out, text.data(), n);
+    out[n] = '\r';
+    out[n + 1] = '\n';
+    last_ = '\n';
+  } else {
+    out[0] = '\r';
+    out[1] = '\n';
+    std::memcpy(out + 2, text.data(), n);
+    last_ = n > 0 ? static_cast<unsigned char>(text.back()) : '\n';
+  }
+  tail_ += n + 2;
+  room_ -= n + 2;
+  end_ += n + 2;
+  ++lines_;
+  ++tail_chunk_->breaks;
+  if (tail_chunk_ != &chunks_.front() && ++later_breaks_ >= max_lines_) FreeOldChunks();
 }
 
 std::string BoundedLog::Text() const {
@@ -103,8 +128,8 @@ void BoundedLog::WriteToNewChunks(std::string_view bytes) {
   // Fills the last chunk, so that every chunk but the last is full.
   while (!bytes.empty()) {
     if (room_ == 0) {
-      chunks_.push_back({std::unique_ptr<char[]>(new char[chunk_bytes_])});
-      tail_ = chunks_.back().bytes.get();
+      tail_chunk_ = &chunks_.emplace_back(std::unique_ptr<char[]>(new char[chunk_bytes_]));
+      tail_ = tail_chunk_->bytes.get();
       room_ = chunk_bytes_;
     }
     const std::size_t n = std::min(bytes.size(), room_);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/limits.h"
 
@@ -49,6 +50,7 @@ class BoundedLog {
  private:
   class Pane;
   struct Chunk {
+    explicit Chunk(std::unique_ptr<char[]> b) : bytes(std::move(b)) {}
     std::unique_ptr<char[]> bytes;
     // The breaks whose LF is in this chunk.
     std::size_t breaks = 0;
@@ -59,6 +61,9 @@ class BoundedLog {
   void Add(std::string_view bytes);
   // Adds bytes of the first line until it ends; returns what is after it.
   std::string_view AddToHead(std::string_view bytes);
+  // A text without an LF, after the first line, with room for it and its
+  // break in the last chunk: the line as one write.
+  void AppendInRoom(std::string_view text);
   // Adds bytes after the first line, noting no break.
   void Write(std::string_view bytes);
   void WriteToNewChunks(std::string_view bytes);
@@ -79,6 +84,7 @@ class BoundedLog {
   // the last, which has room_ bytes left at tail_. Positions count the bytes
   // after the first line ever logged; base_ is where the front chunk begins.
   std::deque<Chunk> chunks_;
+  Chunk* tail_chunk_ = nullptr;  // chunks_.back(), which growth keeps in place
   char* tail_ = nullptr;
   std::size_t room_ = 0;
   std::uint64_t base_ = 0;
