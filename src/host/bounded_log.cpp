@@ -47,7 +47,7 @@ BoundedLog::BoundedLog(std::string_view text, std::size_t max_lines, std::size_t
 }
 
 void BoundedLog::AppendLine(std::string_view text) {
-  const bool plain = head_done_ && std::memchr(text.data(), '\n', text.size()) == nullptr;
+  const bool plain = head_done_ && text.find('\n') == std::string_view::npos;
   if (plain && text.size() + 2 <= room_) return AppendInRoom(text);
   Pane pane(*this, plain);
   AppendPaneLine(pane, text);
@@ -58,14 +58,14 @@ void BoundedLog::AppendInRoom(std::string_view text) {
   char* const out = tail_;
   const std::size_t n = text.size();
   if (last_ == '\n' || last_ == '\r') {
-    std::memcpy(out, text.data(), n);
+    std::copy_n(text.data(), n, out);
     out[n] = '\r';
     out[n + 1] = '\n';
     last_ = '\n';
   } else {
     out[0] = '\r';
     out[1] = '\n';
-    std::memcpy(out + 2, text.data(), n);
+    std::copy_n(text.data(), n, out + 2);
     last_ = n > 0 ? static_cast<unsigned char>(text.back()) : '\n';
   }
   tail_ += n + 2;
