@@ -49,6 +49,23 @@ class JsonOut {
   // for one); runs of plain bytes go over whole.
   void Text(std::string_view bytes) {
     Raw("\"");
+    Escaped(bytes);
+    Raw("\"");
+  }
+  // A text kept in pieces, written as one JSON string: every byte is escaped
+  // on its own, so a piece may end anywhere (between CR and LF too).
+  void Text(const BoundedLog& log) {
+    Raw("\"");
+    log.ForEachPiece([this](std::string_view piece) { Escaped(piece); });
+    Raw("\"");
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 12;
+  static constexpr std::size_t kSize = std::size_t{1} << 16;  // well above six pieces
+
+  // The inside of a JSON string.
+  void Escaped(std::string_view bytes) {
     for (std::size_t from = 0; from < bytes.size(); from += kPiece) {
       const std::string_view piece = bytes.substr(from, kPiece);
       char* const start = Room(piece.size() * 6);
@@ -64,12 +81,7 @@ class JsonOut {
       }
       used_ += static_cast<std::size_t>(out - start);
     }
-    Raw("\"");
   }
-
- private:
-  static constexpr std::size_t kPiece = std::size_t{1} << 12;
-  static constexpr std::size_t kSize = std::size_t{1} << 16;  // well above six pieces
 
   // Room for `bytes` more (at most six pieces' worth) after what is held.
   char* Room(std::size_t bytes) {
@@ -137,6 +149,14 @@ void Pair(JsonOut& json, std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
+void WriteJsonText(std::ostream& out, std::string_view text) {
+  JsonOut(out).Text(text);
+}
+
+void WriteJsonText(std::ostream& out, const BoundedLog& log) {
+  JsonOut(out).Text(log);
+}
+
 void WriteStateJson(std::ostream& out, Engine& engine, HeadlessHost& host) {
   JsonOut json(out);
   json.Raw("{\"bold\":");
@@ -172,7 +192,7 @@ void WriteStateJson(std::ostream& out, Engine& engine, HeadlessHost& host) {
     json.Raw("}");
   });
   json.Raw(",\"log\":");
-  json.Text(host.Log());
+  json.Text(host.LogPane());
   json.Raw(",\"selection\":");
   Pair(json, host.Selection().start, host.Selection().length);
   json.Raw(",\"story\":");

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <string_view>
 
+#include "host/bounded_log.h"
 #include "host/headless_host.h"
 #include "runtime/engine.h"
 
@@ -13,5 +15,10 @@ namespace beresta {
 // one line, keys in sorted order, written straight to the stream (the log
 // can hold hundreds of thousands of lines, so no document is built first).
 void WriteStateJson(std::ostream& out, Engine& engine, HeadlessHost& host);
+
+// One text as a JSON string (the escaping of every text in the document).
+void WriteJsonText(std::ostream& out, std::string_view text);
+// The log pane's text as a JSON string, written from its chunks.
+void WriteJsonText(std::ostream& out, const BoundedLog& log);
 
 }  // namespace beresta

@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <utility>
 
 #include "base/limits.h"
 
@@ -15,26 +18,88 @@ namespace beresta {
 
 class BoundedLog {
  public:
-  explicit BoundedLog(std::string text, std::size_t max_lines = limits::kLogPaneLines);
+  // Bytes a chunk of the text holds: old lines leave a whole chunk at a
+  // time, so nothing kept is ever moved.
+  static constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
+
+  // max_lines below one counts as one (the newest line is always kept).
+  explicit BoundedLog(std::string_view text, std::size_t max_lines = limits::kLogPaneLines,
+                      std::size_t chunk_bytes = kChunkBytes);
 
   // The panes' line rule (AppendPaneLine).
-  void AppendLine(const std::string& text);
-  // The text with at most max_lines lines after the first.
-  const std::string& Text() const;
+  void AppendLine(std::string_view text);
+
+  // The text with at most max_lines lines after the first, handed to
+  // `piece` (a callable taking a std::string_view) a piece at a time, in
+  // order; a writer streams them without joining.
+  template <typename Piece>
+  void ForEachPiece(Piece piece) const {
+    if (!head_.empty()) piece(std::string_view(head_));
+    if (chunks_.empty()) return;
+    auto skip = static_cast<std::size_t>(KeptFrom() - base_);
+    const std::size_t last = chunks_.size() - 1;
+    for (std::size_t i = skip / chunk_bytes_; i <= last; ++i) {
+      const std::size_t size = i == last ? chunk_bytes_ - room_ : chunk_bytes_;
+      const std::size_t from = i == skip / chunk_bytes_ ? skip % chunk_bytes_ : 0;
+      if (from < size) piece(std::string_view(chunks_[i].bytes.get() + from, size - from));
+    }
+  }
+  // The same text joined: a copy, for the readers that need it whole.
+  std::string Text() const;
 
  private:
-  // Drops the oldest lines after the first down to `keep`.
-  void DropTo(std::size_t keep) const;
-  void NoteBreaks(std::size_t from);
+  class Pane;
+  struct Chunk {
+    explicit Chunk(std::unique_ptr<char[]> b) : bytes(std::move(b)) {}
+    std::unique_ptr<char[]> bytes;
+    // The breaks whose LF is in this chunk.
+    std::size_t breaks = 0;
+  };
+
+  // Adds bytes at the end, noting the breaks they make (with a CR at the old
+  // end too).
+  void Add(std::string_view bytes);
+  // Adds bytes of the first line until it ends; returns what is after it.
+  std::string_view AddToHead(std::string_view bytes);
+  // A text without an LF, after the first line, with room for it and its
+  // break in the last chunk: the line as one write.
+  void AppendInRoom(std::string_view text);
+  // Adds bytes after the first line, noting no break.
+  void Write(std::string_view bytes);
+  void WriteToNewChunks(std::string_view bytes);
+  // A break's LF is at `lf`: one more line, and old chunks freed when the
+  // lines after the front chunk are enough.
+  void NoteBreak(std::uint64_t lf);
+  void FreeOldChunks();
+  // Where the kept text resumes after the first line: the start of the
+  // max_lines-th newest line, found from the counts of breaks.
+  std::uint64_t KeptFrom() const;
 
   std::size_t max_lines_;
-  // Trimmed lazily, a batch at a time, so that a line costs the same however
-  // full the pane is.
-  mutable std::string text_;
-  // Where each line after the first begins, counted from the very first
-  // byte ever logged; dropped_ is the count of bytes dropped since.
-  mutable std::vector<std::uint64_t> starts_;
-  mutable std::uint64_t dropped_ = 0;
+  std::size_t chunk_bytes_;
+  // The first line with its break; all of the text while no break is there.
+  std::string head_;
+  bool head_done_ = false;
+  // The text after the first line in chunks of chunk_bytes_, all full but
+  // the last, which has room_ bytes left at tail_. Positions count the bytes
+  // after the first line ever logged; base_ is where the front chunk begins.
+  std::deque<Chunk> chunks_;
+  Chunk* tail_chunk_ = nullptr;  // chunks_.back(), which growth keeps in place
+  char* tail_ = nullptr;
+  std::size_t room_ = 0;
+  std::uint64_t base_ = 0;
+  std::uint64_t end_ = 0;
+  // Lines ever begun after the first line's break (that break's included).
+  std::uint64_t lines_ = 0;
+  // Breaks in the chunks freed, and in those after the front one.
+  std::uint64_t freed_breaks_ = 0;
+  std::uint64_t later_breaks_ = 0;
+  // The byte in front of the front chunk (a CR there pairs with an LF first
+  // in it).
+  char before_front_ = '\n';
+  // The text's last byte (whether a pane is at a line start, and a CR an LF
+  // may pair with), or none.
+  int last_ = -1;
 };
 
 }  // namespace beresta

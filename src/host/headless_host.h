@@ -67,8 +67,10 @@ class HeadlessHost : public Host {
     SetMessagesIdle(!message_hook_);
   }
 
-  // The log pane: "Memo1" and its most recent kLogPaneLines lines.
-  const std::string& Log() const { return log_.Text(); }
+  // The log pane: "Memo1" and its most recent kLogPaneLines lines, joined
+  // into a copy; a writer of the whole log streams LogPane()'s pieces.
+  std::string Log() const { return log_.Text(); }
+  const BoundedLog& LogPane() const { return log_; }
   Range Selection() const { return selection_; }
   // Bold ranges sorted, with overlapping and adjacent ones merged.
   std::vector<Range> BoldRanges() const;

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every sequence of three texts from pieces that end or begin lines in all
 // the ways a pane meets, after a start of every kind, keeps what the whole
-// text cut at its breaks keeps.
+// text cut at its breaks keeps, with chunks ending at every place.
 TEST(BoundedLogTest, KeepsWhatTheWholeTextCutAtItsBreaksKeeps) {
   const std::vector<std::string> pieces = {"", "a", "\r", "\n", "a\r", "\nb", "a\r\nb", "\r\n"};
   auto expected = [](const std::string& whole, std::size_t keep) {
@@ -59,17 +59,20 @@ TEST(BoundedLogTest, KeepsWhatTheWholeTextCutAtItsBreaksKeeps) {
     const std::size_t first = starts.front(), from = starts[starts.size() - keep];
     return whole.substr(0, first) + whole.substr(from);
   };
-  for (const std::string& start : {std::string("Memo1"), std::string("M\r"), std::string()}) {
-    for (const std::string& a : pieces) {
-      for (const std::string& b : pieces) {
-        for (const std::string& c : pieces) {
-          BoundedLog log(start, 2);
-          std::string whole = start;
-          for (const std::string* line : {&a, &b, &c, &a}) {
-            log.AppendLine(*line);
-            AppendPaneLine(whole, *line);
+  for (const std::size_t chunk :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, BoundedLog::kChunkBytes}) {
+    for (const std::string& start : {std::string("Memo1"), std::string("M\r"), std::string()}) {
+      for (const std::string& a : pieces) {
+        for (const std::string& b : pieces) {
+          for (const std::string& c : pieces) {
+            BoundedLog log(start, 2, chunk);
+            std::string whole = start;
+            for (const std::string* line : {&a, &b, &c, &a}) {
+              log.AppendLine(*line);
+              AppendPaneLine(whole, *line);
+            }
+            ASSERT_EQ(log.Text(), expected(whole, 2)) << chunk << ":" << a << "|" << b << "|" << c;
           }
-          ASSERT_EQ(log.Text(), expected(whole, 2)) << a << "|" << b << "|" << c;
         }
       }
     }
