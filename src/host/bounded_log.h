@@ -4,6 +4,7 @@
 // included, as the window counts its paragraphs.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -32,11 +33,15 @@ class BoundedLog {
   // The text with at most max_lines lines after the first, handed to
   // `piece` (a callable taking a std::string_view) a piece at a time, in
   // order; a writer streams them without joining.
+  // With `since`, only what of it stands at or after that place in all that
+  // was ever logged (see Written): a reader that had the text up to there
+  // takes what came after.
   template <typename Piece>
-  void ForEachPiece(Piece piece) const {
-    if (!head_.empty()) piece(std::string_view(head_));
+  void ForEachPiece(Piece piece, std::uint64_t since = 0) const {
+    if (since < head_.size()) piece(std::string_view(head_).substr(since));
     if (chunks_.empty()) return;
-    auto skip = static_cast<std::size_t>(KeptFrom() - base_);
+    const std::uint64_t after_head = since > head_.size() ? since - head_.size() : 0;
+    auto skip = static_cast<std::size_t>(std::max(KeptFrom(), after_head) - base_);
     const std::size_t last = chunks_.size() - 1;
     for (std::size_t i = skip / chunk_bytes_; i <= last; ++i) {
       const std::size_t size = i == last ? chunk_bytes_ - room_ : chunk_bytes_;
@@ -46,6 +51,8 @@ class BoundedLog {
   }
   // The same text joined: a copy, for the readers that need it whole.
   std::string Text() const;
+  // The bytes ever logged, those dropped since included: it only grows.
+  std::uint64_t Written() const { return head_.size() + end_; }
 
  private:
   class Pane;

@@ -142,9 +142,13 @@ void WebHost::Flush() {
     links_sent_ = links;
     epoch_sent_ = LinkEpoch();
   }
-  if (resend_ || log_sent_ != Log().size()) {
-    page_log(Cp1251ToUtf8(std::string_view(Log()).substr(log_sent_)).c_str());
-    log_sent_ = Log().size();
+  // What was logged since the last flush (once the pane drops its oldest
+  // lines its size stays about the same, so the count is of all ever logged).
+  if (resend_ || log_sent_ != LogPane().Written()) {
+    std::string added;
+    LogPane().ForEachPiece([&](std::string_view piece) { added += piece; }, log_sent_);
+    page_log(Cp1251ToUtf8(added).c_str());
+    log_sent_ = LogPane().Written();
   }
   if (resend_ || inventory_changed_) {
     page_inventory_begin();

@@ -55,7 +55,7 @@ class WebHost : public HeadlessHost {
   // What the page already has: the story and the log up to a length (both
   // only grow), the bold ranges but the new ones, the link list as it was.
   std::size_t story_sent_ = 0;
-  std::size_t log_sent_ = 0;
+  std::uint64_t log_sent_ = 0;          // of LogPane().Written()
   std::vector<std::int32_t> bold_new_;  // start, length pairs
   std::vector<TLink> links_sent_;
   std::uint64_t epoch_sent_ = 0;

@@ -170,3 +170,17 @@ test('start afresh plays the quest again from fresh panes', async () => {
   assert.equal(player.story.text, 'Memo2\r\nhello\r\nagain');
   assert.equal(player.log.split('proc common').length, 1);
 });
+
+// Past the pane's bound the module's log keeps its newest lines; the page,
+// sent what was logged since each flush, has every line once, in order, the
+// newest as beresta-cli keeps them.
+test('a log past the pane bound reaches the page line for line', async () => {
+  const file = path.join(root, 'tests/web/quests/long_log.qst');
+  const expected = cliState(file, []);
+  const { player } = await playActions(readFileSync(file), 'long_log.qst', []);
+  assert.ok(player.log.endsWith(expected.log.slice('Memo1'.length)), 'the newest lines');
+  const lines = player.log.split('\r\n');
+  assert.equal(lines.filter((line) => line === 'i=i+1').length, 70000);
+  assert.equal(lines.filter((line) => line === ':start').length, 1);
+  assert.ok(lines.length > expected.log.split('\r\n').length + 10000);
+});

@@ -77,7 +77,10 @@ export async function playActions(bytes, name, args) {
 export function cliState(questFile, args) {
   let out;
   try {
-    out = execFileSync(cliPath(), ['--json', ...args, questFile], { stdio: ['ignore', 'pipe', 'ignore'] });
+    out = execFileSync(cliPath(), ['--json', ...args, questFile], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+      maxBuffer: 64 << 20,
+    });
   } catch (failure) {
     if (failure.status !== 1) throw failure; // 1: errors were reported
     out = failure.stdout;

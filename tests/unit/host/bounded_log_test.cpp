@@ -79,6 +79,33 @@ TEST(BoundedLogTest, KeepsWhatTheWholeTextCutAtItsBreaksKeeps) {
   }
 }
 
+// A reader that takes, after every line, what was logged since it last
+// read (the web page's log) gets the whole text while nothing is dropped,
+// and afterwards every line logged since, even once old chunks are freed.
+TEST(BoundedLogTest, WhatWasLoggedSinceAReadIsReadOnItsOwn) {
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, BoundedLog::kChunkBytes}) {
+    BoundedLog log("Memo1", 3, chunk);
+    std::string whole = "Memo1", read;
+    std::uint64_t since = 0;
+    auto take = [&] {
+      log.ForEachPiece([&](std::string_view piece) { read += piece; }, since);
+      since = log.Written();
+    };
+    take();
+    for (const std::string line : {"a", "", "b\r", "\nc", "d\r\ne", "f", "g", "h", "i", "j"}) {
+      log.AppendLine(line);
+      AppendPaneLine(whole, line);
+      take();
+      ASSERT_EQ(read, whole) << chunk << " after " << line;
+      ASSERT_EQ(log.Written(), whole.size()) << chunk;
+    }
+    // Once nothing new came, nothing is read.
+    const std::string before = read;
+    take();
+    EXPECT_EQ(read, before);
+  }
+}
+
 TEST(BoundedLogTest, HeadlessLogKeepsTwoHundredThousandLines) {
   HeadlessHost host;
   for (int i = 0; i < 200005; ++i) host.LogAppendLine(std::to_string(i));
