@@ -4,6 +4,7 @@
 // as the two characters CR LF.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,7 +66,9 @@ class Host {
   // ProcessMessages, unless the host has said it has nothing to do there,
   // where the call costs a test (a loop makes twenty of them a pass).
   void PumpMessages() {
-    if (!messages_idle_) ProcessMessages();
+    if (messages_idle_) return;
+    if (messages_due_ && !messages_due_->load(std::memory_order_relaxed)) return;
+    ProcessMessages();
   }
   // Called by the pause loop every few milliseconds of its steps, where no
   // message is processed; a window may end the run from here (close, Stop).
@@ -83,9 +86,14 @@ class Host {
  protected:
   // Says whether ProcessMessages does nothing (see PumpMessages).
   void SetMessagesIdle(bool idle) { messages_idle_ = idle; }
+  // A flag that is false while ProcessMessages would do nothing (no round of
+  // the window's events due): PumpMessages then returns at its test instead
+  // of making the call. Null: every call is made.
+  void SetMessagesDueFlag(const std::atomic<bool>* due) { messages_due_ = due; }
 
  private:
   bool messages_idle_ = false;
+  const std::atomic<bool>* messages_due_ = nullptr;
 };
 
 // The error box's text: a "." is added when the last character's code is

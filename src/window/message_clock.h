@@ -20,6 +20,10 @@ class MessageClock {
   MessageClock& operator=(const MessageClock&) = delete;
 
   bool Due() const { return due_.load(std::memory_order_relaxed); }
+  // The flag itself, for a caller that tests it inline.
+  const std::atomic<bool>* DueFlag() const { return &due_; }
+  // A round is due now (an abort must be seen at the next message place).
+  void MakeDue() { due_.store(true, std::memory_order_relaxed); }
   // A round was held: the next one is due after this many milliseconds.
   void Restart(int interval_ms);
 

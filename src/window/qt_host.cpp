@@ -41,6 +41,7 @@ QtHost::QtHost(TLinksRichEdit* story, LogPane* log, QListWidget* inventory, QWid
       dialog_parent_(dialog_parent),
       log_follower_(new EndFollower(log)) {
   story_->SetHost(this);
+  SetMessagesDueFlag(messages_due_.DueFlag());
 }
 
 std::int32_t QtHost::StoryAppendLine(const std::string& text) {
@@ -185,6 +186,7 @@ void QtHost::ReportError(const std::string& message) {
 
 void QtHost::RequestAbort() {
   aborting_ = true;
+  messages_due_.MakeDue();  // ProcessMessages throws it at the next place
   held_.clear();
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QDialog*>(widget); box && box->isVisible()) box->reject();
