@@ -29,5 +29,9 @@ for seed in "${seeds[@]}"; do
 done
 
 cd "$out"
-exec "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+# A value that brings back two copies of its own group doubles a level's text
+# up to the 16 MB bound, which every later group of that level searches
+# again: such inputs take seconds under the fuzzer's instrumentation of every
+# search, a hang takes for ever.
+exec "$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
   -max_len=4096 -len_control=0 "$@" corpus

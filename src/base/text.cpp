@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "base/quest_error.h"
 
@@ -69,9 +70,25 @@ void RaiseTextTooLong(std::size_t bound) {
   throw QuestError("Text too long: more than " + SizeText(bound));
 }
 
+namespace {
+
+// Where `find` next stands in `text` from `from`, or npos. memmem's search
+// takes time in proportion to the text: a group's "#name$" is searched for in
+// texts with a "#" every few bytes, where comparing at each one would take
+// the text's length times the name's.
+std::size_t FindFrom(std::string_view text, std::string_view find, std::size_t from) {
+  if (find.empty()) return from <= text.size() ? from : std::string_view::npos;
+  if (from >= text.size()) return std::string_view::npos;
+  const void* at = memmem(text.data() + from, text.size() - from, find.data(), find.size());
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data())
+            : std::string_view::npos;
+}
+
+}  // namespace
+
 bool ReplaceAll(std::string& text, std::string_view find, std::string_view replacement,
                 std::size_t bound) {
-  std::size_t at = text.find(find);
+  std::size_t at = FindFrom(text, find, 0);
   if (at == std::string::npos) return false;
   std::string out;
   out.reserve(std::min(text.size(), bound));
@@ -80,7 +97,7 @@ bool ReplaceAll(std::string& text, std::string_view find, std::string_view repla
     AppendBounded(out, std::string_view(text).substr(from, at - from), bound);
     AppendBounded(out, replacement, bound);
     from = at + find.size();
-    at = text.find(find, from);
+    at = FindFrom(text, find, from);
   }
   AppendBounded(out, std::string_view(text).substr(from), bound);
   text = std::move(out);
