@@ -75,13 +75,23 @@ namespace {
 // Where `find` next stands in `text` from `from`, or npos. memmem's search
 // takes time in proportion to the text: a group's "#name$" is searched for in
 // texts with a "#" every few bytes, where comparing at each one would take
-// the text's length times the name's.
+// the text's length times the name's. It is asked about a window that
+// doubles from a small one, so that finding the next of many occurrences
+// costs about the distance to it (checking tools read the whole range given).
 std::size_t FindFrom(std::string_view text, std::string_view find, std::size_t from) {
   if (find.empty()) return from <= text.size() ? from : std::string_view::npos;
-  if (from >= text.size()) return std::string_view::npos;
-  const void* at = memmem(text.data() + from, text.size() - from, find.data(), find.size());
-  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data())
-            : std::string_view::npos;
+  std::size_t window = 256;
+  while (from < text.size() && text.size() - from >= find.size()) {
+    const std::size_t rest = text.size() - from;
+    const std::size_t span = std::min(rest, window + find.size() - 1);
+    const void* at = memmem(text.data() + from, span, find.data(), find.size());
+    if (at) return static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    if (span == rest) break;
+    // An occurrence that starts in this window lies whole inside it.
+    from += window;
+    window = std::min<std::size_t>(window * 2, std::size_t{1} << 16);
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
