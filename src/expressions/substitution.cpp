@@ -632,8 +632,13 @@ bool Substitution::NextPass(std::string& current, std::string next,
   if (next.size() >= limits::kLineLength) {
     // The next pass cannot cut a line this long: the tokenizer raises "Line
     // too long". Only a value typed with line breaks in it gets past that,
-    // and it must not grow on from here.
-    Tokenize(next);
+    // and it must not grow on from here. Only the cut's error is wanted.
+    if (messages_ && cut_ && check_) {
+      ProcessMessages();
+      check_(next);
+    } else {
+      Tokenize(next);
+    }
     RaiseTextTooLong(limits::kBuiltTextBytes);
   }
   seen.push_back(std::move(current));

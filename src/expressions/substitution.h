@@ -19,6 +19,8 @@ namespace beresta {
 
 // The engine's tokenizer (which also lets the window process its messages).
 using TokenizeFn = std::function<void(std::string_view, std::vector<std::string>&)>;
+// Throws what a TokenizeFn would throw for the text, making no tokens.
+using CheckFn = std::function<void(std::string_view)>;
 
 // What substituting one fixed text comes to, worked out once. A text that
 // holds no "#" never forms a group, so without value mode the result is the
@@ -74,13 +76,15 @@ class Substitution {
   // With `messages`, the host whose message processing stands where a
   // tokenizer call would give tokens already known, and `cut`, a tokenizer
   // that processes no messages, texts are substituted by plans kept for the
-  // texts that come back.
+  // texts that come back; with `check` besides (what `cut` throws, without
+  // the tokens), a text cut only for its error is not cut into tokens.
   Substitution(VariableStore& variables, TokenizeFn tokenize, Host* messages = nullptr,
-               TokenizeFn cut = nullptr)
+               TokenizeFn cut = nullptr, CheckFn check = nullptr)
       : variables_(variables),
         tokenize_(std::move(tokenize)),
         messages_(messages),
-        cut_(std::move(cut)) {}
+        cut_(std::move(cut)),
+        check_(std::move(check)) {}
 
   // Drops the plans kept.
   void ClearCache();
@@ -178,6 +182,7 @@ class Substitution {
   TokenizeFn tokenize_;
   Host* messages_;
   TokenizeFn cut_;
+  CheckFn check_;
   TextCache<SubstitutionPlan> plans_[2];  // without and with value mode
   struct PassSearch {
     std::vector<std::string> groups;

@@ -14,7 +14,7 @@ Engine::Engine(Host& host, int max_depth)
       inventory_(variables_, host),
       substitution_(
           variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); }, &host_,
-          TokenizeText),
+          TokenizeText, CheckTokenizes),
       conditions_(
           variables_, inventory_, substitution_,
           [this](std::string_view t, tokens& r) { Tokenize(t, r); }, &host_, TokenizeText) {}

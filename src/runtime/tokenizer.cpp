@@ -210,4 +210,13 @@ void TokenizeText(std::string_view text, tokens& result) {
   } while (parser.AdvanceToken() != kTokenEnd);
 }
 
+void CheckTokenizes(std::string_view text) {
+  if (IsSingleToken(text) || IsPlainText(text)) return;
+  // The parser's errors come from its reading alone, not from the tokens.
+  MemoryStream stream(text);
+  TSarvelParser parser(stream);
+  while (parser.AdvanceToken() != kTokenEnd) {
+  }
+}
+
 }  // namespace beresta

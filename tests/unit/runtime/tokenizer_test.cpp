@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/quest_error.h"
 
 namespace beresta {
@@ -137,6 +140,48 @@ TEST(TokenizeShortcut, PlainTextIsCutAsTheReaderCutsIt) {
     shorter = std::move(longer);
   }
   for (const std::string& text : texts) ASSERT_EQ(Cut(text), ReaderTokens(text)) << text;
+}
+
+// The check without tokens throws what cutting throws, the line named
+// included, for texts around the reading buffer's size: line feeds at its
+// edges, a line that fills it, NULs, quotes left open at a line's end, CR LF
+// pairs, and many lines of which one is too long.
+TEST(CheckTokenizesTest, ThrowsWhatCuttingThrows) {
+  constexpr std::size_t b = TSarvelParser::kBufferSize;
+  auto error = [](auto&& cut) -> std::string {
+    try {
+      cut();
+    } catch (const QuestError& e) {
+      return e.what();
+    }
+    return "none";
+  };
+  std::vector<std::string> texts = {"", "a b", std::string(b - 1, 'a'), std::string(b, 'a'),
+                                    std::string(b + 7, '"')};
+  const std::vector<std::string> fills = {"x", "\"q", "a\r\n", " #v$", std::string("1\0", 2)};
+  for (const std::size_t size : {b - 2, b - 1, b, b + 1, 2 * b, 3 * b + 5}) {
+    for (const std::size_t lf : {std::size_t{0}, std::size_t{1}, b - 3, b - 2, b - 1, b}) {
+      for (const std::string& fill : fills) {
+        std::string text;
+        while (text.size() < size) text += fill;
+        text.resize(size);
+        if (lf < size) text[lf] = '\n';
+        texts.push_back(text);
+      }
+    }
+  }
+  std::string lines;
+  for (int i = 0; i < 30; ++i) lines += std::string(100 + i * 40, 'w') + "\r\n";
+  texts.push_back(lines + std::string(b + 10, 'z') + "\nend");
+  texts.push_back(lines + std::string(1, '\0') + std::string(b + 10, 'z'));
+  for (const std::string& text : texts) {
+    tokens cut;
+    const std::string expected = error([&] { TokenizeText(text, cut); });
+    EXPECT_EQ(error([&] { CheckTokenizes(text); }), expected) << text.size();
+  }
+  EXPECT_EQ(error([&] { CheckTokenizes(std::string(b, 'a')); }), "Line too long on line 1");
+  EXPECT_EQ(error([&] { CheckTokenizes(lines + std::string(b + 10, 'z') + "\nend"); }),
+            "Line too long on line 31");
 }
 
 }  // namespace
