@@ -78,8 +78,12 @@ std::string LogLines::Text() const {
 }
 
 bool LogLines::AtLineStart() const {
-  // An empty last line, or one that ends in CR or LF.
-  return EndsLine(Line(Count() - 1));
+  // An empty last line, or one that ends in CR or LF. After the first line
+  // the last one is the last chunk's last text, its break in front: an empty
+  // one ends in that break's LF.
+  if (live_ == 0) return EndsLine(first_);
+  const std::string& bytes = chunks_.back().bytes;
+  return bytes.back() == '\n' || bytes.back() == '\r';
 }
 
 void LogLines::AppendLine(std::string_view text) {
