@@ -4,6 +4,7 @@
 // play quests on it.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -58,14 +59,11 @@ class HeadlessHost : public Host {
   // Called at every message processing: tests use it to click in mid-run.
   void SetMessageHook(std::function<void()> hook) {
     message_hook_ = std::move(hook);
-    if (idle_without_hook_) SetMessagesIdle(!message_hook_);
+    hook_set_.store(static_cast<bool>(message_hook_), std::memory_order_relaxed);
   }
   // For a plain model (one that overrides no ProcessMessages): without a
   // hook, message processing is skipped at the test in PumpMessages.
-  void SetIdleWithoutHook() {
-    idle_without_hook_ = true;
-    SetMessagesIdle(!message_hook_);
-  }
+  void SetIdleWithoutHook() { SetMessagesDueFlag(&hook_set_); }
 
   // The log pane: "Memo1" and its most recent kLogPaneLines lines, joined
   // into a copy; a writer of the whole log streams LogPane()'s pieces.
@@ -91,7 +89,9 @@ class HeadlessHost : public Host {
   std::vector<std::string> inventory_;
   std::deque<std::string> answers_;
   std::function<void()> message_hook_;
-  bool idle_without_hook_ = false;
+  // Whether a hook is set: the flag PumpMessages tests once the model is
+  // idle without one.
+  std::atomic<bool> hook_set_{false};
   std::vector<std::string> errors_;
 };
 
