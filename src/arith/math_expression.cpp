@@ -311,13 +311,10 @@ void ExpandBrackets(std::string_view text, std::size_t& position, int& depth, st
 
 namespace {
 
-// Sums and differences of whole numbers, the arithmetic of counters: when
-// every operand has at most 15 digits and their magnitudes add up to less than
-// 10^15, every step of the operator passes is exact and writes a plain
-// integer, so the result is the exact sum in decimal. False leaves the text to
-// the passes.
+// Sums and differences of whole numbers, the arithmetic of counters, within
+// kIntegerSumDigits and kIntegerSumBound: the result is the exact sum in
+// decimal. False leaves the text to the passes.
 bool IntegerSum(std::string_view text, std::string& result) {
-  constexpr std::int64_t kBound = 1'000'000'000'000'000;  // 10^15
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -327,12 +324,12 @@ bool IntegerSum(std::string_view text, std::string& result) {
     const std::size_t start = i;
     std::int64_t operand = 0;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-      if (i - start == 15) return false;
+      if (i - start == kIntegerSumDigits) return false;
       operand = operand * 10 + (text[i++] - '0');
     }
     if (i == start) return false;
     magnitudes += operand;
-    if (magnitudes >= kBound) return false;
+    if (magnitudes >= kIntegerSumBound) return false;
     sum += negative ? -operand : operand;
     if (i == text.size()) break;
     if (text[i] != '+' && text[i] != '-') return false;

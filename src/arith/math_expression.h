@@ -26,6 +26,13 @@ inline constexpr std::uint16_t kCalcDivisionByZero = 5;
 inline constexpr std::uint16_t kCalcNegativeOperand = 6;  // negative base of a root, or of "!"
 inline constexpr std::uint16_t kCalcNotANumber = 7;
 
+// Sums and differences of whole numbers are summed exactly, as integers,
+// where every operand has at most this many digits and their magnitudes add
+// up to less than the bound: every step of the operator passes would be
+// exact and write a plain integer.
+inline constexpr std::size_t kIntegerSumDigits = 15;
+inline constexpr std::int64_t kIntegerSumBound = 1'000'000'000'000'000;  // 10^15
+
 // Evaluates the text; writes the value (or, on a non-zero code, the partial
 // result) into result. Throws QuestError for operands that do not convert,
 // invalid powers and factorials, 0 to a negative power, and overflow.

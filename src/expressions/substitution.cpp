@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "arith/inline_arithmetic.h"
+#include "arith/math_expression.h"
 #include "base/limits.h"
 #include "base/quest_error.h"
 #include "base/text.h"
@@ -55,13 +56,10 @@ void AppendBounded(std::string& out, std::string_view piece) {
   beresta::AppendBounded(out, piece, limits::kBuiltTextBytes);
 }
 
-// The integer sum of the store takes operands of up to 15 digits whose
-// magnitudes add up to less than this.
-constexpr std::int64_t kCountBound = 1'000'000'000'000'000;  // 10^15
-
-// 1 to 15 digits, read as a number.
+// 1 to kIntegerSumDigits digits, read as a number: an operand of the
+// store's integer sum.
 bool ReadCount(std::string_view text, std::int64_t& count) {
-  if (text.empty() || text.size() > 15) return false;
+  if (text.empty() || text.size() > kIntegerSumDigits) return false;
   count = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
@@ -393,7 +391,7 @@ bool Substitution::SubstituteCount(const SubstitutionPlan& plan, std::string& va
   std::int64_t count = 0;
   const bool summed =
       known && ReadCount(*known, count) &&
-      count + (plan.count_step < 0 ? -plan.count_step : plan.count_step) < kCountBound;
+      count + (plan.count_step < 0 ? -plan.count_step : plan.count_step) < kIntegerSumBound;
   std::string first;
   if (!summed) first = ComputeWords(plan.pieces[0]);
   for (int i = 0; i < 4; ++i) ProcessMessages();
