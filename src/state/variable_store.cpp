@@ -248,9 +248,7 @@ const std::string* VariableStore::TextIfExists(std::string_view name, VariableSl
     if (index < 0) return nullptr;
     // As ValueOfEntry answers, an entry's own string read in place.
     const variable& entry = variable_table_[static_cast<std::size_t>(index)];
-    const bool own =
-        entry.is_string || (!name.empty() && name.front() != '%' && !IsArithmeticText(name, true));
-    if (own && entry.value.IsString()) return &entry.value.AsString();
+    if (AnswersWithItsValue(entry, name) && entry.value.IsString()) return &entry.value.AsString();
   }
   std::optional<Value> value = ValueIfExists(name, slot);
   if (!value) return nullptr;
@@ -258,13 +256,15 @@ const std::string* VariableStore::TextIfExists(std::string_view name, VariableSl
   return &text;
 }
 
+bool VariableStore::AnswersWithItsValue(const variable& entry, std::string_view name) {
+  // A string variable reads as its "%" form would: its own value; so does a
+  // numeric one by a plain name (what ReadVariable comes to for it).
+  return entry.is_string || (!name.empty() && name.front() != '%' && !IsArithmeticText(name, true));
+}
+
 Value VariableStore::ValueOfEntry(std::string_view name, std::size_t index) {
-  // A string variable reads as its "%" form would: its own value.
   const variable& entry = variable_table_[index];
-  if (entry.is_string) return entry.value;
-  // What ReadVariable comes to for a plain name of a numeric entry, without
-  // looking it up again.
-  if (!name.empty() && name.front() != '%' && !IsArithmeticText(name, true)) return entry.value;
+  if (AnswersWithItsValue(entry, name)) return entry.value;
   return ReadVariable(name);
 }
 

@@ -114,6 +114,8 @@ class VariableStore {
   void AddEntry(std::string_view name, Value value, bool is_string);
   // ValueOf's answer for the entry found by the name.
   Value ValueOfEntry(std::string_view name, std::size_t index);
+  // Whether ValueOf by `name` answers with the entry's own value.
+  static bool AnswersWithItsValue(const variable& entry, std::string_view name);
   // Index of the entry with exactly this name, or -1.
   int FindExact(std::string_view name) const;
 
