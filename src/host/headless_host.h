@@ -4,7 +4,6 @@
 // play quests on it.
 #pragma once
 
-#include <atomic>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -59,11 +58,14 @@ class HeadlessHost : public Host {
   // Called at every message processing: tests use it to click in mid-run.
   void SetMessageHook(std::function<void()> hook) {
     message_hook_ = std::move(hook);
-    hook_set_.store(static_cast<bool>(message_hook_), std::memory_order_relaxed);
+    if (idle_without_hook_) SetMessagesIdle(!message_hook_);
   }
   // For a plain model (one that overrides no ProcessMessages): without a
   // hook, message processing is skipped at the test in PumpMessages.
-  void SetIdleWithoutHook() { SetMessagesDueFlag(&hook_set_); }
+  void SetIdleWithoutHook() {
+    idle_without_hook_ = true;
+    SetMessagesIdle(!message_hook_);
+  }
 
   // The log pane: "Memo1" and its most recent kLogPaneLines lines, joined
   // into a copy; a writer of the whole log streams LogPane()'s pieces.
@@ -89,9 +91,7 @@ class HeadlessHost : public Host {
   std::vector<std::string> inventory_;
   std::deque<std::string> answers_;
   std::function<void()> message_hook_;
-  // Whether a hook is set: the flag PumpMessages tests once the model is
-  // idle without one.
-  std::atomic<bool> hook_set_{false};
+  bool idle_without_hook_ = false;
   std::vector<std::string> errors_;
 };
 

@@ -66,6 +66,7 @@ class Host {
   // ProcessMessages, unless the host has said it has nothing to do there,
   // where the call costs a test (a loop makes twenty of them a pass).
   void PumpMessages() {
+    if (messages_idle_) return;
     if (messages_due_ && !messages_due_->load(std::memory_order_relaxed)) return;
     ProcessMessages();
   }
@@ -83,12 +84,15 @@ class Host {
   virtual void RestoreState(const HostState& state) = 0;
 
  protected:
+  // Says whether ProcessMessages does nothing (see PumpMessages).
+  void SetMessagesIdle(bool idle) { messages_idle_ = idle; }
   // A flag that is false while ProcessMessages would do nothing (no round of
-  // the window's events due, no hook on a model): PumpMessages then returns
-  // at its test instead of making the call. Null: every call is made.
+  // the window's events due): PumpMessages then returns at its test instead
+  // of making the call. Null: every call is made.
   void SetMessagesDueFlag(const std::atomic<bool>* due) { messages_due_ = due; }
 
  private:
+  bool messages_idle_ = false;
   const std::atomic<bool>* messages_due_ = nullptr;
 };
 
