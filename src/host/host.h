@@ -84,7 +84,10 @@ class Host {
   virtual void RestoreState(const HostState& state) = 0;
 
  protected:
-  // Says whether ProcessMessages does nothing (see PumpMessages).
+  // Says whether ProcessMessages does nothing (see PumpMessages). A plain
+  // flag, apart from the due flag below: nothing but the host changes it, so
+  // the tests of places that follow each other fold into one (the window's
+  // flag is another thread's and is read at each).
   void SetMessagesIdle(bool idle) { messages_idle_ = idle; }
   // A flag that is false while ProcessMessages would do nothing (no round of
   // the window's events due): PumpMessages then returns at its test instead
