@@ -97,6 +97,8 @@ class QtHost : public Host {
 
   // The test hooks every modal box goes through.
   ModalAnswers& Modals() { return modals_; }
+  // When message rounds come due; tests drive it.
+  MessageClock& Clock() { return messages_due_; }
 
  private:
   // One round of event processing, spaced as ProcessMessages says.

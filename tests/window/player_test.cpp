@@ -50,13 +50,6 @@ QStringList State(TForm1& form) {
   return state;
 }
 
-const QStringList kEndless = {":start", "btn side, Side", "pln before", ":loop",     "goto loop",
-                              ":side",  "pln side",       ":inner",     "goto inner"};
-
-bool Printed(TForm1& form, const char* text) {
-  return form.host().StoryText().find(text) != std::string::npos;
-}
-
 QString ShortcutOf(QAction* action) {
   return action->shortcut().toString(QKeySequence::PortableText);
 }
@@ -110,7 +103,7 @@ class PlayerTest : public QObject {
     QFETCH(bool, log);
     Window w;
     QTRY_VERIFY(w.form.client()->width() > 0);
-    QTest::qWait(50);  // the first fit after showing
+    Settle(w.form);  // the first fit after showing
     const QSize laid_out = w.form.client()->size();
     w.form.ShowLog(log);
     w.form.resize(w.form.size() + QSize(dx, dy));
@@ -488,7 +481,7 @@ class PlayerTest : public QObject {
     Window w;
     w.Activate();
     w.form.Memo2->setFocus();
-    WriteQuest("test.qst", kEndless);
+    WriteQuest("test.qst", Endless());
     bool stop_enabled = false;
     WhenReady click([&] { return nested && Printed(w.form, "before"); }, [&] { w.ClickLink(0); });
     WhenReady stop(
@@ -531,7 +524,7 @@ class PlayerTest : public QObject {
   // Opening a quest during a run stops the run, then starts the new quest.
   void openDuringARunStopsItFirst() {
     Window w;
-    WriteQuest("test.qst", kEndless);
+    WriteQuest("test.qst", Endless());
     WriteQuest("next.qst", {"pln Next"});
     WhenReady open([&] { return Printed(w.form, "before"); },
                    [&] { w.form.OpenQuest(w.dir.Path("next.qst")); });
@@ -552,12 +545,12 @@ class PlayerTest : public QObject {
     dark.setColor(QPalette::Text, QColor(230, 230, 230));
     dark.setColor(QPalette::Highlight, QColor(60, 100, 170));
     QApplication::setPalette(dark);
-    QTest::qWait(50);
+    Settle(w.form);
     const QPalette form = w.form.palette();
     const QPalette story = w.form.Memo2->palette();
     const QColor button = w.form.Button3->palette().color(QPalette::Button);
     QApplication::setPalette(light);
-    QTest::qWait(50);
+    Settle(w.form);
     QCOMPARE(w.form.palette().color(QPalette::Window), light.color(QPalette::Button));
     QCOMPARE(form.color(QPalette::Window), QColor(40, 40, 40));
     QCOMPARE(button, QColor(40, 40, 40));
@@ -598,13 +591,23 @@ class PlayerTest : public QObject {
     QCOMPARE(again.Settings().encoding, encoding);
   }
 
-  // The test action idle holds the next action until the run has ended.
+  // The test action idle holds the next action until the run has ended: the
+  // run goes on until idle has found it going, and the click then comes
+  // after it (during it, the click would be handled inside the loop).
   void idleActionWaitsForTheRun() {
     Window w;
-    WriteQuest("test.qst", {":s", "i=0", ":l", "i=i+1", "if i<3000 then goto l", "btn t, To", "end",
-                            ":t", "pln Reached", "end"});
-    RunTestActions(w.form, {"load", "idle", "click 1"}, 20);
-    QTRY_VERIFY_WITH_TIMEOUT(w.Story().endsWith("Reached"), 20000);
+    WriteQuest("test.qst", LoopUntilStopped());
+    QStringList seen;
+    RunTestActions(w.form, {"load", "idle", "click 1"}, 20, [&](const QString& action, int depth) {
+      seen << QString("%1 at %2").arg(action).arg(depth);
+      if (action == "idle: waiting")
+        EngineTestAccess::variables(w.form.engine()).SetVariable("stop", Value::String("1"), false);
+    });
+    StopAfterAWhile(w.form);
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.filter("click").isEmpty(), 20000);
+    QCOMPARE(seen.filter("click"), QStringList{"click 1 at 0"});
+    QCOMPARE(w.Story(), QString("Memo2\r\nSide\r\nbefore\r\ndone\r\nside"));
+    QVERIFY(seen.contains("idle: waiting at 1"));
   }
 };
 

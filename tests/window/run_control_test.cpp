@@ -3,7 +3,6 @@
 // that came during the pause wait for the next message round. The log pane
 // shows a long run as it goes.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -40,30 +39,15 @@ void QueueClickOnFirstLink(TForm1& form) {
                                                         Qt::LeftButton, Qt::NoButton, {}));
 }
 
-// What the engine's pause loop does with its host: ticks for a while.
-// Returns whether a tick ended the run.
-bool Pause(QtHost& host, int ms) {
-  QElapsedTimer clock;
-  clock.start();
+// What the engine's pause loop does with its host: ticks, each a message
+// round while the test drives them. Returns whether a tick ended the run.
+bool Pause(QtHost& host, int ticks) {
   try {
-    while (clock.elapsed() < ms) host.PauseTick();
+    for (int i = 0; i < ticks; ++i) host.PauseTick();
   } catch (const RunAborted&) {
     return true;
   }
   return false;
-}
-
-// Shows a link, then loops until the link's location sets stop=1.
-const QStringList kLoopUntilStopped = {
-    ":start",    "btn side, Side", "pln before", ":loop", "if stop=1 then goto fin",
-    "goto loop", ":fin",           "pln done",   "end",   ":side",
-    "stop=1",    "pln side",       "end"};
-
-void StopAfterAWhile(TForm1& form) {
-  QTimer::singleShot(20000, &form, [&form] {
-    EngineTestAccess::variables(form.engine()).SetVariable("stop", Value::String("1"), false);
-    form.host().RequestAbort();
-  });
 }
 
 }  // namespace
@@ -78,6 +62,24 @@ class RunControlTest : public QObject {
   void cleanup() {
     QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
+  }
+
+  // The clock tests drive: at every place, only on demand, or after the
+  // interval as the player runs.
+  void roundsComeAsTheClockSays() {
+    MessageClock clock;
+    QVERIFY(clock.Due());  // the first round at once
+    clock.SetPace(MessageClock::Pace::kOnDemand);
+    clock.Restart(0);
+    QVERIFY(!clock.Due());
+    clock.MakeDue();
+    QVERIFY(clock.Due());
+    clock.SetPace(MessageClock::Pace::kEveryPlace);
+    clock.Restart(1000);
+    QVERIFY(clock.Due());
+    clock.SetPace(MessageClock::Pace::kTimed);
+    clock.Restart(1);
+    QTRY_VERIFY(clock.Due());
   }
 
   // The input box and the error box do not block the main window the way a
@@ -117,7 +119,7 @@ class RunControlTest : public QObject {
   // line.
   void logPaneShowsARunAsItGoes() {
     Window w;
-    WriteQuest("test.qst", kLoopUntilStopped);
+    WriteQuest("test.qst", LoopUntilStopped());
     LogPane& log = *w.form.Memo1;
     QScrollBar& bar = *log.verticalScrollBar();
     WhenReady shown([&] { return w.form.RunDepth() == 1 && bar.maximum() > 200; },
@@ -140,12 +142,12 @@ class RunControlTest : public QObject {
   // but at the next message round of the run.
   void clickDuringAPauseWaitsForTheNextRound() {
     Window w;
-    WriteQuest("test.qst", kLoopUntilStopped);
+    WriteQuest("test.qst", LoopUntilStopped());
     bool followed_in_pause = true, aborted = true;
     WhenReady pause([&] { return w.form.RunDepth() == 1 && w.Story().contains("before"); },
                     [&] {
                       QueueClickOnFirstLink(w.form);
-                      aborted = Pause(w.form.host(), 100);
+                      aborted = Pause(w.form.host(), 10);
                       followed_in_pause = w.Log().contains("goto side");
                       QVERIFY(w.form.host().HeldInputCount() > 0);
                     });
@@ -168,7 +170,7 @@ class RunControlTest : public QObject {
   void pauseEndsOnStopOrClose() {
     QFETCH(QString, how);
     Window w;
-    WriteQuest("test.qst", kLoopUntilStopped);
+    WriteQuest("test.qst", LoopUntilStopped());
     bool aborted = false;
     WhenReady pause([&] { return w.form.RunDepth() == 1 && w.Story().contains("before"); },
                     [&] {
@@ -180,7 +182,7 @@ class RunControlTest : public QObject {
                         QTimer::singleShot(0, w.form.menu().stop, &QAction::trigger);
                       else
                         QTimer::singleShot(0, &w.form, [&] { w.form.close(); });
-                      aborted = Pause(w.form.host(), 10000);
+                      aborted = Pause(w.form.host(), 10);
                     });
     StopAfterAWhile(w.form);
     w.Load();

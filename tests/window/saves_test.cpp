@@ -26,6 +26,7 @@ const QStringList kQuest = {
 // later window finds the autosave an earlier one wrote.
 struct SavingWindow {
   explicit SavingWindow(const QString& quest = "test.qst") : form(quest.toStdString()) {
+    DriveRounds(form);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) qFatal("window not exposed");
     // The dialogs are answered by the test.
@@ -34,7 +35,7 @@ struct SavingWindow {
   Snapshot Now() { return TakeSnapshot(form.engine(), form.host()); }
   QString Story() { return Utf(form.host().StoryText()); }
   // Lets the autosave, written once the handler has returned, happen.
-  static void Settle() { QTest::qWait(20); }
+  void Settle() { testing::Settle(form); }
   QString next_file;
   TForm1 form;
 };
