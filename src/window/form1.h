@@ -100,6 +100,8 @@ class TForm1 : public QWidget {
   void QuestRestored(bool stepped);
   void AfterOutermostRun();
   void FitOuterSize();
+  // After the geometry was restored: false when it is on no screen.
+  bool KeepOnAScreen();
   // Places the controls for the client area's size: as laid out at the
   // window's created size, the story pane and the log pane growing with it.
   void Relayout();

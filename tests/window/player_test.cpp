@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QInputDialog>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -214,8 +215,9 @@ class PlayerTest : public QObject {
       form.show();
       QVERIFY(QTest::qWaitForWindowExposed(&form));
       QTRY_COMPARE(form.frameGeometry().topLeft(), QPoint(192, 107));
-      form.setGeometry(QRect(50, 60, 1000, 760));
-      QTRY_COMPARE(form.geometry().size(), QSize(1000, 760));
+      // Within the screen, which a kept geometry is cut to.
+      form.setGeometry(QRect(30, 40, 760, 700));
+      QTRY_COMPARE(form.geometry().size(), QSize(760, 700));
       left = form.geometry();
       form.close();
     }
@@ -223,11 +225,54 @@ class PlayerTest : public QObject {
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QTRY_COMPARE(again.geometry(), left);
-    // The story pane took the extra width.
+    // The story pane took the change in width.
     const int frame = again.frameGeometry().width() - again.width();
-    const int extra = again.client()->width() - (870 - frame);
-    QVERIFY(extra > 0);
-    QCOMPARE(again.Memo2->width(), 689 + extra);
+    const int change = again.client()->width() - (870 - frame);
+    QVERIFY(change != 0);
+    QCOMPARE(again.Memo2->width(), 689 + change);
+  }
+
+  // A damaged geometry in the settings: one far larger than the screen is
+  // cut to it, one on no screen means the laid-out place; what is saved
+  // back is the window as it came up.
+  void geometryIsKeptOnTheScreen_data() {
+    QTest::addColumn<QRect>("saved");
+    QTest::addColumn<bool>("laid_out");
+    QTest::newRow("huge") << QRect(0, 0, 32766, 32786) << false;
+    QTest::newRow("huge, partly off") << QRect(-20000, 100, 32766, 300) << false;
+    QTest::newRow("off every screen") << QRect(50000, 50000, 900, 700) << true;
+    QTest::newRow("above and left") << QRect(-5000, -5000, 900, 700) << true;
+  }
+  void geometryIsKeptOnTheScreen() {
+    QFETCH(QRect, saved);
+    QFETCH(bool, laid_out);
+    ScratchDir dir;
+    const QString path = dir.Path("settings.ini");
+    WindowSettings s;
+    {
+      QWidget sized;
+      sized.setGeometry(saved);
+      s.geometry = sized.saveGeometry();
+    }
+    QVERIFY(SaveWindowSettings(path, s));
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+      TForm1 form("test.qst", nullptr, path);
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      if (laid_out) {
+        QTRY_COMPARE(form.frameGeometry().topLeft(), QPoint(192, 107));
+      } else {
+        QTRY_VERIFY2(room.contains(form.frameGeometry()),
+                     qPrintable(QString("%1x%2").arg(form.width()).arg(form.height())));
+      }
+      form.close();
+    }
+    if (laid_out) return;
+    TForm1 again("test.qst", nullptr, path);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QTRY_VERIFY(room.contains(again.frameGeometry()));
   }
 
   void settingsComeBackAsSaved() {
