@@ -1,5 +1,6 @@
 #include "window/form1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -297,9 +298,13 @@ void TForm1::NoteInLog(const QString& text) {
 void TForm1::closeEvent(QCloseEvent* event) {
   settings_.geometry = saveGeometry();
   SaveSettings();
-  if (run_depth_ > 0) {
+  if (run_depth_ > 0 || host_->BoxOpen()) {
     closing_ = true;
     host_->RequestAbort();
+    // A box outside any run (an error at the start, of a save) ends the
+    // program as well: its own loop ends with the box, and the window's,
+    // maybe not started yet, must not go on with no window.
+    if (run_depth_ == 0) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
   }
   QWidget::closeEvent(event);
 }

@@ -39,7 +39,10 @@ int main(int argc, char** argv) {
   beresta::TForm1 Form1(files.empty() ? "test.qst" : files[0]);
   if (!autosave) Form1.saves().SetAutosave(false);
   Form1.show();
-  Form1.ContinueFromAutosave();
+  // First: the actions may have to answer a box the start shows.
   beresta::StartTestActions(Form1);
+  Form1.ContinueFromAutosave();
+  // Closed while a box of the start was open.
+  if (!Form1.isVisible()) return 0;
   return app.exec();
 }

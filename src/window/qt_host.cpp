@@ -19,20 +19,21 @@ namespace {
 
 constexpr char16_t kBreak = QChar::ParagraphSeparator;
 
-// Shows a box and waits for its answer. Not modal in Qt's sense: a modal box
-// holds back the main window's close request, and the window could never be
-// closed while a quest asks in a loop. The gate keeps the main window from
-// taking clicks instead.
-void RunBox(QDialog& box) {
+}  // namespace
+
+// Not modal in Qt's sense: a modal box holds back the main window's close
+// request, and the window could never be closed while a quest asks in a
+// loop. The gate keeps the main window from taking clicks instead.
+void QtHost::RunBox(QDialog& box) {
   box.setWindowModality(Qt::NonModal);
   const InputOnlyTo gate(&box);
   QEventLoop loop;
   QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+  ++boxes_open_;
   box.show();
   if (box.isVisible()) loop.exec();
+  --boxes_open_;
 }
-
-}  // namespace
 
 QtHost::QtHost(TLinksRichEdit* story, LogPane* log, QListWidget* inventory, QWidget* dialog_parent)
     : story_(story),

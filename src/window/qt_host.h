@@ -3,6 +3,7 @@
 // a quest plays the same in the window and in the batch runner.
 #pragma once
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QString>
@@ -86,6 +87,9 @@ class QtHost : public Host {
   // cancelled and input held by a pause is dropped.
   void RequestAbort();
   bool Aborting() const { return aborting_; }
+  // Whether the input box or the error box is open (its own message loop
+  // runs), in a run or not.
+  bool BoxOpen() const { return boxes_open_ > 0; }
   // Once every run has ended after a stop: the window goes on.
   void EndAbort() { aborting_ = false; }
   // What Esc does when it arrives during a pause.
@@ -103,6 +107,8 @@ class QtHost : public Host {
  private:
   // One round of event processing, spaced as ProcessMessages says.
   void HandleEvents();
+  // Shows a box and waits for its answer.
+  void RunBox(QDialog& box);
 
   TLinksRichEdit* story_;
   LogPane* log_;
@@ -114,6 +120,7 @@ class QtHost : public Host {
   QElapsedTimer log_shown_;  // since the log pane was last brought up to date
   MessageClock messages_due_;
   bool aborting_ = false;
+  int boxes_open_ = 0;
   ModalAnswers modals_;
   std::deque<HeldEvent> held_;  // input that came during a pause
   std::function<void()> on_escape_;

@@ -1,9 +1,13 @@
 // The window program as a whole, run as a child process under the offscreen
 // platform and driven by its test actions: closing it ends it, even in the
 // middle of a run that never returns.
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
+#include "window/save_actions.h"
 #include "window_fixture.h"
 
 using namespace beresta::testing;
@@ -78,6 +82,28 @@ class WindowProcessTest : public QObject {
     WriteQuest("quest.qst", {"pln hi"});
     run.Start("load;close", {"quest.qst"});
     QVERIFY(run.process.waitForFinished(10000));
+    QCOMPARE(run.process.exitCode(), 0);
+  }
+
+  // A damaged autosave shows its error box at the start; closing the
+  // window then ends the program, as closing the box does not have to.
+  void closeWhileTheStartsBoxIsOpenEndsTheProgram() {
+    Run run;
+    WriteQuest("quest.qst", {"pln hi"});
+    // Where the program keeps the quest's autosave: named by the program.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("Beresta");
+    const QString autosave = beresta::SaveActions::AutosavePath(
+        QFileInfo("quest.qst").absoluteFilePath().toLocal8Bit().toStdString());
+    QCoreApplication::setApplicationName(name);
+    QVERIFY(QDir().mkpath(QFileInfo(autosave).absolutePath()));
+    QFile damaged(autosave);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a save");
+    damaged.close();
+    run.Start("close", {"quest.qst"});
+    QVERIFY2(run.process.waitForFinished(10000), "still running after the close");
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process.exitCode(), 0);
   }
 
