@@ -104,6 +104,11 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
     settings_.autosave = on;
     SaveSettings();
   };
+  saves_->autosave_written = [this](const QString& error) {
+    NoteWrite(autosave_failing_, error,
+              QStringLiteral("Автосохранение не записано: с этого места игра не продолжится. "
+                             "Причина — в журнале."));
+  };
 }
 
 TForm1::~TForm1() {
@@ -128,6 +133,7 @@ void TForm1::BuildControls() {
   Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   MakeReadOnlyPane(Memo2);
   Describe(Memo2, QStringLiteral("История"), TLinksRichEdit::Description());
+  Notice = new StoryNotice(Memo2);
 
   Memo1 = new LogPane("Memo1", limits::kLogPaneLines, client_);
   Memo1->setGeometry(2, 514, 857, 97);
@@ -253,7 +259,10 @@ void TForm1::RunEvent(const std::function<void()>& work) {
 
 void TForm1::RunHandler(const std::function<void()>& work) {
   // "Остановить" is there to take only while something runs.
-  if (run_depth_++ == 0) menu_->stop->setEnabled(true);
+  if (run_depth_++ == 0) {
+    menu_->stop->setEnabled(true);
+    Notice->hide();
+  }
   try {
     work();
   } catch (const RunAborted&) {
@@ -288,6 +297,19 @@ void TForm1::AfterOutermostRun() {
     // Out of the handler that asked for it, which may be a nested one.
     QTimer::singleShot(0, this, [this] { StartAfresh(); });
   }
+}
+
+void TForm1::NoteWrite(bool& failing, const QString& error, const QString& notice) {
+  const bool failed = !error.isEmpty();
+  const bool first = failed && !failing;
+  failing = failed;
+  if (!first) return;
+  Notice->Show(notice);
+  // Not into a run's log: the quest reads the log pane.
+  if (session_)
+    session_->WhenIdle([this, error] { NoteInLog(error); });
+  else
+    NoteInLog(error);
 }
 
 void TForm1::NoteInLog(const QString& text) {

@@ -83,7 +83,12 @@ void TForm1::RebuildRecentMenu(bool prune) {
 }
 
 void TForm1::SaveSettings() {
-  SaveWindowSettings(settings_file_, settings_);
+  const bool written = SaveWindowSettings(settings_file_, settings_);
+  NoteWrite(
+      settings_failing_,
+      written ? QString() : QStringLiteral("cannot write the settings to %1").arg(settings_file_),
+      QStringLiteral("Настройки не записаны: они не сохранятся до следующего запуска. "
+                     "Причина — в журнале."));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

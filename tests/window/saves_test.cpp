@@ -203,6 +203,61 @@ class SavesTest : public QObject {
     QVERIFY(Same(third.Now(), again.Now()));
   }
 
+  // An autosave that cannot be written (its folder under a plain file)
+  // says so once, by a notice over the story, and puts the reason in the
+  // log; the events after it say nothing more until a write succeeds.
+  void aFailingAutosaveSaysSoOnce() {
+    ScratchDir dir;
+    WriteQuest("test.qst", kQuest);
+    SavingWindow w;
+    QFile blocker(dir.Path("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.Path("blocker/data").toLocal8Bit());
+    w.form.Button3Click();
+    w.Settle();
+    QVERIFY(w.form.Notice->isVisible());
+    QVERIFY(w.form.Notice->text().startsWith("Автосохранение не записано"));
+    // Over the story, not in it.
+    QCOMPARE(w.Story(), QString("Memo2\r\nХолл\r\nВыйти"));
+    QCOMPARE(Utf(w.form.host().LogText()).count("cannot make the folder"), 1);
+    for (int i = 0; i < 3; ++i) {
+      w.form.ChooseByNumber(1);
+      w.Settle();
+    }
+    QVERIFY(!w.form.Notice->isVisible());
+    QCOMPARE(Utf(w.form.host().LogText()).count("cannot make the folder"), 1);
+    // Written again, then failing again: said again.
+    qputenv("XDG_DATA_HOME", data);
+    w.form.ChooseByNumber(1);
+    w.Settle();
+    QVERIFY(!w.form.Notice->isVisible());
+    qputenv("XDG_DATA_HOME", dir.Path("blocker/data").toLocal8Bit());
+    w.form.ChooseByNumber(1);
+    w.Settle();
+    QVERIFY(w.form.Notice->isVisible());
+    QCOMPARE(Utf(w.form.host().LogText()).count("cannot make the folder"), 2);
+    qputenv("XDG_DATA_HOME", data);
+  }
+
+  // The same for the settings file.
+  void aFailingSettingsWriteSaysSoOnce() {
+    ScratchDir dir;
+    QFile blocker(dir.Path("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TForm1 form("test.qst", nullptr, dir.Path("blocker/settings.ini"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.ZoomStep(1);
+    QVERIFY(form.Notice->isVisible());
+    QVERIFY(form.Notice->text().startsWith("Настройки не записаны"));
+    form.ZoomStep(1);
+    form.ZoomStep(-1);
+    QCOMPARE(Utf(form.host().LogText()).count("cannot write the settings"), 1);
+  }
+
   void autosavingTurnedOff() {
     ScratchDir dir;
     WriteQuest("test.qst", kQuest);
