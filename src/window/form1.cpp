@@ -274,7 +274,9 @@ void TForm1::RunHandler(const std::function<void()>& work) {
     host_->ReportError(error.what());
   }
   --run_depth_;
-  host_->FlushPanes();
+  // Closing: the program ends without showing what is left (a long
+  // paragraph's layout could hold the end up for seconds).
+  if (!closing_) host_->FlushPanes();
   if (run_depth_ == 0) AfterOutermostRun();
 }
 

@@ -1,6 +1,7 @@
 // The story pane's batch: text, bold and the selection the runtime asked for
 // since the last flush, answered from the batch as the document would answer
 // once they are in it.
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -217,14 +218,40 @@ void TLinksRichEdit::ScheduleFlush() {
   // to one line makes longer and longer.
   if (flush_scheduled_) return;
   flush_scheduled_ = true;
-  QTimer::singleShot(kShowIntervalMs, this, [this] {
+  QTimer::singleShot(show_interval_ms_, this, [this] {
     flush_scheduled_ = false;
     Flush();
   });
 }
 
+void TLinksRichEdit::ChooseWrap() {
+  const QTextDocument& doc = *document();
+  bool long_paragraph = false;
+  if (wrap_anywhere_) {
+    long_paragraph = doc.characterCount() + pending_.size() >= kLongParagraph;
+  } else {
+    // The paragraphs that change: the document's last, which the batch
+    // continues, and those of the batch.
+    qsizetype run = doc.lastBlock().length() - 1;
+    qsizetype from = 0;
+    for (const int at : pending_breaks_) {
+      long_paragraph = long_paragraph || run + (at - from) >= kLongParagraph;
+      run = 0;
+      from = at + 1;
+    }
+    long_paragraph = long_paragraph || run + (pending_.size() - from) >= kLongParagraph;
+  }
+  if (long_paragraph == wrap_anywhere_) return;
+  wrap_anywhere_ = long_paragraph;
+  setWordWrapMode(long_paragraph ? QTextOption::WrapAnywhere
+                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
 void TLinksRichEdit::Flush() {
   if (!pending_.isEmpty()) {
+    QElapsedTimer cost;
+    cost.start();
+    ChooseWrap();
     std::sort(pending_bold_.begin(), pending_bold_.end(),
               [](const Piece& a, const Piece& b) { return a.from < b.from; });
     QTextCharFormat plain, bold;
@@ -252,6 +279,8 @@ void TLinksRichEdit::Flush() {
     pending_breaks_.clear();
     pending_bold_.clear();
     follower_->TextAdded();
+    show_interval_ms_ = static_cast<int>(
+        std::clamp<qint64>(kShowCostFactor * cost.elapsed(), kShowIntervalMs, kMaxShowIntervalMs));
   }
   if (selection_pending_) {
     selection_pending_ = false;

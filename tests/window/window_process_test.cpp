@@ -53,6 +53,8 @@ class WindowProcessTest : public QObject {
     QTest::newRow("endless proc and goto")
         << QStringList{":a", "proc b", "goto a", ":b", "pln b", "end"};
     QTest::newRow("input box open") << QStringList{":a", "input x", "goto a"};
+    // A paragraph that grows without end, laid out again and again.
+    QTest::newRow("endless p") << QStringList{":a", "p x", "goto a"};
     QTest::newRow("nested click in an endless run")
         << QStringList{":a", "btn b, Go", ":loop", "goto loop", ":b", ":inner", "goto inner"};
   }
