@@ -82,6 +82,9 @@ class Host {
   // only (host_state.h).
   virtual HostState CaptureState() = 0;
   virtual void RestoreState(const HostState& state) = 0;
+  // Why the host could not show a state (its story past what its widgets
+  // hold), or empty; asked before a saved game replaces anything.
+  virtual std::string CannotShow(const HostState&) const { return {}; }
 
  protected:
   // Says whether ProcessMessages does nothing (see PumpMessages). A plain

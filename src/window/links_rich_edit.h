@@ -140,6 +140,11 @@ class TLinksRichEdit : public QPlainTextEdit {
   void BeginBatch();
   void ClearPending();
   static constexpr qsizetype kKeptBatchRoom = qsizetype{1} << 20;  // characters
+  // Past the window's bounds of its story (limits.h) an append throws
+  // std::bad_alloc, as if the allocation had failed, before the widgets' own
+  // allocations fail unchecked: the event ends with "Out of memory".
+  void CheckRoom(std::string_view bytes, bool line_break) const;
+  std::size_t LastParagraphLength() const;
   void AddPending(std::string_view bytes);
   void AddPendingBreak();
   // After text went into the batch at Qt position `end`.

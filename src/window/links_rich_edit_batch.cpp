@@ -7,7 +7,9 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <algorithm>
+#include <new>
 
+#include "base/limits.h"
 #include "host/host_state.h"
 #include "host/pane_lines.h"
 #include "window/end_follower.h"
@@ -60,8 +62,36 @@ void TLinksRichEdit::BeginBatch() {
   ScheduleFlush();
 }
 
+std::size_t TLinksRichEdit::LastParagraphLength() const {
+  if (!pending_breaks_.empty())
+    return static_cast<std::size_t>(pending_.size() - pending_breaks_.back() - 1);
+  return static_cast<std::size_t>(document()->lastBlock().length() - 1 + pending_.size());
+}
+
+void TLinksRichEdit::CheckRoom(std::string_view bytes, bool line_break) const {
+  const std::size_t lines =
+      static_cast<std::size_t>(document()->blockCount()) + pending_breaks_.size();
+  const auto length = static_cast<std::size_t>(Length());
+  if (length + bytes.size() + (line_break ? 2 : 0) > limits::kWindowStoryBytes ||
+      lines + (line_break ? 1 : 0) > limits::kWindowStoryLines)
+    throw std::bad_alloc();
+  // The paragraphs the bytes make: the last one goes on.
+  std::size_t paragraph = LastParagraphLength();
+  std::size_t breaks = 0;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = bytes.find("\r\n", from);
+    const std::size_t end = at == std::string_view::npos ? bytes.size() : at;
+    if (paragraph + (end - from) > limits::kWindowParagraphBytes) throw std::bad_alloc();
+    if (at == std::string_view::npos) break;
+    if (lines + ++breaks > limits::kWindowStoryLines) throw std::bad_alloc();
+    paragraph = 0;
+    from = at + 2;
+  }
+}
+
 void TLinksRichEdit::AddPending(std::string_view bytes) {
   if (bytes.empty()) return;
+  CheckRoom(bytes, false);
   if (pending_.isEmpty()) BeginBatch();
   const int end = base_end_ + static_cast<int>(pending_.size());
   AppendPaneString(pending_, bytes, &pending_breaks_);
@@ -69,6 +99,7 @@ void TLinksRichEdit::AddPending(std::string_view bytes) {
 }
 
 void TLinksRichEdit::AddPendingBreak() {
+  CheckRoom({}, true);
   if (pending_.isEmpty()) BeginBatch();
   const int end = base_end_ + static_cast<int>(pending_.size());
   pending_breaks_.push_back(static_cast<int>(pending_.size()));

@@ -69,6 +69,7 @@ class QtHost : public Host {
   // qt_host_state.cpp
   HostState CaptureState() override;
   void RestoreState(const HostState& state) override;
+  std::string CannotShow(const HostState& state) const override;
 
   static constexpr qint64 kMinMessageIntervalMs = 5;
   static constexpr qint64 kMaxMessageIntervalMs = 50;
