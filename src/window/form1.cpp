@@ -13,7 +13,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <new>
+#include <stdexcept>
 
+#include "base/quest_error.h"
 #include "host/hot_link.h"
 #include "window/form1_layout.h"
 #include "window/pane_text.h"
@@ -268,6 +271,11 @@ void TForm1::RunHandler(const std::function<void()>& work) {
   } catch (const RunAborted&) {
     // Closed or stopped; an enclosing run, if any, ends at its next message
     // processing.
+  } catch (const std::bad_alloc&) {
+    // The window's own work ran out of memory: as the core says it.
+    host_->ReportError(kOutOfMemory);
+  } catch (const std::length_error&) {
+    host_->ReportError(kOutOfMemory);
   } catch (const std::exception& error) {
     // The engine reports its own errors; this is anything else that went
     // wrong, which must not take the player's window down.
@@ -276,7 +284,13 @@ void TForm1::RunHandler(const std::function<void()>& work) {
   --run_depth_;
   // Closing: the program ends without showing what is left (a long
   // paragraph's layout could hold the end up for seconds).
-  if (!closing_) host_->FlushPanes();
+  if (!closing_) {
+    try {
+      host_->FlushPanes();
+    } catch (const std::bad_alloc&) {
+      host_->ReportError(kOutOfMemory);
+    }
+  }
   if (run_depth_ == 0) AfterOutermostRun();
 }
 
