@@ -93,6 +93,7 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
   Memo2->OnMouseDown = [this](Qt::MouseButton button, QPoint point) {
     Memo2MouseDown(button, point);
   };
+  Memo2->KeysChoose = [this] { return run_depth_ == 0; };
   host_->OnEscapeInPause([this] { Stop(); });
   ConnectMenu();
   menu_->stop->setEnabled(false);
@@ -116,6 +117,7 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
 
 TForm1::~TForm1() {
   Memo2->OnMouseDown = nullptr;
+  Memo2->KeysChoose = nullptr;
   Memo2->SetHost(nullptr);
 }
 
@@ -244,6 +246,8 @@ void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
 }
 
 void TForm1::ChooseByNumber(int number) {
+  // Not during a run: the player has not seen its choices yet.
+  if (run_depth_ > 0) return;
   const std::vector<std::size_t> choices = Memo2->Choices();
   if (number < 1 || static_cast<std::size_t>(number) > choices.size()) return;
   Memo2->ChooseLink(choices[static_cast<std::size_t>(number) - 1]);

@@ -35,6 +35,9 @@ class TLinksRichEdit : public QPlainTextEdit {
   // Called for every mouse button pressed over the pane, after the pane's own
   // handling; the point is in viewport coordinates.
   std::function<void(Qt::MouseButton, QPoint)> OnMouseDown;
+  // Whether the keys choose now (Tab marks, Enter follows): not while a run
+  // goes on, which would take them for choices the player has not seen.
+  std::function<bool()> KeysChoose;
 
   void UpdateHotLink();
 

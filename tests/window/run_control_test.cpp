@@ -4,6 +4,7 @@
 // shows a long run as it goes.
 #include <QApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -195,6 +196,70 @@ class RunControlTest : public QObject {
     QCOMPARE(w.form.isVisible(), how != "close");
     // The note comes on a line of its own after the last line run.
     if (how != "close") QVERIFY(w.Log().trimmed().endsWith("\r\nВыполнение остановлено"));
+  }
+
+  // Keys that choose (a digit, Tab then Enter) pressed during a run or a
+  // pause are dropped: after the run they would choose among choices the
+  // player has not seen. The mouse's clicks keep their rounds.
+  void keysDuringARunOrAPauseAreDropped_data() {
+    QTest::addColumn<bool>("in_pause");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("digit during the run") << false << "digit";
+    QTest::newRow("Tab and Enter during the run") << false << "tab";
+    QTest::newRow("digit during a pause") << true << "digit";
+    QTest::newRow("Tab and Enter during a pause") << true << "tab";
+  }
+  void keysDuringARunOrAPauseAreDropped() {
+    QFETCH(bool, in_pause);
+    QFETCH(QString, keys);
+    Window w;
+    w.Activate();
+    w.form.Memo2->setFocus();
+    WriteQuest("test.qst", LoopUntilStopped());
+    // As the window system delivers them: to the focus, the story pane.
+    auto press = [&](int key) {
+      QWidget* to = w.form.Memo2;
+      QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, {}));
+      QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, {}));
+    };
+    bool aborted = true, focused = false;
+    WhenReady during([&] { return w.form.RunDepth() == 1 && Printed(w.form, "before"); },
+                     [&] {
+                       // The load button took the focus with its click.
+                       w.form.Memo2->setFocus();
+                       focused = QApplication::focusWidget() == w.form.Memo2;
+                       if (keys == "digit") {
+                         press(Qt::Key_1);
+                       } else {
+                         press(Qt::Key_Tab);
+                         press(Qt::Key_Return);
+                       }
+                       if (in_pause) {
+                         aborted = Pause(w.form.host(), 10);
+                       } else {
+                         aborted = false;
+                         QCoreApplication::processEvents();
+                         QCoreApplication::processEvents();
+                       }
+                       EngineTestAccess::variables(w.form.engine())
+                           .SetVariable("stop", Value::String("1"), false);
+                     });
+    StopAfterAWhile(w.form);
+    w.Load();
+    QVERIFY(during.done);
+    QVERIFY(focused);
+    QVERIFY(!aborted);
+    Settle(w.form);
+    QCOMPARE(w.Story(), QString("Memo2\r\nSide\r\nbefore\r\ndone"));
+    QCOMPARE(w.form.host().HeldInputCount(), std::size_t{0});
+    // After the run the same keys choose.
+    if (keys == "digit") {
+      press(Qt::Key_1);
+    } else {
+      press(Qt::Key_Tab);
+      press(Qt::Key_Return);
+    }
+    QTRY_VERIFY(w.Story().endsWith("\r\nside"));
   }
 };
 
