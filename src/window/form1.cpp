@@ -312,6 +312,9 @@ void TForm1::AfterOutermostRun() {
   }
   host_->EndAbort();
   NoteInLog(QStringLiteral("Выполнение остановлено"));
+  // Over the story, which stays as the quest left it: the reader sees why
+  // it ends there and how to go back.
+  Notice->Show(QStringLiteral("Выполнение квеста остановлено. Ctrl+Z отменит ход."));
   if (restart_pending_) {
     restart_pending_ = false;
     // Out of the handler that asked for it, which may be a nested one.

@@ -73,6 +73,8 @@ class TLinksRichEdit : public QPlainTextEdit {
   // far shorter; the pane wraps at words again once its text is short.
   static constexpr int kLongParagraph = 20000;
   bool WrapsAnywhere() const { return wrap_anywhere_; }
+  // Whether appends wait in the batch.
+  bool HasBatch() const { return !pending_.isEmpty(); }
   // Drops the batch, for a document replaced whole.
   void DropBatch();
   // The bold ranges, sorted and merged, within paragraphs as the document

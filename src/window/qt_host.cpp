@@ -154,8 +154,19 @@ void QtHost::ProcessMessages() {
 
 void QtHost::PauseTick() {
   if (aborting_) throw RunAborted{};
+  // What came before the pause is seen during it: shown and painted at
+  // its first tick, not some milliseconds into the wait.
+  if (story_->HasBatch()) {
+    FlushPanes();
+    messages_due_.MakeDue();
+  }
   if (!messages_due_.Due()) return;
   const InputHold hold(held_, on_escape_);
+  struct InRound {
+    bool& flag;
+    explicit InRound(bool& f) : flag(f) { flag = true; }
+    ~InRound() { flag = false; }
+  } in_round(in_pause_round_);
   HandleEvents();
 }
 

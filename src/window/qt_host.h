@@ -99,6 +99,8 @@ class QtHost : public Host {
   // for the message loop).
   void ReleaseHeldInput() { InputHold::Release(held_); }
   std::size_t HeldInputCount() const { return held_.size(); }
+  // Whether events are handled from a pause's tick now.
+  bool InPauseRound() const { return in_pause_round_; }
 
   // The test hooks every modal box goes through.
   ModalAnswers& Modals() { return modals_; }
@@ -122,6 +124,7 @@ class QtHost : public Host {
   MessageClock messages_due_;
   bool aborting_ = false;
   int boxes_open_ = 0;
+  bool in_pause_round_ = false;
   ModalAnswers modals_;
   std::deque<HeldEvent> held_;  // input that came during a pause
   std::function<void()> on_escape_;

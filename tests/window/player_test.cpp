@@ -550,12 +550,37 @@ class PlayerTest : public QObject {
     QVERIFY(!w.form.host().Aborting());
     QVERIFY(w.Log().endsWith("\r\nВыполнение остановлено"));
     QCOMPARE(w.Log().count("Выполнение остановлено"), 1);
+    // A notice over the story says so and how to take the move back; the
+    // next event puts it away.
+    QVERIFY(w.form.Notice->isVisible());
+    QCOMPARE(w.form.Notice->text(), QString("Выполнение квеста остановлено. Ctrl+Z отменит ход."));
+    QCOMPARE(w.form.Notice->parentWidget(), w.form.Memo2);
     QCOMPARE(w.Story(), nested ? QString("Memo2\r\nSide\r\nbefore\r\nside")
                                : QString("Memo2\r\nSide\r\nbefore"));
     // The window goes on: the next load runs.
     WriteQuest("test.qst", {"pln again"});
     w.Load();
     QVERIFY(w.Story().endsWith("\r\nagain"));
+    QVERIFY(!w.form.Notice->isVisible());
+  }
+
+  // What a quest printed before a pause is in the pane's document, shown,
+  // at the pause's first round: the reader sees it during the wait.
+  void textBeforeAPauseIsShownDuringIt() {
+    Window w;
+    WriteQuest("test.qst", {":s", "pln before", "pause 100000000", "pln after"});
+    bool shown = false;
+    WhenReady pause([&] { return w.form.RunDepth() == 1 && w.form.host().InPauseRound(); },
+                    [&] {
+                      shown =
+                          PaneText(*w.form.Memo2->document()).find("before") != std::string::npos;
+                      w.form.Stop();
+                    });
+    StopAfterAWhile(w.form);
+    w.Load();
+    QVERIFY(pause.done);
+    QVERIFY(shown);
+    QCOMPARE(w.Story(), QString("Memo2\r\nbefore"));
   }
 
   void stopWithoutARunDoesNothing() {
