@@ -196,10 +196,11 @@ class Engine {
   // goto's bookkeeping stores to the same names again and again.
   VariableSlot previous_slot_, current_slot_, counter_slot_;
   // The last jump's text and its target; the last goto target and the name
-  // of its visit counter.
+  // of its visit counter. Each pair starts as the empty text and what it
+  // gives, so that the first key asked for is answered right too.
   std::string jump_text_, jump_target_;
-  std::string visit_target_, visit_counter_;
-  bool visit_target_plain_ = false;  // the target's text is not arithmetic
+  std::string visit_target_, visit_counter_ = "count_";
+  bool visit_target_plain_ = true;  // the target's text is not arithmetic
   InventoryStore inventory_;
   Substitution substitution_;
   Conditions conditions_;
