@@ -17,8 +17,6 @@
 namespace beresta {
 namespace {
 
-constexpr char16_t kBreak = QChar::ParagraphSeparator;
-
 // Shows a box and waits for its answer. Not modal in Qt's sense: a modal box
 // holds back the main window's close request, and the window could never be
 // closed while a quest asks in a loop. The gate keeps the main window from
