@@ -19,7 +19,7 @@ QList<QKeySequence> Keys(QKeySequence::StandardKey key, const QKeySequence& usua
 
 }  // namespace
 
-MainMenu::MainMenu(QWidget* window) : bar(new QMenuBar(window)), window_(window) {
+MainMenu::MainMenu(QWidget* window) : bar(new QMenuBar(window)) {
   file = bar->addMenu(QStringLiteral("&Файл"));
   open = Item(file, QStringLiteral("&Открыть…"),
               Keys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));

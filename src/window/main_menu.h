@@ -43,7 +43,6 @@ class MainMenu {
   QMenu* Edit();
 
  private:
-  QWidget* window_;
   QMenu* edit_ = nullptr;
 };
 
