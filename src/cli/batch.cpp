@@ -50,6 +50,10 @@ int RunCli(const CliOptions& options, std::istream& in, std::ostream& out, std::
     out << UsageText();
     return 0;
   }
+  if (options.version) {
+    out << VersionText();
+    return 0;
+  }
   if (!options.json && options.choices.empty()) return PlayInTerminal(options, in, out, err);
   return RunBatch(options, out, err);
 }

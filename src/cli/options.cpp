@@ -2,10 +2,15 @@
 
 #include <getopt.h>
 
+#include "beresta_version.h"
 #include "cli/link_choice.h"
 #include "host/cp1251.h"
 
 namespace beresta {
+
+std::string VersionText() {
+  return std::string("beresta ") + kPlayerVersion + "\n";
+}
 
 std::string UsageText() {
   return "Usage: beresta-cli [--choose ACTION]... [--answer TEXT]... [--json]\n"
@@ -37,6 +42,7 @@ std::string UsageText() {
          "                  quest, when given, is what \"load\" loads; a save that\n"
          "                  cannot be restored is an error and nothing is run\n"
          "  --help          show this text\n"
+         "  --version       show the player's version\n"
          "\n"
          "Without --json and --choose it plays in the terminal: the story is printed as\n"
          "it grows, each choice with its number in front, and a command is read per\n"
@@ -62,6 +68,7 @@ CliOptions ParseOptions(int argc, char** argv) {
                                  {"answer", required_argument, nullptr, 'a'},
                                  {"json", no_argument, nullptr, 'j'},
                                  {"help", no_argument, nullptr, 'h'},
+                                 {"version", no_argument, nullptr, 'V'},
                                  {"transcript", required_argument, nullptr, 't'},
                                  {"encoding", required_argument, nullptr, 'e'},
                                  {"save", required_argument, nullptr, 's'},
@@ -111,6 +118,9 @@ CliOptions ParseOptions(int argc, char** argv) {
         break;
       case 'h':
         options.help = true;
+        return options;
+      case 'V':
+        options.version = true;
         return options;
       default:
         throw UsageError{std::string("unknown option or missing argument: ") + argv[optind - 1]};

@@ -14,6 +14,7 @@ struct CliOptions {
   std::vector<std::string> answers;  // Windows-1251, for the input box in order
   bool json = false;
   bool help = false;
+  bool version = false;
   QuestEncoding encoding = QuestEncoding::kAuto;
   std::string transcript;    // where to write the game as text, if anywhere
   std::string save_file;     // --save: where the game goes at the end
@@ -24,5 +25,7 @@ struct CliOptions {
 // Throws UsageError for what it cannot take.
 CliOptions ParseOptions(int argc, char** argv);
 std::string UsageText();
+// "beresta 0.3.0", as --version prints it.
+std::string VersionText();
 
 }  // namespace beresta
