@@ -10,9 +10,7 @@ namespace beresta {
 QIcon ApplicationIcon() {
   QIcon built_in;
   for (const int size : {16, 32, 48, 64, 128, 256})
-    built_in.addFile(QStringLiteral(":/icons/%1x%1/apps/%2.png")
-                         .arg(size)
-                         .arg(QString::fromLatin1(kApplicationId)));
+    built_in.addFile(QStringLiteral(":/icons/%1.png").arg(size));
   return QIcon::fromTheme(QString::fromLatin1(kApplicationId), built_in);
 }
 
