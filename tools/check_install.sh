@@ -33,7 +33,7 @@ expected=(
   share/man/ru/man6/beresta.6.gz share/man/ru/man6/beresta-cli.6.gz
   share/bash-completion/completions/beresta-cli
   share/doc/beresta/copyright share/doc/beresta/changelog.gz
-  share/beresta/examples/demo.qst share/beresta/examples/demo.walk
+  share/beresta/examples/demo.qst share/beresta/examples/demo.walk share/beresta/examples/index.txt
 )
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")

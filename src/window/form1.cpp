@@ -169,6 +169,7 @@ void TForm1::ConnectMenu() {
     if (!path.isEmpty()) OpenQuest(path);
   });
   RebuildRecentMenu(false);
+  BuildExamplesMenu();
   connect(m.recent, &QMenu::aboutToShow, this, [this] { RebuildRecentMenu(true); });
   connect(m.restart, &QAction::triggered, this, [this] { StartAfresh(); });
   connect(m.stop, &QAction::triggered, this, [this] { Stop(); });
