@@ -36,8 +36,8 @@ check_page() {  # check_page PROGRAM PAGE LANG
   fi
 }
 
-ru=C
-locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' && ru=ru_RU.UTF-8
+# The programs read the variable's name; the locale need not be installed.
+ru=ru_RU.UTF-8
 check_page "$1" man/beresta-cli.6 C
 check_page "$1" man/ru/beresta-cli.6 "$ru"
 if [ $# -ge 2 ]; then

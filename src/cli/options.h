@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/messages.h"
 #include "cli/usage_error.h"
 #include "host/quest_encoding.h"
 
@@ -15,6 +16,9 @@ struct CliOptions {
   bool json = false;
   bool help = false;
   bool version = false;
+  // Of the player's words and the tools' messages; main takes it from the
+  // locale.
+  Language language = Language::kRussian;
   QuestEncoding encoding = QuestEncoding::kAuto;
   std::string transcript;    // where to write the game as text, if anywhere
   std::string save_file;     // --save: where the game goes at the end
@@ -24,7 +28,7 @@ struct CliOptions {
 
 // Throws UsageError for what it cannot take.
 CliOptions ParseOptions(int argc, char** argv);
-std::string UsageText();
+std::string UsageText(Language language = Language::kEnglish);
 // "beresta 0.3.0", as --version prints it.
 std::string VersionText();
 
