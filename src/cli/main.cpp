@@ -9,8 +9,7 @@ int main(int argc, char** argv) {
     return *status;
   const beresta::Language language = beresta::LanguageFromEnvironment();
   try {
-    beresta::CliOptions options = beresta::ParseOptions(argc, argv);
-    options.language = language;
+    const beresta::CliOptions options = beresta::ParseOptions(argc, argv, language);
     return beresta::RunCli(options, std::cin, std::cout, std::cerr);
   } catch (const beresta::UsageError& e) {
     std::cerr << "beresta-cli: " << e.message << "\n\n" << beresta::UsageText(language);

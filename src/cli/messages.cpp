@@ -143,6 +143,18 @@ save ФАЙЛ, restore ФАЙЛ, u (отменить ход), r (вернуть 
            ссылках, ошибках и бесконечных событиях, с прохождениями, которые
            их повторяют
 )"},
+    {Message::kChooseTakes,
+     "--choose takes a positive link number, \"load\", \"undo\" or \"redo\", not \"{}\"",
+     "--choose принимает номер ссылки (с 1), \"load\", \"undo\" или \"redo\", а не \"{}\""},
+    {Message::kAnswerNotCp1251, "--answer \"{}\" holds a character that Windows-1251 cannot write",
+     "в --answer \"{}\" есть знак, которого нет в Windows-1251"},
+    {Message::kEncodingTakes, "--encoding takes utf-8, cp1251 or auto, not \"{}\"",
+     "--encoding принимает utf-8, cp1251 или auto, а не \"{}\""},
+    {Message::kUnknownOption, "unknown option or missing argument: {}",
+     "неизвестный параметр или нет его значения: {}"},
+    {Message::kAtMostOneQuest, "expected at most one QUEST_FILE",
+     "ожидается не больше одного КВЕСТА"},
+    {Message::kExactlyOneQuest, "expected exactly one QUEST_FILE", "ожидается ровно один КВЕСТ"},
 }};
 
 constexpr bool InEnumOrder() {

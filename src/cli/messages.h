@@ -38,6 +38,12 @@ enum class Message {
   kSaved,     // {} the file
   kRestored,  // {} the file
   kUsage,
+  kChooseTakes,      // {} the argument given
+  kAnswerNotCp1251,  // {} the answer
+  kEncodingTakes,    // {} the argument given
+  kUnknownOption,    // {} the option
+  kAtMostOneQuest,
+  kExactlyOneQuest,
   kCount
 };
 

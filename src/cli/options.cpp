@@ -16,7 +16,7 @@ std::string UsageText(Language language) {
   return std::string(MessageText(Message::kUsage, language));
 }
 
-CliOptions ParseOptions(int argc, char** argv) {
+CliOptions ParseOptions(int argc, char** argv, Language language) {
   static const option kLong[] = {{"choose", required_argument, nullptr, 'c'},
                                  {"answer", required_argument, nullptr, 'a'},
                                  {"json", no_argument, nullptr, 'j'},
@@ -28,6 +28,7 @@ CliOptions ParseOptions(int argc, char** argv) {
                                  {"restore", required_argument, nullptr, 'r'},
                                  {nullptr, 0, nullptr, 0}};
   CliOptions options;
+  options.language = language;
   optind = 1;
   opterr = 0;
   int c;
@@ -38,17 +39,14 @@ CliOptions ParseOptions(int argc, char** argv) {
         std::size_t n;
         if (choice != "load" && choice != "undo" && choice != "redo" &&
             !ParseChoiceNumber(choice, n))
-          throw UsageError{
-              "--choose takes a positive link number, \"load\", \"undo\" or \"redo\", not \"" +
-              choice + "\""};
+          throw UsageError{Say(Message::kChooseTakes, language, {choice})};
         options.choices.push_back(choice);
         break;
       }
       case 'a': {
         std::string bytes;
         if (!Utf8ToCp1251(optarg, bytes))
-          throw UsageError{std::string("--answer \"") + optarg +
-                           "\" holds a character that Windows-1251 cannot write"};
+          throw UsageError{Say(Message::kAnswerNotCp1251, language, {optarg})};
         options.answers.push_back(bytes);
         break;
       }
@@ -66,8 +64,7 @@ CliOptions ParseOptions(int argc, char** argv) {
         break;
       case 'e':
         if (!ParseQuestEncoding(optarg, options.encoding))
-          throw UsageError{std::string("--encoding takes utf-8, cp1251 or auto, not \"") + optarg +
-                           "\""};
+          throw UsageError{Say(Message::kEncodingTakes, language, {optarg})};
         break;
       case 'h':
         options.help = true;
@@ -76,12 +73,12 @@ CliOptions ParseOptions(int argc, char** argv) {
         options.version = true;
         return options;
       default:
-        throw UsageError{std::string("unknown option or missing argument: ") + argv[optind - 1]};
+        throw UsageError{Say(Message::kUnknownOption, language, {argv[optind - 1]})};
     }
   }
   const bool restoring = !options.restore_file.empty();
-  if (restoring && argc - optind > 1) throw UsageError{"expected at most one QUEST_FILE"};
-  if (!restoring && argc - optind != 1) throw UsageError{"expected exactly one QUEST_FILE"};
+  if (restoring && argc - optind > 1) throw UsageError{Say(Message::kAtMostOneQuest, language)};
+  if (!restoring && argc - optind != 1) throw UsageError{Say(Message::kExactlyOneQuest, language)};
   if (argc > optind) options.quest_file = argv[optind];
   return options;
 }

@@ -26,8 +26,9 @@ struct CliOptions {
   std::string quest_file;    // may be empty with restore_file
 };
 
-// Throws UsageError for what it cannot take.
-CliOptions ParseOptions(int argc, char** argv);
+// Throws UsageError for what it cannot take, worded in the language, which
+// the options then hold.
+CliOptions ParseOptions(int argc, char** argv, Language language = Language::kRussian);
 std::string UsageText(Language language = Language::kEnglish);
 // "beresta 0.3.0", as --version prints it.
 std::string VersionText();

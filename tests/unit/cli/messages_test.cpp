@@ -104,6 +104,14 @@ TEST_F(CliLanguageTest, HelpAndThePlayersWordsFollowTheLocale) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.environment, "--help").rfind(c.help_start, 0), 0u) << c.environment;
+    // A usage error is said in the language too, and the usage follows it.
+    const std::string usage = Run(c.environment, "--encoding koi8 q.qst");
+    const bool russian = c.error == "Ошибка: ";
+    EXPECT_NE(usage.find(russian ? "--encoding принимает utf-8, cp1251 или auto, а не \"koi8\""
+                                 : "--encoding takes utf-8, cp1251 or auto, not \"koi8\""),
+              std::string::npos)
+        << usage;
+    EXPECT_NE(usage.find("\n\n" + c.help_start), std::string::npos) << usage;
     const std::string played = Run(c.environment, "'" + quest + "'", "7\n1\nq\n");
     EXPECT_NE(played.find(c.no_choice), std::string::npos) << c.environment << played;
     // The quest's words and the error's own words in every language.
