@@ -307,7 +307,7 @@ class PlayerTest : public QObject {
     QStringList titles;
     for (QAction* a : w.form.menu().examples->actions()) titles << a->text();
     QCOMPARE(titles, (QStringList{"Берестяная грамота", "Сторожка лесника", "Три загадки кота",
-                                  "Старая шахта"}));
+                                  "Старая шахта", "Ярмарка"}));
     w.form.menu().examples->actions().at(3)->trigger();
     QVERIFY(w.Story().startsWith("Memo2\r\nСтарая шахта\r\n"));
     QCOMPARE(QFileInfo(QString::fromLocal8Bit(w.form.QuestFile())).fileName(), QString("cave.qst"));
