@@ -7,8 +7,7 @@
 # and its file list against the install's. Run by tools/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh lintian desktop-file-utils appstream libxml2-utils shared-mime-info \
-  libglib2.0-bin bash-completion man-db imagemagick >/dev/null
+bash tools/setup.sh --package >/dev/null
 deb=$(bash tools/package.sh | tail -1)
 build=build-package
 id=io.github.beresta.Beresta

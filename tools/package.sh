@@ -5,7 +5,7 @@
 #   tools/package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh dpkg-dev fakeroot file >/dev/null
+bash tools/setup.sh --package >/dev/null
 dir=build-package
 export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
