@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "beresta_version.h"
 #include "host/hot_link.h"
 #include "window/form1_layout.h"
 #include "window/pane_text.h"
@@ -187,9 +188,11 @@ void TForm1::ConnectMenu() {
   }
   connect(m.about, &QAction::triggered, this, [this] {
     QMessageBox::about(this, QStringLiteral("О программе"),
-                       QStringLiteral("Береста — проигрыватель текстовых квестов.\n\n"
+                       QStringLiteral("Береста %1 — проигрыватель текстовых квестов.\n\n"
                                       "Выбор: щелчок по ссылке, цифры 1–9, Tab и Enter.\n"
-                                      "Esc останавливает выполнение квеста."));
+                                      "Esc останавливает выполнение квеста.\n\n"
+                                      "Лицензия MIT. © авторы Бересты.")
+                           .arg(QString::fromLatin1(kPlayerVersion)));
   });
 }
 
