@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMimeData>
 #include <QScreen>
@@ -14,6 +16,7 @@
 #include <functional>
 
 #include "runtime/engine_test_access.h"
+#include "window/examples.h"
 #include "window/form1.h"
 #include "window/pane_text.h"
 #include "window/test_actions.h"
@@ -333,6 +336,41 @@ class PlayerTest : public QObject {
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w.form, &drop);
     QTRY_COMPARE(w.Story(), QString("Memo2\r\nDropped"));
+  }
+
+  // Файл → Примеры lists the examples by their index, in its order, and
+  // opens one as the open dialog does.
+  void examplesMenuOpensTheExampleQuests() {
+    Window w;
+    QStringList titles;
+    for (QAction* a : w.form.menu().examples->actions()) titles << a->text();
+    QCOMPARE(titles, (QStringList{"Берестяная грамота", "Сторожка лесника", "Три загадки кота",
+                                  "Старая шахта", "Ярмарка"}));
+    w.form.menu().examples->actions().at(3)->trigger();
+    QVERIFY(w.Story().startsWith("Memo2\r\nСтарая шахта\r\n"));
+    QCOMPARE(QFileInfo(QString::fromLocal8Bit(w.form.QuestFile())).fileName(), QString("cave.qst"));
+    QVERIFY(!w.form.Memo2->LinkList.empty());
+  }
+
+  // An index names files of its own folder; a line without a title shows
+  // the file's name, and files that are not there are left out.
+  void examplesIndexIsReadWithCare() {
+    ScratchDir dir;
+    WriteQuest("a.qst", {"pln a"});
+    WriteQuest("b.qst", {"pln b"});
+    QFile index(dir.Path("index.txt"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write(
+        "# comment\n\n  a.qst   Первый квест  \nmissing.qst Нет такого\n"
+        "../a.qst Чужой\nb.qst\r\n");
+    index.close();
+    const QList<ExampleQuest> examples = ListExamples(dir.Path(""));
+    QCOMPARE(examples.size(), 2);
+    QCOMPARE(examples[0].title, QString("Первый квест"));
+    QCOMPARE(examples[0].path, dir.Path("a.qst"));
+    QCOMPARE(examples[1].title, QString("b.qst"));
+    QVERIFY(ListExamples(dir.Path("no-such-folder")).isEmpty());
+    QVERIFY(ListExamples(QString()).isEmpty());
   }
 
   void recentListKeepsTenAndDropsMissingFiles() {
