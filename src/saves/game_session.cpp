@@ -10,6 +10,7 @@
 #include "base/quest_error.h"
 #include "host/atomic_file.h"
 #include "host/cp1251.h"
+#include "host/platform.h"
 #include "saves/sha256.h"
 
 namespace beresta {
@@ -19,8 +20,7 @@ constexpr std::size_t kMaxQuestBytes = std::size_t{1} << 30;
 
 std::string UtcNow() {
   const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  const std::tm utc = platform::UtcTime(now);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
@@ -28,8 +28,8 @@ std::string UtcNow() {
 
 std::string AbsolutePath(const std::string& file) {
   std::error_code ec;
-  const std::filesystem::path path = std::filesystem::absolute(file, ec);
-  return ec ? file : path.lexically_normal().string();
+  const std::filesystem::path path = std::filesystem::absolute(platform::FsPath(file), ec);
+  return ec ? file : platform::PathText(path.lexically_normal());
 }
 
 // The log pane holds Windows-1251; a path from the system is UTF-8.

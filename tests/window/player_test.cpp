@@ -1,6 +1,8 @@
 // The window as a player: menus, opening quests, starting afresh, the layout
 // as the window grows, zoom, settings, the palette, choosing by keyboard,
 // accessible names, stopping a run and the input box.
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
@@ -252,6 +254,30 @@ class PlayerTest : public QObject {
     QCOMPARE(back.encoding, QString("cp1251"));
     QCOMPARE(back.geometry, s.geometry);
     QCOMPARE(back.recent, (QStringList{"/q/b.qst", "/q/a.qst"}));
+  }
+
+  // The settings file is read and replaced like a save: through a link to
+  // the file it names; a pipe or a device is neither read (which would
+  // block) nor replaced.
+  void settingsFollowLinksAndLeaveDevicesAlone() {
+    ScratchDir dir;
+    WindowSettings s;
+    s.zoom = 150;
+    const QString real = dir.Path("real.ini"), link = dir.Path("link.ini");
+    QVERIFY(QFile::link(real, link));
+    QVERIFY(SaveWindowSettings(link, s));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(LoadWindowSettings(real).zoom, 150);
+    const QString fifo = dir.Path("fifo.ini"), to_null = dir.Path("null.ini");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link("/dev/null", to_null));
+    for (const QString& path : {fifo, to_null}) {
+      QCOMPARE(LoadWindowSettings(path).zoom, WindowSettings::kDefaultZoom);
+      QVERIFY(!SaveWindowSettings(path, s));
+    }
+    QVERIFY(QFileInfo(to_null).isSymLink());
+    QVERIFY(!QFileInfo(fifo).isFile());
+    QVERIFY(!QFileInfo("/dev/null").isFile());
   }
 
   // Opening a quest starts it afresh: initial panes, empty tables, then the
