@@ -598,8 +598,10 @@ class PlayerTest : public QObject {
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<QString>("story");
     QTest::addColumn<bool>("note");
+    // Without a byte order mark, a text that would lose a character is
+    // read as Windows-1251.
     QTest::newRow("auto") << "auto"
-                          << "Memo2\r\nЯ ?" << true;
+                          << "Memo2\r\nРЇ ж—Ґ" << false;
     QTest::newRow("utf-8") << "utf-8"
                            << "Memo2\r\nЯ ?" << true;
     QTest::newRow("cp1251") << "cp1251"
