@@ -27,6 +27,12 @@ inline constexpr std::size_t kSvgFileBytes = std::size_t{1} << 30;
 // damaged one and is not read.
 inline constexpr std::size_t kSettingsFileBytes = std::size_t{1} << 20;
 
+// The story's positions (a link's start, the selection) are 32-bit numbers,
+// as quests see them; a story may not grow past the last position they can
+// count. The run that would pass it stops with "Story too long: more than
+// 2147483647 bytes, the last position a link can have".
+inline constexpr std::size_t kStoryBytes = 2147483647;
+
 // Runs nested inside one another (proc, goto, if branches, clicks handled in
 // mid-run) each take stack; past this depth the run stops with "Locations
 // nest too deeply: more than 1000 runs inside one another".

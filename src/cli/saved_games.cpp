@@ -48,7 +48,7 @@ bool SaveAtEnd(GameSession& session, HeadlessHost& host, const CliOptions& optio
 }
 
 SessionCommand RunSessionCommand(GameSession& session, const std::string& command,
-                                 std::ostream& out) {
+                                 std::ostream& out, std::ostream& err) {
   const auto argument = [&](std::size_t skip) {
     const std::size_t start = command.find_first_not_of(' ', skip);
     return start == std::string::npos ? std::string() : command.substr(start);
@@ -74,7 +74,8 @@ SessionCommand RunSessionCommand(GameSession& session, const std::string& comman
   }
   const std::string error = save ? session.SaveToFile(file) : session.RestoreFromFile(file);
   if (!error.empty()) {
-    out << "Ошибка: " << EchoText(error, 1000) << "\n";
+    out << std::flush;  // the prompt before it, where the two streams meet
+    err << "Ошибка: " << EchoText(error, 1000) << "\n";
     return SessionCommand::kDone;
   }
   if (save) {

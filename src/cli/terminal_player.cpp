@@ -52,6 +52,11 @@ std::string TrimBlanks(const std::string& line) {
   return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
 }
 
+// Thrown by the input prompt at the end of the input: the player has gone,
+// so the run ends there (an input inside a loop would otherwise ask for
+// ever) and the game is left as it stands, as q leaves it.
+struct InputEnded {};
+
 // Asks at the terminal once the scripted answers are used up, after the story
 // printed so far: the question comes before its prompt.
 class TerminalHost : public HeadlessHost {
@@ -63,7 +68,7 @@ class TerminalHost : public HeadlessHost {
     printer_.EndLine(out_);
     out_ << kInputPrompt << std::flush;
     std::string line;
-    if (!std::getline(in_, line)) return {};
+    if (!std::getline(in_, line)) throw InputEnded{};
     bool replaced = false;
     std::string bytes = AnswerToCp1251(line, replaced);
     if (replaced) out_ << "Знаки, которых нет в Windows-1251, заменены на «?».\n";
@@ -101,6 +106,16 @@ class TerminalPlayer {
 
  private:
   int Play() {
+    try {
+      return PlayUntilTheEnd();
+    } catch (const InputEnded&) {
+      out_ << "\n";
+      ReportNewErrors(host_, reported_, err_, kErrorPrefix);
+      return host_.Errors().empty() ? 0 : 1;
+    }
+  }
+
+  int PlayUntilTheEnd() {
     const std::size_t empty_pane = host_.Story().size();
     StartGame(session_, host_, options_);
     // A quest that cannot be loaded has told why, and there is nothing to
@@ -155,7 +170,7 @@ class TerminalPlayer {
       out_ << HelpText() << SessionCommandsHelp();
       return;
     }
-    switch (RunSessionCommand(session_, command, out_)) {
+    switch (RunSessionCommand(session_, command, out_, err_)) {
       case SessionCommand::kNone:
         break;
       case SessionCommand::kDone:

@@ -206,14 +206,22 @@ TEST_F(CliSaves, TerminalCommands) {
                            "> " + hall +                                          // u
                            "> " + yard +                                          // r
                            "> Сохранено: " + save + "\n" + "> Hall\n[1] Out\n" +  // 1
-                           "> Восстановлено: " + save + "\n" + yard + "> Ошибка: cannot restore " +
-                           save + ".none: No such file or directory\n" + "> " + hall +  // restart
+                           "> Восстановлено: " + save + "\n" + yard + "> " +      // restore .none
+                           "> " + hall +                                          // restart
                            "> " + yard +  // u: the restart undone
                            "> " + hall +  // r
                            "> Возвращать нечего.\n" + "> Куда сохранить? save ФАЙЛ\n" +
                            "> Команды: номер — выбрать ссылку, i — инвентарь, help — команды, q — "
                            "выход.\n" +
                            SessionCommandsHelp() + "> ");
+  // Errors go to standard error, as the story does not.
+  EXPECT_EQ(err.str(), "Ошибка: cannot restore " + save + ".none: No such file or directory\n");
+  // A save that fails says why there too.
+  const std::string folder = fs::path(save).parent_path().string();
+  EXPECT_EQ(Run({quest}, "save " + folder + "\nq\n"), 0);
+  EXPECT_EQ(out.str(), hall + "> > ");
+  EXPECT_NE(err.str().find("Ошибка: cannot save " + folder + ": cannot replace"), std::string::npos)
+      << err.str();
 }
 
 }  // namespace
