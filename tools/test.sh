@@ -2,9 +2,10 @@
 # Sets up, builds and runs every test: in the player's build in build/, and in
 # the test build with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/, where any sanitizer report fails the run; the web player in
-# build-web/ with its node and browser tests (headless Chromium); then a short
-# run of every fuzz target (BERESTA_FUZZ_SECONDS each, 60 by default, side by
-# side) in build-fuzz/.
+# build-web/ with its node and browser tests (headless Chromium); the
+# command-line player cross-built for Windows in build-windows/, run under
+# wine; then a short run of every fuzz target (BERESTA_FUZZ_SECONDS each, 60
+# by default, side by side) in build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh --web locales clang libclang-rt-14-dev
@@ -24,6 +25,8 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 bash tools/web.sh test
+# The command-line player cross-built for Windows, run under wine.
+bash tools/windows.sh test
 
 # Each fuzz target's corpus is kept in build-fuzz/ from run to run; a crash,
 # a hang or a sanitizer report fails the run, and its input is left there.

@@ -36,11 +36,12 @@ case "${1:-}" in
     # The core's unit tables in the web build; those that nest the desktop's
     # 1000 runs deep (or hundreds deep) are left to the desktop (the
     # browser's limit is tested with the page's host), and so are those that
-    # make a FIFO and a socket, which the web build's file system has not, and
+    # make a FIFO and a socket or hold a file locked, which the web build's
+    # file system has not, and
     # the undo budget's, whose budget is measured in the desktop's 64-bit
     # structures against the story's bytes.
     node build-web/beresta-unit-tests.js --gtest_brief=1 \
-      --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo:*DeepNesting*:LoaderTest.NoRegularFileFailsAtOnce:AtomicFileTest.ReadingRefusesFoldersMissingAndOversizedFiles:SessionTest.TheOldestStepsGoWhenTheBudgetIsSpentAndTheScriptIsShared'
+      --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo:*DeepNesting*:LoaderTest.NoRegularFileFailsAtOnce:AtomicFileTest.ReadingRefusesFoldersMissingAndOversizedFiles:AtomicFileTest.WhatIsNoRegularFileIsRefusedUntouched:AtomicFileTest.TemporaryFilesAKilledWriteLeftGoAtTheNextWrite:SessionTest.TheOldestStepsGoWhenTheBudgetIsSpentAndTheScriptIsShared'
     cd tests/web
     # playwright-core only: it drives the system's Chromium and downloads no
     # browser of its own. Installed again only when the lock file changed.

@@ -17,7 +17,7 @@
 #include "cli/variable_lookup.h"
 #include "host/atomic_file.h"
 #include "host/cp1251.h"
-#include "host/platform.h"
+#include "base/platform.h"
 #include "runtime/engine.h"
 
 namespace beresta {

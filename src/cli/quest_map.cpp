@@ -12,7 +12,7 @@
 #include "base/quest_error.h"
 #include "cli/terminal_text.h"
 #include "host/atomic_file.h"
-#include "host/platform.h"
+#include "base/platform.h"
 
 namespace beresta {
 namespace {

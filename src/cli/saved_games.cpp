@@ -5,6 +5,7 @@
 #include "cli/link_choice.h"
 #include "cli/terminal_text.h"
 #include "cli/usage_error.h"
+#include "host/cp1251.h"
 
 namespace beresta {
 
@@ -15,7 +16,8 @@ bool StartGame(GameSession& session, HeadlessHost& host, const CliOptions& optio
   }
   const std::string error = session.RestoreFromFile(options.restore_file);
   if (!error.empty()) {
-    host.ReportError(error);
+    // The reason names a path of the system's, in UTF-8.
+    host.ReportError(SystemTextToCp1251(error));
     return false;
   }
   // A quest named beside the save is what the load button loads.
@@ -43,7 +45,7 @@ bool SaveAtEnd(GameSession& session, HeadlessHost& host, const CliOptions& optio
   if (options.save_file.empty()) return true;
   const std::string error = session.SaveToFile(options.save_file);
   if (error.empty()) return true;
-  host.ReportError(error);
+  host.ReportError(SystemTextToCp1251(error));
   return false;
 }
 

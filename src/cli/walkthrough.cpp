@@ -11,7 +11,7 @@
 #include "cli/variable_lookup.h"
 #include "host/atomic_file.h"
 #include "host/cp1251.h"
-#include "host/platform.h"
+#include "base/platform.h"
 #include "host/quest_encoding.h"
 #include "runtime/engine.h"
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <system_error>
 
-#include "host/platform.h"
+#include "base/platform.h"
 
 namespace beresta {
 namespace {
@@ -116,7 +116,7 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
     fs::remove(platform::FsPath(temp), ignored);
     return Reason("cannot write " + temp, code);
   }
-  if (!platform::ReplaceFile(temp, target_text)) {
+  if (!platform::RenameOver(temp, target_text)) {
     const int code = errno;
     std::error_code ignored;
     fs::remove(platform::FsPath(temp), ignored);

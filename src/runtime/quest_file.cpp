@@ -5,27 +5,20 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/platform.h"
 #include "base/quest_error.h"
 #include "base/text.h"
 #include "host/atomic_file.h"
 #include "host/cp1251.h"
-#include "host/platform.h"
 
 namespace beresta {
 namespace {
-
-// Messages are Windows-1251 text like everything the player shows; the
-// system's path and reason are UTF-8 (a reason in the user's language too).
-std::string FromSystemText(const std::string& text) {
-  std::string bytes;
-  return Utf8ToCp1251(text, bytes) ? bytes : text;
-}
 
 std::string AbsolutePath(const std::string& file_name) {
   std::error_code ec;
   std::filesystem::path path = std::filesystem::absolute(platform::FsPath(file_name), ec);
   if (ec) path = platform::FsPath(file_name);
-  return FromSystemText(platform::PathText(path.lexically_normal()));
+  return SystemTextToCp1251(platform::PathText(path.lexically_normal()));
 }
 
 [[noreturn]] void CannotOpen(const std::string& file_name, const std::string& reason) {
@@ -33,7 +26,7 @@ std::string AbsolutePath(const std::string& file_name) {
 }
 
 [[noreturn]] void CannotOpen(const std::string& file_name, int error) {
-  CannotOpen(file_name, FromSystemText(platform::ErrorText(error)));
+  CannotOpen(file_name, SystemTextToCp1251(platform::ErrorText(error)));
 }
 
 }  // namespace

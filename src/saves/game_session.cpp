@@ -7,10 +7,10 @@
 #include <system_error>
 
 #include "base/limits.h"
+#include "base/platform.h"
 #include "base/quest_error.h"
 #include "host/atomic_file.h"
 #include "host/cp1251.h"
-#include "host/platform.h"
 #include "saves/sha256.h"
 
 namespace beresta {
@@ -30,12 +30,6 @@ std::string AbsolutePath(const std::string& file) {
   std::error_code ec;
   const std::filesystem::path path = std::filesystem::absolute(platform::FsPath(file), ec);
   return ec ? file : platform::PathText(path.lexically_normal());
-}
-
-// The log pane holds Windows-1251; a path from the system is UTF-8.
-std::string LogText(const std::string& system_text) {
-  std::string bytes;
-  return Utf8ToCp1251(system_text, bytes) ? bytes : system_text;
 }
 
 }  // namespace
@@ -214,7 +208,7 @@ std::string GameSession::RestoreText(std::string_view text, const std::string& n
   SetQuestFile(save.quest_path);
   quest_sha256_ = save.quest_sha256;
   if (FileSha256(save.quest_path) != save.quest_sha256)
-    host_.LogAppendLine("Quest file \"" + LogText(save.quest_path) +
+    host_.LogAppendLine("Quest file \"" + SystemTextToCp1251(save.quest_path) +
                         "\" is not the one this game was saved with; the saved script goes on.");
   Changed();
   return {};

@@ -192,6 +192,19 @@ TEST_F(CliSaves, TheTerminalPlayerSavesWhereThePlayerQuitsAndRestoresFromASave) 
   EXPECT_NE(err.str().find("Ошибка: cannot restore"), std::string::npos);
 }
 
+// A path is the system's UTF-8 text, and the error that names it reads as
+// the path reads.
+TEST_F(CliSaves, ErrorsNameACyrillicPathAsItIs) {
+  const std::string quest = WriteQuest(Lines({":start", "btn start, Снова", "end"}));
+  const std::string folder = fs::path(SavePath()).parent_path().string() + "/нет";
+  EXPECT_EQ(Run({"--save", folder + "/игра.bsave", quest}, "q\n"), 1);
+  EXPECT_NE(err.str().find("Ошибка: cannot save " + folder + "/игра.bsave: "), std::string::npos)
+      << err.str();
+  EXPECT_EQ(Run({"--restore", folder + "/игра.bsave"}, "q\n"), 1);
+  EXPECT_NE(err.str().find("Ошибка: cannot restore " + folder + "/игра.bsave: "), std::string::npos)
+      << err.str();
+}
+
 TEST_F(CliSaves, TerminalCommands) {
   const std::string quest = WriteQuest(Lines({":start", "pln Hall", "btn yard, Out", "end", ":yard",
                                               "pln Yard", "btn start, Back", "end"}));

@@ -9,11 +9,16 @@
 #include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
-#include "host/platform.h"
+#include "base/platform.h"
 
 namespace beresta::platform {
 namespace {
@@ -54,6 +59,12 @@ std::filesystem::path FsPath(std::string_view utf8) {
 std::string PathText(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
+}
+
+const char* FindBytes(const char* text, std::size_t size, const char* find, std::size_t length) {
+  const char* end = text + size;
+  const char* at = std::search(text, end, std::boyer_moore_horspool_searcher(find, find + length));
+  return at == end && length > 0 ? nullptr : at;
 }
 
 std::string ErrorText(int error) {
@@ -110,7 +121,7 @@ bool CloseFile(int fd) {
   return _close(fd) == 0;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool RenameOver(const std::string& from, const std::string& to) {
   if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
@@ -159,6 +170,28 @@ bool RunProgram(const std::vector<std::string>& args, int& exit_code) {
 void PrepareConsole() {
   SetConsoleOutputCP(CP_UTF8);
   SetConsoleCP(CP_UTF8);
+  // The player writes LF line ends, as on every other system; its JSON and
+  // transcripts are the same bytes everywhere.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
+
+// The C runtime's argv is in the ANSI code page, which cannot hold every
+// name; the wide command line can.
+std::vector<std::string> Arguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> args;
+  for (int i = 0; i < count; ++i) args.push_back(PathText(std::filesystem::path(wide[i])));
+  LocalFree(wide);
+  return args;
+}
+
+std::uintptr_t StackLowEnd() {
+  ULONG_PTR low = 0, high = 0;
+  GetCurrentThreadStackLimits(&low, &high);
+  return static_cast<std::uintptr_t>(low);
 }
 
 }  // namespace beresta::platform

@@ -1,5 +1,6 @@
-// What differs between the systems the player runs on: files by descriptor,
-// replacing a file, the clock's calendar, starting a program, the console.
+// What differs between the systems the player runs on: a byte search, files
+// by descriptor, replacing a file, the calendar, starting a program, the
+// console and the stack.
 // Everything above speaks UTF-8 paths and errno numbers; only the two
 // platform_*.cpp files know which system they are on.
 #pragma once
@@ -17,6 +18,10 @@ namespace beresta::platform {
 // The system's path for a UTF-8 text, and back.
 std::filesystem::path FsPath(std::string_view utf8);
 std::string PathText(const std::filesystem::path& path);
+
+// The first place of find (length bytes) in text (size bytes), or null;
+// in time about proportional to the text.
+const char* FindBytes(const char* text, std::size_t size, const char* find, std::size_t length);
 
 // The system's words for an errno number.
 std::string ErrorText(int error);
@@ -41,7 +46,7 @@ bool SyncFile(int fd);
 bool CloseFile(int fd);
 
 // Renames from over to, replacing what is there in one step.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool RenameOver(const std::string& from, const std::string& to);
 // Makes a rename in the folder durable where the system needs that.
 void SyncFolder(const std::string& folder);
 // Marks a temporary file as being written (held until it is closed), so
@@ -58,7 +63,15 @@ std::tm UtcTime(std::time_t time);
 // started; otherwise exit_code is its exit status.
 bool RunProgram(const std::vector<std::string>& args, int& exit_code);
 
-// Sets the console up for UTF-8 text, where it needs that.
+// Sets the console up for UTF-8 text, where it needs that, and the output
+// streams for bytes as they are (no line-end translation).
 void PrepareConsole();
+
+// The program's arguments in UTF-8, the program's name first.
+std::vector<std::string> Arguments(int argc, char** argv);
+
+// The low end of the calling thread's machine stack, or 0 where the system
+// does not tell.
+std::uintptr_t StackLowEnd();
 
 }  // namespace beresta::platform

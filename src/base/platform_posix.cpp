@@ -3,6 +3,7 @@
 #if !defined(_WIN32)
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,7 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/platform.h"
+#include "base/platform.h"
 
 extern char** environ;
 
@@ -24,6 +25,10 @@ std::filesystem::path FsPath(std::string_view utf8) {
 
 std::string PathText(const std::filesystem::path& path) {
   return path.string();
+}
+
+const char* FindBytes(const char* text, std::size_t size, const char* find, std::size_t length) {
+  return static_cast<const char*>(memmem(text, size, find, length));
 }
 
 std::string ErrorText(int error) {
@@ -75,7 +80,7 @@ bool CloseFile(int fd) {
   return ::close(fd) == 0;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool RenameOver(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -127,6 +132,27 @@ bool RunProgram(const std::vector<std::string>& args, int& exit_code) {
 }
 
 void PrepareConsole() {}
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+// Elsewhere than with glibc (WebAssembly, whose frames live on the engine's
+// own stack) the call may answer with bounds that are not the ones frames
+// use, so it is not asked there.
+std::uintptr_t StackLowEnd() {
+#if defined(__GLIBC__)
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+  void* address = nullptr;
+  std::size_t size = 0;
+  const bool found = pthread_attr_getstack(&attr, &address, &size) == 0;
+  pthread_attr_destroy(&attr);
+  return found ? reinterpret_cast<std::uintptr_t>(address) : 0;
+#else
+  return 0;
+#endif
+}
 
 }  // namespace beresta::platform
 
