@@ -9,6 +9,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "base/platform.h"
 #include "base/quest_error.h"
 #include "cli/link_choice.h"
 #include "cli/quest_source.h"
@@ -17,7 +18,6 @@
 #include "cli/variable_lookup.h"
 #include "host/atomic_file.h"
 #include "host/cp1251.h"
-#include "base/platform.h"
 #include "runtime/engine.h"
 
 namespace beresta {

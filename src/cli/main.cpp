@@ -1,8 +1,8 @@
 #include <iostream>
 
+#include "base/platform.h"
 #include "cli/author_tools.h"
 #include "cli/batch.h"
-#include "base/platform.h"
 
 int main(int argc, char** argv) {
   beresta::platform::PrepareConsole();

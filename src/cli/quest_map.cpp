@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "base/limits.h"
+#include "base/platform.h"
 #include "base/quest_error.h"
 #include "cli/terminal_text.h"
 #include "host/atomic_file.h"
-#include "base/platform.h"
 
 namespace beresta {
 namespace {

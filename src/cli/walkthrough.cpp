@@ -5,13 +5,13 @@
 #include <regex>
 
 #include "base/limits.h"
+#include "base/platform.h"
 #include "cli/link_choice.h"
 #include "cli/story_printer.h"
 #include "cli/terminal_text.h"
 #include "cli/variable_lookup.h"
 #include "host/atomic_file.h"
 #include "host/cp1251.h"
-#include "base/platform.h"
 #include "host/quest_encoding.h"
 #include "runtime/engine.h"
 
