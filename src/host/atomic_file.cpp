@@ -107,7 +107,9 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
     fs::remove(platform::FsPath(temp), ignored);
     return Reason(what, code);
   };
-  if (!platform::HoldWhileWriting(fd)) return fail("cannot lock " + temp);
+  // Where the file system keeps no locks, a cleanup cannot take the lock
+  // either and removes nothing; the write goes on without.
+  platform::HoldWhileWriting(fd);
   if (!platform::WriteAll(fd, bytes)) return fail("cannot write " + temp);
   if (!platform::SyncFile(fd)) return fail("cannot sync " + temp);
   if (!platform::CloseFile(fd)) {

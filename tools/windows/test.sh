@@ -72,6 +72,33 @@ replace_save() {
   [ "$(ls -A "$work/Сохранения")" = "игра.bsave" ]
 }
 
+# A stand-in for Graphviz's dot.exe, found through PATH: it writes the
+# arguments it was given as the SVG, so that a quoted path with spaces and
+# Cyrillic letters can be seen to arrive whole.
+map_svg() {
+  mkdir -p "$work/graphviz bin"
+  cat >"$work/dot.c" <<'C'
+#include <stdio.h>
+#include <string.h>
+#include <wchar.h>
+int wmain(int argc, wchar_t** argv) {
+  FILE* out = NULL;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (wcscmp(argv[i], L"-o") == 0) out = _wfopen(argv[i + 1], L"wb");
+  if (!out) return 2;
+  fprintf(out, "<svg>%d arguments</svg>\n", argc);
+  return fclose(out) != 0;
+}
+C
+  x86_64-w64-mingw32-gcc-posix -municode -o "$work/graphviz bin/dot.exe" "$work/dot.c" || return 1
+  local svg="$work/Карты с пробелом/демо.svg"
+  mkdir -p "$(dirname "$svg")"
+  WINEPATH="$(winepath -w "$work/graphviz bin")" wine "$exe" map "$work/Квесты/демо.qst" --svg "$svg" ||
+    return 1
+  grep -q '<svg>5 arguments</svg>' "$svg" || { cat "$svg"; return 1; }
+  [ "$(ls -A "$(dirname "$svg")")" = "демо.svg" ]
+}
+
 installed() {
   local dir
   wine "$setup" /S || return 1
@@ -97,5 +124,6 @@ check "--json with a Cyrillic answer is the Linux build's" \
 check "a quest by a Cyrillic path" \
   same_json "$work/Квесты/демо.qst" examples/demo.qst --answer "Иван Ёжиков" --choose 1
 check "a save is replaced in place" replace_save
+check "map --svg finds dot through PATH" map_svg
 check "the installer installs, registers .qst and uninstalls" installed
 exit "$failed"
