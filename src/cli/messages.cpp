@@ -64,8 +64,8 @@ the actions in order:
   --transcript FILE  write the story as plain UTF-8 text to FILE at the end,
                   the choices on offer marked "- ", the ones followed "> "
   --encoding E    read QUEST_FILE as utf-8, cp1251 or auto (the default:
-                  UTF-8 when it has the byte order mark or is valid UTF-8
-                  with non-ASCII characters)
+                  UTF-8 when it has the byte order mark, or is valid UTF-8
+                  with a Cyrillic letter and nothing Windows-1251 lacks)
   --save FILE     write the game (state and undo history) to FILE at the end
   --restore SAVE  start from a saved game instead of loading QUEST_FILE; the
                   quest, when given, is what "load" loads; a save that
@@ -114,7 +114,8 @@ Tools for quest authors (none of them needs a terminal):
                   предложенные выборы отмечены "- ", сделанные "> "
   --encoding К    читать КВЕСТ как utf-8, cp1251 или auto (по умолчанию:
                   UTF-8, если есть метка порядка байтов или файл является
-                  правильным UTF-8 с не-ASCII символами)
+                  правильным UTF-8 с кириллицей и без символов, которых
+                  нет в Windows-1251)
   --save ФАЙЛ     в конце записать игру (состояние и историю отмены) в ФАЙЛ
   --restore СОХРАНЕНИЕ  начать с сохранённой игры вместо загрузки КВЕСТА;
                   квест, если указан, загружается командой "load";

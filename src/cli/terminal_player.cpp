@@ -43,6 +43,11 @@ std::string TrimBlanks(const std::string& line) {
   return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
 }
 
+// Thrown by the input prompt at the end of the input: the player has gone,
+// so the run ends there (an input inside a loop would otherwise ask for
+// ever) and the game is left as it stands, as q leaves it.
+struct InputEnded {};
+
 // Asks at the terminal once the scripted answers are used up, after the story
 // printed so far: the question comes before its prompt.
 class TerminalHost : public HeadlessHost {
@@ -55,7 +60,7 @@ class TerminalHost : public HeadlessHost {
     printer_.EndLine(out_);
     out_ << kInputPrompt << std::flush;
     std::string line;
-    if (!std::getline(in_, line)) return {};
+    if (!std::getline(in_, line)) throw InputEnded{};
     bool replaced = false;
     std::string bytes = AnswerToCp1251(line, replaced);
     if (replaced) out_ << Say(Message::kReplacedInAnswer, language_);
@@ -94,6 +99,16 @@ class TerminalPlayer {
 
  private:
   int Play() {
+    try {
+      return PlayUntilTheEnd();
+    } catch (const InputEnded&) {
+      out_ << "\n";
+      ReportNewErrors(host_, reported_, err_, Say(Message::kErrorPrefix, language()));
+      return host_.Errors().empty() ? 0 : 1;
+    }
+  }
+
+  int PlayUntilTheEnd() {
     const std::size_t empty_pane = host_.Story().size();
     StartGame(session_, host_, options_);
     // A quest that cannot be loaded has told why, and there is nothing to
@@ -148,7 +163,7 @@ class TerminalPlayer {
       out_ << Say(Message::kPlayerHelp, language()) << Say(Message::kSessionHelp, language());
       return;
     }
-    switch (RunSessionCommand(session_, command, out_, language())) {
+    switch (RunSessionCommand(session_, command, out_, err_, language())) {
       case SessionCommand::kNone:
         break;
       case SessionCommand::kDone:
