@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev nlohmann-json3-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core graphviz)
 for arg in "$@"; do
   if [ "$arg" = --web ]; then
-    packages+=(emscripten chromium)
+    packages+=(emscripten chromium librsvg2-bin)
     # A node installed from elsewhere brings its own npm, which Debian's
     # npm package would conflict with.
     command -v node >/dev/null || packages+=(nodejs)

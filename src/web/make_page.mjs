@@ -64,6 +64,8 @@ const replaceOnce = (pattern, text) => {
   page = page.replace(pattern, () => text);
 };
 replaceOnce(/<link rel="manifest"[^>]*>\n/, '');
+replaceOnce(/<link rel="icon" href="icon.svg"/,
+  `<link rel="icon" href="data:image/svg+xml;base64,${read('icon.svg').toString('base64')}"`);
 replaceOnce(/<link rel="stylesheet" href="player.css">/,
   `<style>\n${inline(read('player.css').toString('utf8'), 'style')}</style>`);
 replaceOnce(/<script src="beresta.js"><\/script>/,

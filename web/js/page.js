@@ -2,7 +2,7 @@
 // drop, keys, the panes and the two modal boxes).
 
 import { Player } from './player.js';
-import { createSaves } from './saves.js';
+import { Storage, createSaves } from './saves.js';
 import { questAddress } from './quest_address.js';
 import { StoryView } from './story_view.js';
 import { applyLanguage, chooseLanguage, chosenLanguage, pageLanguage, sizeText, text } from './strings.js';
@@ -256,7 +256,11 @@ const player = new Player(globalThis.createBeresta, {
     if (player.story.generation !== announcedGeneration) {
       announcedGeneration = player.story.generation;
       // A state put back is told from its last lines.
-      announceFrom = player.story.restored ? player.story.text.lastIndexOf('\r\n', player.story.text.length - 3) + 2 : 0;
+      // A state put back is told from its last line, a new game after the
+      // pane's caption.
+      const story = player.story.text;
+      announceFrom = player.story.restored ? story.lastIndexOf('\r\n', story.length - 3) + 2
+        : Math.max(0, story.indexOf('\r\n') + 2);
     }
     announce();
     saves.actionEnded();
@@ -280,7 +284,7 @@ const saves = createSaves(player, {
 });
 $('save-controls').hidden = !saves.available;
 // For the browser tests and for the curious.
-globalThis.beresta = { player, view, saves };
+globalThis.beresta = { player, view, saves, Storage };
 
 // The bar offered when the page comes back to the last game: go on with it,
 // or play it again from its start.
@@ -373,11 +377,13 @@ async function showAbout(open = true) {
   const about = player.about;
   $('about-title').textContent = say('about.title', about?.version || '');
   $('about-log').textContent = about ? say('about.log', about.logLines) : '';
-  $('about-storage').textContent = about ? say('about.storage', sizeText(language, about.storageBytes),
-    sizeText(language, await saves.used())) : '';
   if (open && !dialog.open) dialog.showModal();
+  const used = await saves.used();
+  $('about-storage').textContent = about ? say('about.storage', sizeText(language, about.storageBytes),
+    sizeText(language, used)) : '';
 }
 $('about-button').addEventListener('click', () => showAbout());
+Object.assign(globalThis.beresta, { openFile, openUrl, showAbout });
 
 // Dropping a file anywhere on the page opens it.
 let dragDepth = 0;
