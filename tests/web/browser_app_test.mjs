@@ -4,7 +4,8 @@
 // browser's language, a pause that keeps the page alive, and the page's
 // bounds (addresses, sizes, storage, the log).
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -70,6 +71,48 @@ test('after a first visit the page starts and plays with no network', async () =
   await playDemoStart(page);
   assert.equal(await modelText(page), cliState(demo, demoWalk).story);
   await context.close();
+});
+
+// The build's served files copied to a folder of their own, which a test
+// may then change as a new version would.
+function copyOfBuild() {
+  const from = path.join(root, 'build-web');
+  const files = JSON.parse(readFileSync(path.join(from, 'sw.js'), 'utf8').match(/const FILES = (\[.*\]);/)[1]);
+  const dir = mkdtempSync(path.join(tmpdir(), 'beresta-web-'));
+  mkdirSync(path.join(dir, 'js'));
+  for (const file of [...files.filter((f) => f !== './'), 'sw.js']) {
+    copyFileSync(path.join(from, file), path.join(dir, file));
+  }
+  return dir;
+}
+
+test('a new version takes over at the next start, replaces the cache and says so', async () => {
+  const dir = copyOfBuild();
+  const server = await serve(dir);
+  const context = await shared.browser.newContext({ locale: 'en-US' });
+  const page = await context.newPage();
+  const start = async () => {
+    await page.goto(server.url);
+    await page.waitForFunction(() => globalThis.beresta?.player?.module);
+  };
+  await start();
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await start();
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+  const caches = () => page.evaluate(() => globalThis.caches.keys());
+  const [first] = await caches();
+  // A new build: the page in use goes on, and hears that one is ready.
+  const worker = path.join(dir, 'sw.js');
+  writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const BUILD = "([^"]*)"/, 'const BUILD = "$1-next"'));
+  await start();
+  await page.waitForFunction(() => document.querySelector('#status').textContent.includes('ready'));
+  assert.deepEqual(await caches(), [first, `${first}-next`]);
+  // The next start runs it, on its own cache alone.
+  await start();
+  await page.waitForFunction(() => document.querySelector('#status').textContent.startsWith('A new version was installed'));
+  assert.deepEqual(await caches(), [`${first}-next`]);
+  await context.close();
+  await server.close();
 });
 
 test('a reload comes back to a quest opened with the file picker, to go on or start again', async () => {
@@ -146,8 +189,8 @@ test('every control is reached by Tab, and the input box is named by its questio
     await page.keyboard.press('Tab');
     reached.add(await page.evaluate(() => document.activeElement.id));
   }
-  for (const id of ['open-button', 'demo-button', 'import-button', 'about-button', 'language-select', 'log']) {
-    assert.ok(reached.has(id) || id === 'log', `${id} is reached`);
+  for (const id of ['open-button', 'demo-button', 'import-button', 'about-button', 'language-select']) {
+    assert.ok(reached.has(id), `${id} is reached`);
   }
   // The log pane, opened, is focusable.
   await page.click('#log-pane summary');
