@@ -338,3 +338,33 @@ test('the log pane keeps the first line and the newest lines, as the model does'
 
 
 
+
+test('the records kept by the page before the budget are kept and counted', async () => {
+  const context = await shared.browser.newContext();
+  const page = await context.newPage();
+  // The storage as the page left it before it noted sizes: two stores.
+  await page.goto(`${shared.server.url}icon.svg`);
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const req = indexedDB.open('beresta', 1);
+    req.onupgradeneeded = () => {
+      req.result.createObjectStore('autosaves');
+      req.result.createObjectStore('quests');
+    };
+    req.onerror = () => reject(req.error);
+    req.onsuccess = () => {
+      const tx = req.result.transaction(['quests', 'autosaves'], 'readwrite');
+      tx.objectStore('quests').put({ name: 'old.qst', bytes: new Uint8Array(1234) }, 'abc');
+      tx.objectStore('autosaves').put({ text: 'x'.repeat(100), time: '' }, 'old.qst\nabc');
+      tx.oncomplete = () => {
+        req.result.close();
+        resolve();
+      };
+    };
+  }));
+  await page.goto(shared.server.url);
+  await page.waitForFunction(() => globalThis.beresta?.player?.module);
+  assert.equal(await page.evaluate(() => globalThis.beresta.saves.used()), 1334);
+  assert.equal(await page.evaluate(async () => (await globalThis.beresta.saves.questBytes('abc')).length), 1234);
+  assert.equal(await page.evaluate(() => globalThis.beresta.saves.autosaveOf('old.qst', 'abc')), 'x'.repeat(100));
+  await context.close();
+});

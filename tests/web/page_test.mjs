@@ -64,3 +64,24 @@ test('a quest address is a relative address on the page\'s own site, or it is re
   // A page opened from disk fetches nothing by address.
   assert.equal(questAddress('demo.qst', 'file:///home/reader/beresta.html'), null);
 });
+
+test('the manifest makes the page an app that opens quests and saves, with its icons built', () => {
+  const manifest = JSON.parse(readFileSync(path.join(root, 'web/manifest.webmanifest'), 'utf8'));
+  assert.equal(manifest.display, 'standalone');
+  assert.equal(manifest.start_url, './');
+  assert.ok(manifest.launch_handler.client_mode);
+  const accepted = Object.values(manifest.file_handlers[0].accept).flat().sort();
+  assert.deepEqual(accepted, ['.bsave', '.qst']);
+  for (const icon of manifest.icons) {
+    const file = readFileSync(path.join(root, 'build-web', icon.src));
+    if (icon.type !== 'image/png') continue;
+    // A PNG's size stands in its header.
+    const [width, height] = [file.readUInt32BE(16), file.readUInt32BE(20)];
+    assert.equal(`${width}x${height}`, icon.sizes, icon.src);
+  }
+  // The service worker caches what the manifest names.
+  const worker = readFileSync(path.join(root, 'build-web/sw.js'), 'utf8');
+  const files = JSON.parse(worker.match(/const FILES = (\[.*\]);/)[1]);
+  for (const icon of manifest.icons) assert.ok(files.includes(icon.src), icon.src);
+  assert.ok(files.includes('manifest.webmanifest'));
+});
