@@ -59,10 +59,8 @@ test('after a first visit the page starts and plays with no network', async () =
   const page = await context.newPage();
   await page.goto(server.url);
   await page.waitForFunction(() => globalThis.beresta?.player?.module);
-  // The worker has cached the build and controls the page.
+  // The worker has cached the build and controls the page (it claims it).
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
-    (location.reload(), false));
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
   await server.close();
   await context.setOffline(true);

@@ -1,5 +1,6 @@
 // The page: wires the player to the document (toolbar, file picker and
-// drop, keys, the panes and the two modal boxes).
+// drop, keys, the panes, the modal boxes, the bar that comes back to the
+// last game, the page's language and its service worker).
 
 import { Player } from './player.js';
 import { Storage, createSaves } from './saves.js';
@@ -25,6 +26,7 @@ function setLanguage(choice) {
   applyLanguage(document, language);
   updateControls();
   showAbout(false);
+  if (!resumeBar.hidden) offerResume($('resume-text').dataset.name);
 }
 applyLanguage(document, language);
 $('language-select').value = chosenLanguage();
@@ -195,10 +197,10 @@ function setNotice(key, ...args) {
 }
 
 function updateControls() {
-  $('stop-button').disabled = !player?.running;
-  $('afresh-button').disabled = !player?.game?.present;
-  status.textContent = player?.running ? say('running') : notice ? say(...notice) : '';
-  document.body.classList.toggle('running', Boolean(player?.running));
+  $('stop-button').disabled = !player.running;
+  $('afresh-button').disabled = !player.game?.present;
+  status.textContent = player.running ? say('running') : notice ? say(...notice) : '';
+  document.body.classList.toggle('running', player.running);
 }
 
 // A screen reader is told the text the last action added (the latest turn,
