@@ -284,10 +284,11 @@ test('addresses of other sites, data: addresses and oversized files are refused 
     'cannot restore huge.bsave: larger than 536870912 bytes.');
   assert.equal(await refused(() => big(300 << 20, 'huge.qst')), 'Quest file "huge.qst" is larger than 256 MiB.');
   // A deeply nested document is refused by the module, and the tab lives.
-  await page.setInputFiles('#import-input', { name: 'nested.bsave', mimeType: 'application/json',
-    buffer: Buffer.alloc(50 << 20, '[') });
+  const nested = path.join(mkdtempSync(path.join(tmpdir(), 'beresta-')), 'nested.bsave');
+  writeFileSync(nested, Buffer.alloc(50 << 20, '['));
+  await page.setInputFiles('#import-input', nested);
   await page.locator('#error-dialog').waitFor({ state: 'visible' });
-  assert.equal(await page.textContent('#error-text'), 'nested.bsave is not a save of this player');
+  assert.equal(await page.textContent('#error-text'), 'nested.bsave is not a save of this player.');
   await page.click('#error-ok');
   await page.click('#demo-button');
   await page.waitForSelector('#story a.choice');
