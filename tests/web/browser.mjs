@@ -71,9 +71,10 @@ export function launch() {
   });
 }
 
-// Opens the page and waits until the player has started.
-export async function openPage(browser, url, viewport = { width: 1280, height: 800 }) {
-  const context = await browser.newContext({ viewport });
+// Opens the page and waits until the player has started; the browser's
+// language is English unless told, whatever the machine's.
+export async function openPage(browser, url, viewport = { width: 1280, height: 800 }, locale = 'en-US') {
+  const context = await browser.newContext({ viewport, locale });
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));

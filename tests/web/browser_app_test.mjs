@@ -339,7 +339,7 @@ test('the log pane keeps the first line and the newest lines, as the model does'
 
 
 test('the records kept by the page before the budget are kept and counted', async () => {
-  const context = await shared.browser.newContext();
+  const context = await shared.browser.newContext({ locale: 'en-US' });
   const page = await context.newPage();
   // The storage as the page left it before it noted sizes: two stores.
   await page.goto(`${shared.server.url}icon.svg`);
