@@ -17,6 +17,14 @@ import { cliState, root } from './support.mjs';
 const shared = sharedBrowser();
 const require = createRequire(import.meta.url);
 
+// axe-core's rules on the page as it is: the violations, named by rule and
+// element.
+async function axeViolations(page) {
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  return page.evaluate(async () => (await globalThis.axe.run(document))
+    .violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+}
+
 const shownLines = (page) => page.$$eval('#story > .line', (lines) => lines.map((l) => l.textContent));
 const modelText = (page) => page.evaluate(() => globalThis.beresta.player.story.text);
 const demo = path.join(root, 'examples/demo.qst');
@@ -138,6 +146,7 @@ test('a reload comes back to a quest opened with the file picker, to go on or st
     assert.equal(await page.textContent('#resume-continue'), 'Продолжить');
     assert.equal(await page.textContent('#resume-afresh'), 'Начать заново');
   }
+  assert.deepEqual(await axeViolations(page), [], 'with the bar');
   // Go on: the game is the one left.
   await page.click('#resume-continue');
   assert.ok(await page.$eval('#resume-bar', (bar) => bar.hidden));
@@ -156,7 +165,6 @@ test('a reload comes back to a quest opened with the file picker, to go on or st
 });
 
 test('axe-core finds no violation on a desktop and a phone, light and dark, box open and closed', async () => {
-  const axe = require.resolve('axe-core/axe.min.js');
   for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
     for (const colorScheme of ['light', 'dark']) {
       const { page, context } = await openPage(shared.browser, `${shared.server.url}?quest=demo.qst`,
@@ -164,11 +172,8 @@ test('axe-core finds no violation on a desktop and a phone, light and dark, box 
       await page.emulateMedia({ colorScheme });
       await page.waitForSelector('#story a.choice');
       await settle(page);
-      await page.addScriptTag({ path: axe });
       const check = async (state) => {
-        const violations = await page.evaluate(async () => (await globalThis.axe.run(document))
-          .violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
-        assert.deepEqual(violations, [], `${viewport.width} ${colorScheme} ${state}`);
+        assert.deepEqual(await axeViolations(page), [], `${viewport.width} ${colorScheme} ${state}`);
       };
       await check('closed');
       await page.click('#log-pane summary');
@@ -318,6 +323,7 @@ test('the storage stays within its budget, the least recently used going first',
   // The about box names the budget and the version.
   await page.click('#about-button');
   await page.waitForFunction(() => document.querySelector('#about-storage').textContent !== '');
+  assert.deepEqual(await axeViolations(page), [], 'with the about box');
   assert.match(await page.textContent('#about-storage'), /256 MiB/);
   assert.match(await page.textContent('#about-title'), /^Beresta \d+\.\d+\.\d+$/);
   await context.close();
