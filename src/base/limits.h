@@ -100,4 +100,10 @@ inline constexpr std::size_t kWindowStoryBytes = std::size_t{256} << 20;
 inline constexpr std::size_t kWindowStoryLines = std::size_t{4} << 20;
 inline constexpr std::size_t kWindowParagraphBytes = std::size_t{4} << 20;
 
+// The web player keeps the quests opened there and their autosaves in the
+// browser's storage within this many bytes: past it the records used least
+// recently go first (the game being played always stays), so that the page
+// does not fill the reader's disk over the years.
+inline constexpr std::size_t kBrowserStorageBytes = std::size_t{256} << 20;
+
 }  // namespace beresta::limits
