@@ -103,6 +103,7 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
     settings_.autosave = on;
     SaveSettings();
   };
+  BuildReadingView();
 }
 
 TForm1::~TForm1() {
@@ -222,6 +223,8 @@ void TForm1::QuestRestored(bool stepped) {
   if (!stepped || session_->quest_file() != quest_file_) text_export_->Forget();
   quest_file_ = session_->quest_file();
   NoteQuestOpened();
+  reading_->Restored(stepped);
+  UpdateInventoryView();
 }
 
 void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
@@ -230,6 +233,7 @@ void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
   // A copy: following the link empties the list that holds it.
   const std::string target = Memo2->LinkList[static_cast<std::size_t>(hot)].LinkTarget;
   text_export_->NoteClick(Memo2->LinkList, static_cast<std::size_t>(hot));
+  reading_->NoteClick(static_cast<std::size_t>(hot));
   RunEvent([this, &target] { engine_->ClickLink(target); });
 }
 
@@ -270,6 +274,11 @@ void TForm1::RunHandler(const std::function<void()>& work) {
 
 void TForm1::AfterOutermostRun() {
   menu_->stop->setEnabled(false);
+  if (settings_.reading_view) {
+    reading_->Sync();
+    reading_->RevealTurn();
+    UpdateInventoryView();
+  }
   // Clicks that waited for a pause at the end of the run go to the message
   // loop now.
   host_->ReleaseHeldInput();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolBar>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "window/log_pane.h"
 #include "window/main_menu.h"
 #include "window/qt_host.h"
+#include "window/reading_view.h"
 #include "window/save_actions.h"
 #include "window/text_export.h"
 #include "window/window_settings.h"
@@ -77,6 +79,20 @@ class TForm1 : public QWidget {
   const WindowSettings& Settings() const { return settings_; }
   void SetQuestEncoding(const QString& name);
 
+  // The reading view (form1_reading.cpp): the story drawn for reading beside
+  // the inventory with its counts, the log hidden unless asked for, the load
+  // button on a toolbar. The specified form's controls stay the game's
+  // panes underneath.
+  void SetReadingView(bool on);
+  bool ReadingMode() const { return settings_.reading_view; }
+  void SetReadingStyle(const ReadingStyle& style);
+  ReadingView* Reading() { return reading_; }
+  QListWidget* InventoryView() { return items_; }
+  QToolBar* Toolbar() { return toolbar_; }
+  QAction* ReadingAction() { return reading_action_; }
+  QAction* ClassicAction() { return classic_action_; }
+  QAction* PreferencesAction() { return preferences_action_; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -109,6 +125,15 @@ class TForm1 : public QWidget {
   void RebuildRecentMenu(bool prune);
   void SaveSettings();
   void NoteInLog(const QString& text);
+  void BuildReadingView();
+  void ApplyReadingStyle();
+  void ApplyTheme();
+  void ShowReadingControls();
+  // Places the reading view's controls; false in the specified form.
+  bool RelayoutReading();
+  void ScheduleInventoryView();
+  void UpdateInventoryView();
+  void ShowPreferences();
 
   std::string quest_file_;
   QString settings_file_;
@@ -127,6 +152,15 @@ class TForm1 : public QWidget {
   bool closing_ = false;
   bool applying_palette_ = false;
   bool restart_pending_ = false;  // asked for during a run: done once it stopped
+  ReadingView* reading_ = nullptr;
+  QLabel* items_label_ = nullptr;
+  QListWidget* items_ = nullptr;
+  QToolBar* toolbar_ = nullptr;
+  QAction* reading_action_ = nullptr;
+  QAction* classic_action_ = nullptr;
+  QAction* preferences_action_ = nullptr;
+  bool inventory_scheduled_ = false;
+  QPalette system_palette_;  // the desktop's, for the "system" theme
 };
 
 }  // namespace beresta

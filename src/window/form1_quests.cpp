@@ -41,6 +41,7 @@ void TForm1::StartAfresh() {
   // window has them, the tables emptied, then the load.
   NoteQuestOpened();
   text_export_->Forget();
+  reading_->Restored(false);
   RunEvent([this] {
     session_->SetQuestFile(quest_file_);
     session_->Restart();

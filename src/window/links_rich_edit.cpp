@@ -250,19 +250,21 @@ QList<QRectF> TLinksRichEdit::CaptionBoxes(const TLink& link) const {
   return boxes;
 }
 
-bool TLinksRichEdit::focusNextPrevChild(bool next) {
+bool TLinksRichEdit::StepMark(bool next) {
   const std::vector<std::size_t> choices = Choices();
-  if (hasFocus() && !choices.empty()) {
-    const int marked = MarkedLink();
-    const auto at = std::find(choices.begin(), choices.end(), static_cast<std::size_t>(marked));
-    const std::ptrdiff_t pos = marked < 0 || at == choices.end() ? -1 : at - choices.begin();
-    const std::ptrdiff_t to =
-        next ? pos + 1 : (pos < 0 ? static_cast<std::ptrdiff_t>(choices.size()) - 1 : pos - 1);
-    if (to >= 0 && to < static_cast<std::ptrdiff_t>(choices.size())) {
-      MarkLink(static_cast<int>(choices[static_cast<std::size_t>(to)]));
-      return true;
-    }
-  }
+  if (choices.empty()) return false;
+  const int marked = MarkedLink();
+  const auto at = std::find(choices.begin(), choices.end(), static_cast<std::size_t>(marked));
+  const std::ptrdiff_t pos = marked < 0 || at == choices.end() ? -1 : at - choices.begin();
+  const std::ptrdiff_t to =
+      next ? pos + 1 : (pos < 0 ? static_cast<std::ptrdiff_t>(choices.size()) - 1 : pos - 1);
+  if (to < 0 || to >= static_cast<std::ptrdiff_t>(choices.size())) return false;
+  MarkLink(static_cast<int>(choices[static_cast<std::size_t>(to)]));
+  return true;
+}
+
+bool TLinksRichEdit::focusNextPrevChild(bool next) {
+  if (hasFocus() && StepMark(next)) return true;
   MarkLink(-1);
   return QPlainTextEdit::focusNextPrevChild(next);
 }

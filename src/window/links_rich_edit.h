@@ -92,6 +92,9 @@ class TLinksRichEdit : public QPlainTextEdit {
   // mark with the list.
   int MarkedLink() const;
   void MarkLink(int index);
+  // Marks the next (or the previous) choice after the marked one, the first
+  // (or the last) when none is; false past either end, the mark unchanged.
+  bool StepMark(bool next);
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;  // MouseMove
