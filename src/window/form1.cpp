@@ -203,6 +203,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button3Click() {
+  if (welcome_) welcome_->hide();
   NoteQuestOpened();
   RunEvent([this] { session_->Load(quest_file_); });
 }
@@ -225,6 +226,7 @@ void TForm1::QuestRestored(bool stepped) {
   NoteQuestOpened();
   reading_->Restored(stepped);
   UpdateInventoryView();
+  if (welcome_) welcome_->hide();
 }
 
 void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {

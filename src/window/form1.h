@@ -23,6 +23,7 @@
 #include "window/reading_view.h"
 #include "window/save_actions.h"
 #include "window/text_export.h"
+#include "window/welcome_page.h"
 #include "window/window_settings.h"
 
 namespace beresta {
@@ -67,6 +68,13 @@ class TForm1 : public QWidget {
   void OpenQuest(const QString& path);
   // Panes back to their initial texts, tables emptied, then the load.
   void StartAfresh();
+  // Program start: a quest named on the command line starts at once, as one
+  // opened from the menu does; without one the load button's quest
+  // continues from its autosave, and when there is no such file the welcome
+  // page shows.
+  void StartUp(const QString& quest);
+  void ShowWelcome();
+  WelcomePage* Welcome() { return welcome_; }
   // Ends every run in progress; the window stays as the runs left it.
   void Stop();
   // Follows the N-th live link with a caption (1-based), as a click on it.
@@ -153,6 +161,7 @@ class TForm1 : public QWidget {
   bool applying_palette_ = false;
   bool restart_pending_ = false;  // asked for during a run: done once it stopped
   ReadingView* reading_ = nullptr;
+  WelcomePage* welcome_ = nullptr;
   QLabel* items_label_ = nullptr;
   QListWidget* items_ = nullptr;
   QToolBar* toolbar_ = nullptr;

@@ -26,6 +26,7 @@ void TForm1::FitOuterSize() {
 }
 
 void TForm1::Relayout() {
+  if (welcome_) welcome_->setGeometry(client_->rect());
   if (RelayoutReading()) return;
   const QSize size = client_->size();
   const int dx = size.width() - reference_client_.width();

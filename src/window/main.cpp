@@ -29,9 +29,11 @@ int main(int argc, char** argv) {
   if (help || files.size() > 1) {
     std::fputs(
         "Usage: beresta [--no-autosave] [QUEST_FILE]\n"
-        "The load button loads QUEST_FILE, or test.qst from the working directory.\n"
-        "A quest with an autosave continues where it was left; --no-autosave neither\n"
-        "continues nor writes autosaves.\n",
+        "Starts QUEST_FILE at once; the load button loads it again. Without it the\n"
+        "load button loads test.qst from the working directory, and with no such file\n"
+        "a welcome page offers the recent and the example quests. A quest with an\n"
+        "autosave continues where it was left; --no-autosave neither continues nor\n"
+        "writes autosaves.\n",
         help ? stdout : stderr);
     return help ? 0 : 2;
   }
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
   beresta::TForm1 Form1(files.empty() ? "test.qst" : files[0]);
   if (!autosave) Form1.saves().SetAutosave(false);
   Form1.show();
-  Form1.ContinueFromAutosave();
+  Form1.StartUp(files.empty() ? QString() : QString::fromLocal8Bit(files[0]));
   beresta::StartTestActions(Form1);
   return app.exec();
 }

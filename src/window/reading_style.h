@@ -21,7 +21,7 @@ struct ReadingStyle {
   static constexpr int kDefaultMeasure = 70;
   static constexpr int kMinSpacing = 100;  // percent of the face's line height
   static constexpr int kMaxSpacing = 250;
-  static constexpr int kDefaultSpacing = 150;
+  static constexpr int kDefaultSpacing = 140;
 
   QString face;  // empty: the best serif installed
   int size = kDefaultSize;

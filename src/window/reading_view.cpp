@@ -90,11 +90,13 @@ void ReadingView::ApplyStyle(const ReadingStyle& style, int zoom, const ReadingC
   separator_.setFontPointSize(font.pointSizeF() * 0.85);
   body_ = QTextBlockFormat();
   body_.setLineHeight(style.spacing, QTextBlockFormat::ProportionalHeight);
-  body_.setBottomMargin(em * 0.35);
+  body_.setBottomMargin(em * 0.3);
   separator_block_ = QTextBlockFormat();
   separator_block_.setAlignment(Qt::AlignHCenter);
-  separator_block_.setTopMargin(em * 0.9);
-  separator_block_.setBottomMargin(em * 0.9);
+  // The line spacing of the story lines leaves room below each; the
+  // separator's own stays close to the turn it opens.
+  separator_block_.setTopMargin(em * 0.6);
+  separator_block_.setBottomMargin(em * 0.2);
   reset_ = true;
   FitMargins();
   Sync();

@@ -267,6 +267,34 @@ class ReadingViewTest : public QObject {
     QTRY_VERIFY(!w.view().ShownText().contains("·"));
     QTRY_COMPARE(w.view().Choices().size(), std::size_t{3});
   }
+
+  // With no quest to play the window offers the recent and the example
+  // quests; one of them starts at a click.
+  void welcomePageOffersQuests() {
+    Window w;
+    QDir().mkpath("examples");
+    WriteQuest("examples/demo.qst", {":a", "pln Пример.", "end"});
+    const QByteArray previous = qgetenv("BERESTA_EXAMPLES");
+    qputenv("BERESTA_EXAMPLES", QDir::current().filePath("examples").toLocal8Bit());
+    w.form.StartUp(QString());
+    qputenv("BERESTA_EXAMPLES", previous);
+    WelcomePage* page = w.form.Welcome();
+    QVERIFY(page && page->isVisible());
+    QCOMPARE(page->QuestButtons().size(), 1);
+    QCOMPARE(page->QuestButtons()[0]->text(), QString("demo"));
+    QTest::mouseClick(page->QuestButtons()[0], Qt::LeftButton);
+    QTRY_VERIFY(w.Story().contains("Пример."));
+    QVERIFY(!page->isVisible());
+    QVERIFY(w.form.windowTitle().endsWith("demo.qst"));
+  }
+
+  void noWelcomePageWhenThereIsAQuest() {
+    Window w;
+    WriteQuest("test.qst", kQuest);
+    w.form.StartUp(QString());
+    QVERIFY(!w.form.Welcome());
+    QVERIFY(!w.Story().contains("У развилки."));  // the load button loads it
+  }
 };
 
 QTEST_MAIN(ReadingViewTest)

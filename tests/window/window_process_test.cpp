@@ -1,6 +1,7 @@
 // The window program as a whole, run as a child process under the offscreen
 // platform and driven by its test actions: closing it ends it, even in the
 // middle of a run that never returns.
+#include <QDirIterator>
 #include <QProcess>
 #include <QTest>
 
@@ -79,6 +80,21 @@ class WindowProcessTest : public QObject {
     run.Start("load;close", {"quest.qst"});
     QVERIFY(run.process.waitForFinished(10000));
     QCOMPARE(run.process.exitCode(), 0);
+  }
+
+  // Named on the command line, a quest starts as the window shows: its
+  // first event leaves an autosave behind.
+  void aQuestNamedOnTheCommandLineStartsAtOnce() {
+    Run run;
+    WriteQuest("quest.qst", {":a", "pln hi", "btn a, again", "end"});
+    auto autosaves = [] {
+      QDirIterator it(QDir::current().filePath("data"), {"*.bsave"}, QDir::Files,
+                      QDirIterator::Subdirectories);
+      return it.hasNext();
+    };
+    QVERIFY(!autosaves());
+    run.Start("", {"quest.qst"});
+    QTRY_VERIFY_WITH_TIMEOUT(autosaves(), 20000);
   }
 
   void usage_data() {
