@@ -52,6 +52,7 @@ void TForm1::BuildReadingView() {
   toolbar_->addAction(saves_->undo);
   toolbar_->addAction(saves_->redo);
   toolbar_->addAction(saves_->save);
+  toolbar_->addAction(saves_->saves_list);
   toolbar_->hide();
   static_cast<QVBoxLayout*>(layout())->insertWidget(0, toolbar_);
 
