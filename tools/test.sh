@@ -7,7 +7,9 @@
 # side) in build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh --web locales clang libclang-rt-14-dev
+# The accessibility test reads the window over AT-SPI under Xvfb.
+bash tools/setup.sh --web locales clang libclang-rt-14-dev \
+  python3-pyatspi python3-gi at-spi2-core dbus-daemon xvfb xauth
 # A locale whose decimal mark is a comma, so that the number tests run in one.
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
   sudo=""

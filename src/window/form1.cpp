@@ -59,6 +59,8 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
       quest_file_(std::move(quest_file)),
       settings_file_(std::move(settings_file)),
       settings_(LoadWindowSettings(settings_file_)) {
+  // Before any control exists: an interface, once made, is kept.
+  InstallAccessibility();
   setWindowTitle(QStringLiteral("Form1"));
   setAutoFillBackground(true);
   setAcceptDrops(true);
@@ -226,6 +228,9 @@ void TForm1::QuestRestored(bool stepped) {
   NoteQuestOpened();
   reading_->Restored(stepped);
   UpdateInventoryView();
+  UpdateChoiceLinks();
+  // A restored story is no new turn.
+  announced_ = Memo2->document()->characterCount() - 1;
   if (welcome_) welcome_->hide();
 }
 
@@ -281,6 +286,8 @@ void TForm1::AfterOutermostRun() {
     reading_->RevealTurn();
     UpdateInventoryView();
   }
+  UpdateChoiceLinks();
+  AnnounceTurn();
   // Clicks that waited for a pause at the end of the run go to the message
   // loop now.
   host_->ReleaseHeldInput();

@@ -16,6 +16,7 @@
 
 #include "runtime/engine.h"
 #include "saves/game_session.h"
+#include "window/accessibility.h"
 #include "window/links_rich_edit.h"
 #include "window/log_pane.h"
 #include "window/main_menu.h"
@@ -97,6 +98,7 @@ class TForm1 : public QWidget {
   ReadingView* Reading() { return reading_; }
   QListWidget* InventoryView() { return items_; }
   QToolBar* Toolbar() { return toolbar_; }
+  const std::vector<ChoiceLink*>& ChoiceLinks() const { return choice_links_; }
   QAction* ReadingAction() { return reading_action_; }
   QAction* ClassicAction() { return classic_action_; }
   QAction* PreferencesAction() { return preferences_action_; }
@@ -142,6 +144,12 @@ class TForm1 : public QWidget {
   void ScheduleInventoryView();
   void UpdateInventoryView();
   void ShowPreferences();
+  // Screen readers (form1_access.cpp): the link objects of the shown pane's
+  // live choices, the one Tab marked, and the new turn told once.
+  void SetUpAccessibility();
+  void UpdateChoiceLinks();
+  void MarkChoiceLink(int link);
+  void AnnounceTurn();
 
   std::string quest_file_;
   QString settings_file_;
@@ -161,6 +169,8 @@ class TForm1 : public QWidget {
   bool applying_palette_ = false;
   bool restart_pending_ = false;  // asked for during a run: done once it stopped
   ReadingView* reading_ = nullptr;
+  std::vector<ChoiceLink*> choice_links_;
+  int announced_ = 0;  // the story pane's position up to which it was told
   WelcomePage* welcome_ = nullptr;
   QLabel* items_label_ = nullptr;
   QListWidget* items_ = nullptr;

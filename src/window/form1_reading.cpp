@@ -74,7 +74,7 @@ void TForm1::BuildReadingView() {
   preferences_action_->setMenuRole(QAction::PreferencesRole);
   connect(preferences_action_, &QAction::triggered, this, [this] { ShowPreferences(); });
 
-  reading_->OnChoicesChanged = [this] { ScheduleInventoryView(); };
+  SetUpAccessibility();
   ApplyTheme();
   ApplyReadingStyle();
   ShowReadingControls();
@@ -103,8 +103,9 @@ void TForm1::ShowReadingControls() {
   Memo1->setVisible(log);
   menu_->show_log->setChecked(log);
   client_->setMinimumSize(on ? kMinReadingClient : kMinClient);
+  UpdateChoiceLinks();
+  reading_->SetActive(on);
   if (on) {
-    reading_->Sync();
     UpdateInventoryView();
     if (Memo2->hasFocus() || Button3->hasFocus()) reading_->setFocus();
   } else if (reading_->hasFocus() || items_->hasFocus()) {

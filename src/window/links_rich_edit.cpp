@@ -13,6 +13,7 @@
 
 #include "host/hot_link.h"
 #include "host/pane_lines.h"
+#include "window/accessibility.h"
 #include "window/end_follower.h"
 #include "window/pane_text.h"
 
@@ -25,6 +26,8 @@ TLinksRichEdit::TLinksRichEdit(QWidget* parent)
 }
 
 void TLinksRichEdit::UpdateHotLink() {
+  // The highlight of a hover is no selection a screen reader should tell.
+  const QuietPanes quiet;
   if (host_) beresta::UpdateHotLink(*host_, MouseCharPos);
 }
 
@@ -177,6 +180,7 @@ void TLinksRichEdit::MarkLink(int index) {
   mark_ = valid ? index : -1;
   mark_epoch_ = host_ ? host_->LinkEpoch() : 0;
   ShowMark();
+  if (OnMarked) OnMarked(mark_);
 }
 
 void TLinksRichEdit::ShowMark() {

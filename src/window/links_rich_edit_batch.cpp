@@ -9,6 +9,7 @@
 
 #include "host/host_state.h"
 #include "host/pane_lines.h"
+#include "window/accessibility.h"
 #include "window/end_follower.h"
 #include "window/links_rich_edit.h"
 #include "window/pane_text.h"
@@ -224,6 +225,8 @@ void TLinksRichEdit::ScheduleFlush() {
 }
 
 void TLinksRichEdit::Flush() {
+  // Screen readers hear each turn once, at its end, not each batch.
+  const QuietPanes quiet;
   if (!pending_.isEmpty()) {
     std::sort(pending_bold_.begin(), pending_bold_.end(),
               [](const Piece& a, const Piece& b) { return a.from < b.from; });

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -138,6 +140,16 @@ std::string QtHost::AskText() {
   box.setInputMode(QInputDialog::TextInput);
   box.setLabelText(QString());
   box.setTextValue(QString());
+  // The prompt stays empty; screen readers name the field by the question,
+  // the story's last line.
+  const QStringList question = LastLines(StoryText(), 1);
+  if (auto* field = box.findChild<QLineEdit*>()) {
+    field->setAccessibleName(question.isEmpty() ? box.windowTitle() : question.front());
+    if (auto* label = box.findChild<QLabel*>()) {
+      label->setBuddy(field);
+      label->setAccessibleName(field->accessibleName());
+    }
+  }
   modals_.AnswerInputBox(box);
   RunBox(box);
   if (aborting_) throw RunAborted{};

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "host/hot_link.h"
+#include "window/accessibility.h"
 #include "window/end_follower.h"
 #include "window/pane_text.h"
 
@@ -160,7 +161,21 @@ std::vector<ReadingView::Choice> ReadingView::WantedChoices() const {
   return wanted;
 }
 
+void ReadingView::SetActive(bool active) {
+  active_ = active;
+  reset_ = true;
+  if (active) {
+    Sync();
+    return;
+  }
+  const QuietPanes quiet;
+  Reset();
+  reset_ = true;
+}
+
 void ReadingView::Sync() {
+  if (!active_) return;
+  const QuietPanes quiet;
   if (reset_) Reset();
   const int end = story_->document()->characterCount() - 1;
   std::vector<Choice> wanted = WantedChoices();

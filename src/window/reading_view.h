@@ -36,8 +36,11 @@ class ReadingView : public QTextEdit {
   // back or made again) the separators of the turns still shown are kept.
   void Restored(bool stepped);
   // Takes in what the story pane shows now; done soon after it changes and
-  // at the end of every event.
+  // at the end of every event, while the view is in use.
   void Sync();
+  // Out of use (the specified form shown), the view keeps no copy of the
+  // story; back in use, it draws it whole.
+  void SetActive(bool active);
   // Brings the newest turn's start into view when the turn does not fit
   // below it.
   void RevealTurn();
@@ -112,6 +115,7 @@ class ReadingView : public QTextEdit {
   int mirrored_ = 0;  // the story pane's positions shown so far
   std::uint64_t epoch_ = 0;
   bool reset_ = true;
+  bool active_ = false;
   bool sync_scheduled_ = false;
   bool swallow_release_ = false;
   int turn_start_ = -1;          // this document's position of the newest separator

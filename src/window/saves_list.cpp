@@ -108,21 +108,6 @@ SaveNote ReadSaveNote(const QString& save_path) {
   return note;
 }
 
-QStringList LastLines(const std::string& story, int count) {
-  QStringList lines;
-  std::size_t end = story.size();
-  while (end > 0 && lines.size() < count) {
-    std::size_t start = story.rfind('\n', end - 1);
-    start = start == std::string::npos ? 0 : start + 1;
-    std::string line = story.substr(start, end - start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    const QString text = PaneString(line).trimmed();
-    if (!text.isEmpty()) lines.prepend(text.left(200));
-    end = start == 0 ? 0 : start - 1;
-  }
-  return lines;
-}
-
 std::vector<SaveEntry> SavesOf(const std::string& quest_file) {
   std::vector<SaveEntry> entries;
   const QDir dir(SavesFolder(quest_file));

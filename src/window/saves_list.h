@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "window/pane_text.h"
+
 namespace beresta {
 
 struct SaveNote {
@@ -38,8 +40,6 @@ QString NotePath(const QString& save_path);
 bool WriteSaveNote(const QString& save_path, const SaveNote& note);
 // A missing or damaged note gives the file's time and nothing else.
 SaveNote ReadSaveNote(const QString& save_path);
-// The last few non-empty lines of a story's text (Windows-1251, CR LF).
-QStringList LastLines(const std::string& story, int count = 3);
 
 // One save as the list shows it.
 struct SaveEntry {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -144,6 +145,18 @@ bool RunTestAction(TForm1& form, const QString& action) {
       });
     } else if (first == "dark") {
       QApplication::setPalette(DarkPalette());
+    } else if (first == "tab") {
+      // Tab in the story pane, as the player presses it; into the pane
+      // first, which marks its first choice.
+      QWidget* pane = form.ReadingMode() ? static_cast<QWidget*>(form.Reading()) : form.Memo2;
+      form.activateWindow();
+      if (!pane->hasFocus()) {
+        pane->setFocus(Qt::TabFocusReason);
+        if (!pane->hasFocus()) form.Memo2->StepMark(true);  // no window manager gave focus
+      } else {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &key);
+      }
     } else if (first == "reading") {
       form.SetReadingView(true);
     } else if (first == "close") {
