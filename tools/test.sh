@@ -10,7 +10,9 @@
 # the window's suites pass three times in a row.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh --web locales clang libclang-rt-14-dev clang-format-14
+# The accessibility test reads the window over AT-SPI under Xvfb.
+bash tools/setup.sh --web locales clang libclang-rt-14-dev clang-format-14 \
+  python3-pyatspi python3-gi at-spi2-core dbus-daemon xvfb xauth
 # The sources as clang-format 14 leaves them (another version formats some
 # lines otherwise).
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then

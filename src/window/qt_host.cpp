@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -15,9 +17,7 @@
 #include "window/pane_text.h"
 
 namespace beresta {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // Not modal in Qt's sense: a modal box holds back the main window's close
 // request, and the window could never be closed while a quest asks in a
@@ -137,6 +137,16 @@ std::string QtHost::AskText() {
   box.setInputMode(QInputDialog::TextInput);
   box.setLabelText(QString());
   box.setTextValue(QString());
+  // The prompt stays empty; screen readers name the field by the question,
+  // the story's last line.
+  const QStringList question = LastLines(StoryText(), 1);
+  if (auto* field = box.findChild<QLineEdit*>()) {
+    field->setAccessibleName(question.isEmpty() ? box.windowTitle() : question.front());
+    if (auto* label = box.findChild<QLabel*>()) {
+      label->setBuddy(field);
+      label->setAccessibleName(field->accessibleName());
+    }
+  }
   modals_.AnswerInputBox(box);
   RunBox(box);
   if (aborting_) throw RunAborted{};
