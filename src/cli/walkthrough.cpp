@@ -262,9 +262,12 @@ class TestRun {
     for (std::size_t i = 0; i < claimed_.size(); ++i) {
       if (claimed_[i]) continue;
       claimed_[i] = true;
-      none = Fail(
-          {WalkStep::kError, "", line, "(after the command before this line)"},
-          "an error no {error} check expects: " + TerminalText(host_.Errors()[errors_seen_ + i]));
+      const std::string message = TerminalText(host_.Errors()[errors_seen_ + i]);
+      none = Fail({WalkStep::kError, "", line, "(after the command before this line)"},
+                  "an error no {error} check expects: " + message);
+      // And where in the quest it happened, in the form editors jump to.
+      const ErrorPlace& place = host_.ErrorPlaces()[errors_seen_ + i];
+      if (place.line) out_ << place.file << ":" << *place.line << ": error: " << message << "\n";
     }
     return none;
   }

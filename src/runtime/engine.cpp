@@ -20,16 +20,18 @@ Engine::Engine(Host& host, int max_depth)
           [this](std::string_view t, tokens& r) { Tokenize(t, r); }, &host_, TokenizeText) {}
 
 void Engine::RunEvent(const std::function<void()>& work) {
+  // What an exception that no event caught (a tool's budget) left noted.
+  unwinding_ = Unwinding();
   try {
     work();
   } catch (const QuestError& error) {
-    host_.ReportError(error.what());
+    host_.ReportErrorAt(error.what(), TakeErrorPlace());
   } catch (const std::bad_alloc&) {
     // Unwinding has freed what the event held; the player goes on.
-    host_.ReportError(kOutOfMemory);
+    host_.ReportErrorAt(kOutOfMemory, TakeErrorPlace());
   } catch (const std::length_error&) {
     // A text or table past its type's largest size: out of memory as well.
-    host_.ReportError(kOutOfMemory);
+    host_.ReportErrorAt(kOutOfMemory, TakeErrorPlace());
   }
 }
 

@@ -98,6 +98,20 @@ class Engine {
 
   // Runs one event's work, reporting a raised error through the host.
   void RunEvent(const std::function<void()>& work);
+
+  // Where the error now unwinding the run happened. The innermost run that
+  // sees it pass notes what it knows (error_place.cpp); the event reports it.
+  struct Unwinding {
+    ErrorPlace place;
+    bool line_noted = false;
+    bool statement_noted = false;
+    std::optional<std::size_t> part;  // the statement's index in its line
+  };
+  void NoteErrorLine(std::size_t line_index);
+  void NoteErrorPart(std::size_t part);
+  void NoteErrorStatement(const std::string& line_text);
+  void NoteErrorFile(const std::string& file_name);
+  ErrorPlace TakeErrorPlace();
   void LoadQuest(const std::string& file_name);
   void LoadLines(std::vector<std::string> lines, const std::string& name);
   void InitLocationVariables();
@@ -109,6 +123,8 @@ class Engine {
   // kept in `kept` (compiled forms are pure functions of their text).
   void RunText(const std::string& text, RunResult& result,
                std::shared_ptr<const CompiledLine>& kept);
+  void RunTextOf(const std::string& text, RunResult& result,
+                 std::shared_ptr<const CompiledLine>& kept);
   void RunLine(tokens& line_tokens, RunResult& result);
   void RunCompiled(const CompiledLine& line, RunResult& result);
   // Drops what was worked out from the script and its texts (compiled lines,
@@ -175,6 +191,7 @@ class Engine {
 
   Host& host_;
   const int max_depth_;
+  Unwinding unwinding_;
   int depth_ = 0;
   StackRoom stack_room_;
   QuestEncoding quest_encoding_ = QuestEncoding::kAuto;

@@ -38,7 +38,14 @@ void Engine::InitLocationVariables() {
 
 void Engine::LoadQuest(const std::string& file_name) {
   InitLocationVariables();
-  LoadLines(SplitQuestLines(ReadQuestFile(file_name)), file_name);
+  std::string bytes;
+  try {
+    bytes = ReadQuestFile(file_name);
+  } catch (...) {
+    NoteErrorFile(file_name);
+    throw;
+  }
+  LoadLines(SplitQuestLines(bytes), file_name);
 }
 
 void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) {
@@ -55,7 +62,12 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
   for (std::size_t n = 0; n < script_lines_.size(); ++n) {
     host_.LogAppendLine(std::to_string(n));
     const std::string line = script_lines_[n];
-    Tokenize(line, line_tokens);
+    try {
+      Tokenize(line, line_tokens);
+    } catch (...) {
+      NoteErrorLine(n);
+      throw;
+    }
     if (IsLabelLine(line_tokens)) AddRoom({LabelName(line_tokens), static_cast<std::int32_t>(n)});
   }
   if (!room_table_.empty())
@@ -102,7 +114,12 @@ void Engine::RunLoop(std::size_t index, RunResult& result) {
   while (index < script_lines_.size()) {
     // Read in place: RunText is done with the text before the first messages
     // are processed, where a click may replace the script.
-    RunText(script_lines_[index], result, script_forms_[index]);
+    try {
+      RunText(script_lines_[index], result, script_forms_[index]);
+    } catch (...) {
+      NoteErrorLine(index);
+      throw;
+    }
     if (result.end) {
       if (!result.jump) return;
       // A goto: go on from its target with a fresh result.
@@ -121,7 +138,18 @@ void Engine::RunText(const std::string& text, RunResult& result) {
 
 void Engine::RunText(const std::string& text, RunResult& result,
                      std::shared_ptr<const CompiledLine>& kept) {
-  // The text is not read past the first messages (see RunLoop).
+  // The text is not read past the first messages (see RunLoop); a copy is
+  // taken only for the place of an error.
+  try {
+    RunTextOf(text, result, kept);
+  } catch (...) {
+    NoteErrorStatement(text);
+    throw;
+  }
+}
+
+void Engine::RunTextOf(const std::string& text, RunResult& result,
+                       std::shared_ptr<const CompiledLine>& kept) {
   host_.LogAppendLine(text);
   if (text.size() >= limits::kLineLength) {
     // Too long for the tokenizer: cut as it stands, to its error.

@@ -40,6 +40,7 @@ class CliSaves : public testing_support::QuestTest {
     Run(args);
     json state = json::parse(out.str());
     state.erase("errors");
+    state.erase("error_places");
     return state;
   }
   std::string SavePath(const std::string& name = "game.save") {

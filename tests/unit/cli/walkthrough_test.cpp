@@ -133,8 +133,12 @@ TEST_F(WalkthroughRun, FailuresSayWhereAndWhy) {
     EXPECT_EQ(report.failed, 1u) << c.walk;
     EXPECT_NE(out.find(c.expected), std::string::npos) << c.walk << "\n" << out;
   }
-  // The story's last lines come with a failure.
+  // An unexpected error is also named at its place in the quest.
   WalkReport report;
+  EXPECT_NE(Replay(shop_, "* t\n> 1\n> 2\n", report)
+                .find("\n" + dir_ + "/q.qst:16: error: 'x' is not a valid floating point value.\n"),
+            std::string::npos);
+  // The story's last lines come with a failure.
   EXPECT_NE(
       Replay(shop_, "* t\nнет\n", report).find("    | У ворот.\n    | В лавку\n    | Ждать\n"),
       std::string::npos);
