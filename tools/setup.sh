@@ -6,7 +6,7 @@
 # tests, and Node.js with npm unless a node and an npm are already there.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev nlohmann-json3-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core graphviz)
+packages=(build-essential cmake pkg-config libgtest-dev nlohmann-json3-dev libpcre2-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core graphviz)
 for arg in "$@"; do
   if [ "$arg" = --web ]; then
     packages+=(emscripten chromium)

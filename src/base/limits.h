@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace beresta::limits {
 
@@ -72,5 +73,12 @@ inline constexpr std::size_t kSavedLogBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kUndoSteps = 1000;
 inline constexpr std::size_t kUndoBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kSavedHistoryBytes = std::size_t{16} << 20;
+
+// A walkthrough's regular expression gives up (a failed check, not a hang or
+// a crash) past this many backtracking steps, this depth of nested
+// backtracking and this much memory for it, in KiB.
+inline constexpr std::uint32_t kRegexMatchSteps = 10'000'000;
+inline constexpr std::uint32_t kRegexDepth = 100'000;
+inline constexpr std::uint32_t kRegexHeapKiB = 64 * 1024;
 
 }  // namespace beresta::limits

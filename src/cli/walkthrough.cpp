@@ -2,11 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
-#include <regex>
 #include <sstream>
 
 #include "cli/link_choice.h"
+#include "cli/regex_search.h"
 #include "cli/story_printer.h"
 #include "cli/terminal_text.h"
 #include "cli/variable_lookup.h"
@@ -44,38 +45,15 @@ std::string Readable(std::string_view bytes) {
   return Cp1251ToUtf8(text);
 }
 
-// A regular expression sees characters, not bytes, so that "." matches one
-// Cyrillic letter: the pattern from UTF-8 (a bad byte as U+FFFD) and the
-// story from its Windows-1251 bytes.
-std::wstring WidePattern(std::string_view utf8) {
-  std::wstring wide;
-  while (!utf8.empty()) {
-    char32_t c;
-    const std::size_t length = DecodeUtf8(utf8, c);
-    wide += static_cast<wchar_t>(length ? c : 0xFFFD);
-    utf8.remove_prefix(length ? length : 1);
-  }
-  return wide;
-}
-
-std::wstring WideStory(std::string_view bytes) {
-  std::wstring wide;
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
-      wide += static_cast<wchar_t>(Cp1251CodePoint(static_cast<unsigned char>(bytes[i])));
-  return wide;
-}
-
 bool ParseStep(const std::string& line, WalkStep& step) {
   struct Prefix {
     const char* text;
     WalkStep::Kind kind;
   };
-  static const Prefix kBraced[] = {{">{input}", WalkStep::kInput},
-                                   {">{load}", WalkStep::kLoad},
-                                   {"{inv}", WalkStep::kInventory},
-                                   {"{var}", WalkStep::kVariable},
-                                   {"{error}", WalkStep::kError}};
+  static const Prefix kBraced[] = {
+      {">{input}", WalkStep::kInput},  {">{load}", WalkStep::kLoad},
+      {"{inv}", WalkStep::kInventory}, {"{var}", WalkStep::kVariable},
+      {"{error}", WalkStep::kError},   {"{budget}", WalkStep::kBudget}};
   for (const Prefix& p : kBraced) {
     if (!line.starts_with(p.text)) continue;
     step.kind = p.kind;
@@ -117,8 +95,9 @@ class TestRun {
       : walk_(walk), test_(test), path_(path), out_(out), host_(budget), engine_(host_) {}
 
   bool Run() {
-    for (const WalkStep& step : test_.steps) {
-      if (!Step(step)) return false;
+    for (std::size_t i = 0; i < test_.steps.size(); ++i) {
+      next_ = i + 1 < test_.steps.size() ? &test_.steps[i + 1] : nullptr;
+      if (!Step(test_.steps[i])) return false;
     }
     if (!loaded_ && !Load()) return false;
     return Unexpected(test_.steps.empty() ? test_.line : test_.steps.back().line) && ok_;
@@ -144,7 +123,12 @@ class TestRun {
 
   bool Load() {
     loaded_ = true;
-    return Event({WalkStep::kLoad, "", test_.line, "* " + test_.name});
+    // The test's first step follows the load that starts it.
+    const WalkStep* const after = next_;
+    next_ = test_.steps.empty() ? nullptr : &test_.steps.front();
+    const bool ok = Event({WalkStep::kLoad, "", test_.line, "* " + test_.name});
+    next_ = after;
+    return ok;
   }
 
   // A command: the story before it is what its checks no longer see.
@@ -152,6 +136,7 @@ class TestRun {
     seen_ = host_.Story().size();
     errors_seen_ = host_.Errors().size();
     claimed_.assign(0, false);
+    out_of_budget_.reset();
     try {
       host_.StartEvent();
       if (step.kind == WalkStep::kLoad) {
@@ -162,12 +147,15 @@ class TestRun {
         ChooseLink(engine_, host_, choice);
       }
     } catch (const OutOfBudget& e) {
-      return Fail(step, "ran out of its budget: " + e.what);
+      out_of_budget_ = e.what;
     } catch (const UsageError& e) {
       return Fail(step, e.message + Choices());
     }
-    if (host_.exhausted()) return Fail(step, "ran out of its budget: " + *host_.exhausted());
+    if (host_.exhausted()) out_of_budget_ = *host_.exhausted();
     claimed_.assign(host_.Errors().size() - errors_seen_, false);
+    // Running out is the finding a {budget} check right after expects.
+    if (out_of_budget_ && !(next_ && next_->kind == WalkStep::kBudget))
+      return Fail(step, "ran out of its budget: " + *out_of_budget_);
     return true;
   }
 
@@ -206,14 +194,19 @@ class TestRun {
       case WalkStep::kLacks:
         if (fresh.find(step.arg) != std::string::npos) Fail(step, "the new text contains it");
         break;
-      case WalkStep::kRegex:
-        try {
-          const std::wstring story = WideStory(std::string_view(host_.Story()).substr(seen_));
-          if (!std::regex_search(story, std::wregex(WidePattern(step.arg))))
-            Fail(step, "no match in the new text");
-        } catch (const std::regex_error& e) {
-          Fail(step, std::string("not a regular expression: ") + e.what());
-        }
+      case WalkStep::kRegex: {
+        const RegexOutcome found = SearchRegex(step.arg, fresh);
+        if (found.kind == RegexOutcome::kNoMatch) Fail(step, "no match in the new text");
+        if (found.kind == RegexOutcome::kBadPattern)
+          Fail(step, "not a regular expression: " + found.why);
+        if (found.kind == RegexOutcome::kGaveUp) Fail(step, "no answer: " + found.why);
+        break;
+      }
+      case WalkStep::kBudget:
+        if (!out_of_budget_)
+          Fail(step, "the command before it did not run out of its budget");
+        else if (out_of_budget_->find(step.arg) == std::string::npos)
+          Fail(step, "it ran out of its budget otherwise: " + *out_of_budget_);
         break;
       case WalkStep::kInventory: {
         bool held = false;
@@ -295,7 +288,9 @@ class TestRun {
   bool loaded_ = false;
   bool ok_ = true;
   std::size_t seen_ = 0, errors_seen_ = 0;
-  std::vector<bool> claimed_;  // per error of the last event
+  std::vector<bool> claimed_;                 // per error of the last event
+  const WalkStep* next_ = nullptr;            // the step after the one running
+  std::optional<std::string> out_of_budget_;  // why the last event ran out
 };
 
 }  // namespace

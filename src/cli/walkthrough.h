@@ -12,10 +12,13 @@
 //   !text                     does not contain it;
 //   {inv} яблоко              the inventory lists it;
 //   {var} coins=2             the variable has that value;
-//   {error} text              an error box with that text came.
+//   {error} text              an error box with that text came;
+//   {budget} text             the command ran out of its budget (the reason
+//                             contains the text, if one is given).
 //
 // Checks look at what the last command brought: its new story text and its
-// errors. An error that no {error} check expects fails the test.
+// errors. An error that no {error} check expects fails the test, and so does
+// a command that ran out of its budget unless {budget} follows it.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +31,18 @@
 namespace beresta {
 
 struct WalkStep {
-  enum Kind { kChoose, kInput, kLoad, kContains, kRegex, kLacks, kInventory, kVariable, kError };
+  enum Kind {
+    kChoose,
+    kInput,
+    kLoad,
+    kContains,
+    kRegex,
+    kLacks,
+    kInventory,
+    kVariable,
+    kError,
+    kBudget
+  };
   Kind kind;
   std::string arg;  // UTF-8
   std::size_t line = 0;

@@ -169,6 +169,57 @@ TEST_F(WalkthroughRun, AnEndlessPauseRunsOutOfItsTime) {
       << out;
 }
 
+TEST_F(WalkthroughRun, RegexesSeeCharactersAndGiveUpInsteadOfCrashing) {
+  // A long event and a pattern that backtracks over all of it: the engine
+  // recursing per character ran out of stack here.
+  std::vector<std::string> quest = {":a", "btn long, Long", "end", ":long"};
+  for (int i = 0; i < 1000; ++i) quest.push_back("pln строка " + std::to_string(i));
+  quest.push_back("pln конец");
+  struct Case {
+    std::string walk;
+    bool passes;
+    std::string expected;  // in the report
+  };
+  const std::vector<Case> cases = {
+      {"* t\n> 1\n/[\\s\\S]*конец\n", true, ""},
+      {"* t\n> 1\n/[\\s\\S]*начало\n", false, "no match in the new text"},
+      {"* t\n> 1\n/(?m)^строка 0$\n/к.нец$\n/\\w+ 999\n", true, ""},
+      {"* t\n> 1\n/(\\w|\\s)+(\\w|\\s)+(\\w|\\s)+[.!]{3}\n", false, "no answer: the search gave up"},
+      {"* t\n/\xff\n", false, "not a regular expression: UTF-8 error"},
+  };
+  for (const Case& c : cases) {
+    WalkReport report;
+    const std::string out = Replay(quest, c.walk, report);
+    EXPECT_EQ(report.failed, c.passes ? 0u : 1u) << c.walk << out;
+    EXPECT_NE(out.find(c.expected), std::string::npos) << c.walk << "\n" << out;
+  }
+}
+
+TEST_F(WalkthroughRun, ABudgetCheckExpectsTheCommandToRunOut) {
+  const std::vector<std::string> quest = {":a",    "btn loop, Loop", "btn fine, Fine", "end",
+                                          ":loop", "goto loop",      ":fine",          "pln fine"};
+  Budget budget;
+  budget.lines = 1000;
+  struct Case {
+    std::string walk;
+    bool passes;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"* t\n> 1\n{budget}\n", true, ""},
+      {"* t\n> 1\n{budget} lines run\n", true, ""},
+      {"* t\n> 1\n{budget} ms\n", false, "it ran out of its budget otherwise: more than 1000"},
+      {"* t\n> 2\n{budget}\n", false, "did not run out of its budget"},
+      {"* t\n> 1\nfine\n", false, "> 1: ran out of its budget"},
+  };
+  for (const Case& c : cases) {
+    WalkReport report;
+    const std::string out = Replay(quest, c.walk, report, budget);
+    EXPECT_EQ(report.failed, c.passes ? 0u : 1u) << c.walk << out;
+    EXPECT_NE(out.find(c.expected), std::string::npos) << c.walk << "\n" << out;
+  }
+}
+
 TEST_F(WalkthroughRun, CommandCountsTestsAndFailsOnAny) {
   std::ofstream(dir_ + "/q.qst", std::ios::binary) << QuestBytes(shop_);
   std::ofstream(dir_ + "/q.walk") << "* a\nУ ворот.\n* b\nнет\n";
