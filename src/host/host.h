@@ -87,6 +87,11 @@ class Host {
   // Called by the pause loop every few milliseconds of its steps, where no
   // message is processed; a window may end the run from here (close, Stop).
   virtual void PauseTick() {}
+  // A host that plays with no one waiting (the author's tools) runs a pause
+  // on a virtual clock: its steps are counted at once and handed to
+  // PauseCounted instead of being taken one by one.
+  virtual bool PausesOnVirtualClock() const { return false; }
+  virtual void PauseCounted(std::uint64_t steps) { (void)steps; }
 
   // The error box. The message arrives as raised; the host applies the
   // trailing-period rule (ErrorBoxText).

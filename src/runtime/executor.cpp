@@ -8,6 +8,10 @@
 namespace beresta {
 
 void Engine::PauseFor(long double bound) {
+  if (host_.PausesOnVirtualClock()) {
+    host_.PauseCounted(PauseSteps(0, bound));
+    return;
+  }
   CountPause(0, bound, [this] { host_.PauseTick(); });
 }
 

@@ -156,15 +156,20 @@ TEST_F(WalkthroughRun, AnEndlessEventRunsOutOfItsBudget) {
       << out;
 }
 
-TEST_F(WalkthroughRun, AnEndlessPauseRunsOutOfItsTime) {
-  // A pause runs no lines, so only the clock can end it.
+TEST_F(WalkthroughRun, PausesRunOnAVirtualClockWithABudgetOfSteps) {
+  // A pause runs no lines and is not waited for: its steps are counted, and
+  // an event may count so many.
   WalkReport report;
   Budget budget;
-  budget.time = std::chrono::milliseconds(200);
-  const std::string out = Replay({":a", "btn p, Pause", "end", ":p", "pause 1e12"},
-                                 "* t\n> 1\nnever\n", report, budget);
-  EXPECT_EQ(report.failed, 1u);
-  EXPECT_NE(out.find("q.walk:2: t: > 1: ran out of its budget: the event ran longer than 200 ms"),
+  budget.pause_steps = 1'000'000'000;  // pause 100000
+  const std::string out =
+      Replay({":a", "btn p, Pause", "btn q, Long", "end", ":p", "pause 30000", "pause 30000",
+              "pln after", "end", ":q", "pause 60000", "pause 60000"},
+             "* fits\n> 1\nafter\n* too long\n> 2\nnever\n", report, budget);
+  EXPECT_EQ(report.passed, 1u) << out;
+  EXPECT_EQ(report.failed, 1u) << out;
+  EXPECT_NE(out.find("q.walk:5: too long: > 2: ran out of its budget: more than 1000000000 pause "
+                     "steps in one event"),
             std::string::npos)
       << out;
 }
@@ -184,7 +189,8 @@ TEST_F(WalkthroughRun, RegexesSeeCharactersAndGiveUpInsteadOfCrashing) {
       {"* t\n> 1\n/[\\s\\S]*конец\n", true, ""},
       {"* t\n> 1\n/[\\s\\S]*начало\n", false, "no match in the new text"},
       {"* t\n> 1\n/(?m)^строка 0$\n/к.нец$\n/\\w+ 999\n", true, ""},
-      {"* t\n> 1\n/(\\w|\\s)+(\\w|\\s)+(\\w|\\s)+[.!]{3}\n", false, "no answer: the search gave up"},
+      {"* t\n> 1\n/(\\w|\\s)+(\\w|\\s)+(\\w|\\s)+[.!]{3}\n", false,
+       "no answer: the search gave up"},
       {"* t\n/\xff\n", false, "not a regular expression: UTF-8 error"},
   };
   for (const Case& c : cases) {
