@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "base/quest_error.h"
+#include "cli/coverage.h"
 #include "cli/link_choice.h"
 #include "cli/quest_source.h"
 #include "cli/story_printer.h"
@@ -81,6 +82,7 @@ std::string CheckText(const std::string& message) {
 // the order of the games, so that any number of jobs gives the same report.
 struct GameResult {
   std::vector<std::size_t> reached;  // labels
+  std::optional<QuestCoverage> coverage;
   std::set<std::pair<std::string, std::string>> taken;
   std::vector<std::pair<std::string, Found>> errors, budgets;
   std::size_t events = 0;
@@ -107,6 +109,10 @@ class Explorer {
           !Trim(source.lines[n]).empty())
         unique_lines_[source.lines[n]] = *source.location_of_line[n];
     reached_.assign(source.labels.size(), false);
+    if (!options.coverage_file.empty()) {
+      coverage_.emplace(source);
+      empty_coverage_ = coverage_;
+    }
     ForEachStatement(source, [this](const StatementSite& site) {
       const Statement& st = *site.statement;
       if (st.word == "btn") btns_.push_back({site.line, st.args[0], st.args[1]});
@@ -171,6 +177,10 @@ class Explorer {
     std::mt19937_64 rng(GameSeed(options_.seed, index));
     BudgetHost host(options_.budget);
     Engine engine(host);
+    if (coverage_) {
+      result.coverage.emplace(*empty_coverage_);
+      engine.SetObserver(&*result.coverage);
+    }
     Path path;
     std::vector<bool> reached(source_.labels.size(), false);
     host.SetAnswerer([&] {
@@ -228,6 +238,7 @@ class Explorer {
 
   void Merge(GameResult result) {
     for (std::size_t i : result.reached) reached_[i] = true;
+    if (coverage_ && result.coverage) coverage_->Add(*result.coverage);
     taken_.merge(result.taken);
     for (auto& [what, f] : result.errors) Keep(errors_, what, f);
     for (auto& [what, f] : result.budgets) Keep(budgets_, what, f);
@@ -404,6 +415,12 @@ class Explorer {
   std::map<std::string, Found> errors_, budgets_;
   std::size_t events_ = 0;
   std::size_t games_ = 0;
+  std::optional<QuestCoverage> coverage_;  // of every game, when asked for
+  // What each game's own collection starts from.
+  std::optional<QuestCoverage> empty_coverage_;
+
+ public:
+  const std::optional<QuestCoverage>& coverage() const { return coverage_; }
 };
 
 bool ParseCount(const std::string& text, std::uint64_t& value) {
@@ -431,7 +448,15 @@ int Explore(const ExploreOptions& options, std::ostream& out, std::ostream& err)
   }
   Explorer explorer(options, source);
   explorer.Run(err);
-  return explorer.Report(out, err);
+  const int status = explorer.Report(out, err);
+  if (explorer.coverage()) {
+    const std::string error = WriteCoverage({&*explorer.coverage()}, options.coverage_file, out);
+    if (!error.empty()) {
+      err << "beresta-cli explore: cannot write " << options.coverage_file << ": " << error << "\n";
+      return 1;
+    }
+  }
+  return status;
 }
 
 int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -451,6 +476,8 @@ int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
     } else if (args[i] == "--time-limit" && has_value && ParseCount(args[i + 1], n) && n > 0 &&
                n <= 1000000) {
       options.time_limit = std::chrono::seconds(n);
+    } else if (args[i] == "--coverage" && has_value && !args[i + 1].empty()) {
+      options.coverage_file = args[i + 1];
     } else if (args[i] == "--out" && has_value) {
       options.out_dir = args[i + 1];
     } else if (options.quest.empty() && !args[i].starts_with("--")) {
@@ -464,7 +491,7 @@ int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   if (options.quest.empty()) {
     err << "beresta-cli explore: usage: beresta-cli explore QUEST [--runs N] [--steps K] "
-           "[--seed S] [--jobs N] [--time-limit SECONDS] [--out DIR]\n";
+           "[--seed S] [--jobs N] [--time-limit SECONDS] [--coverage FILE|-] [--out DIR]\n";
     return 2;
   }
   // The progress line goes to a terminal only.

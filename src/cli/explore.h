@@ -26,6 +26,9 @@ struct ExploreOptions {
   // says how many were played.
   std::chrono::seconds time_limit{0};
   bool progress = false;  // a line on standard error while the games go on
+  // An LCOV tracefile of the quest's lines over all games ("-": the lines
+  // never run, after the report); empty: none.
+  std::string coverage_file;
 
   static int DefaultJobs();
 };
@@ -34,7 +37,8 @@ struct ExploreOptions {
 // found. A summary line (games, locations, errors, time) goes to err.
 int Explore(const ExploreOptions& options, std::ostream& out, std::ostream& err);
 
-// explore QUEST [--runs N] [--steps K] [--seed S] [--jobs N] [--time-limit S] [--out DIR]
+// explore QUEST [--runs N] [--steps K] [--seed S] [--jobs N] [--time-limit S]
+//         [--coverage FILE] [--out DIR]
 int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace beresta

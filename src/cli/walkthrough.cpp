@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "cli/coverage.h"
 #include "cli/link_choice.h"
 #include "cli/regex_search.h"
 #include "cli/story_printer.h"
@@ -91,8 +92,10 @@ bool ParseStep(const std::string& line, WalkStep& step) {
 class TestRun {
  public:
   TestRun(const Walkthrough& walk, const WalkTest& test, const std::string& path, std::ostream& out,
-          Budget budget)
-      : walk_(walk), test_(test), path_(path), out_(out), host_(budget), engine_(host_) {}
+          Budget budget, RunObserver* coverage)
+      : walk_(walk), test_(test), path_(path), out_(out), host_(budget), engine_(host_) {
+    engine_.SetObserver(coverage);
+  }
 
   bool Run() {
     for (std::size_t i = 0; i < test_.steps.size(); ++i) {
@@ -326,10 +329,10 @@ Walkthrough ParseWalkthrough(const std::string& text, const std::string& path) {
 }
 
 WalkReport RunWalkthrough(const Walkthrough& walk, const std::string& path, std::ostream& out,
-                          Budget budget) {
+                          Budget budget, RunObserver* coverage) {
   WalkReport report;
   for (const WalkTest& test : walk.tests) {
-    if (TestRun(walk, test, path, out, budget).Run())
+    if (TestRun(walk, test, path, out, budget, coverage).Run())
       ++report.passed;
     else
       ++report.failed;
@@ -337,11 +340,25 @@ WalkReport RunWalkthrough(const Walkthrough& walk, const std::string& path, std:
   return report;
 }
 
-int RunTests(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunTests(const std::vector<std::string>& all_args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> args;
+  std::optional<std::string> coverage_file;
+  for (std::size_t i = 0; i < all_args.size(); ++i) {
+    if (all_args[i] != "--coverage") {
+      args.push_back(all_args[i]);
+      continue;
+    }
+    if (i + 1 == all_args.size() || all_args[i + 1].empty()) {
+      err << "beresta-cli test: --coverage needs a file, or - for the lines never run\n";
+      return 2;
+    }
+    coverage_file = all_args[++i];
+  }
   if (args.empty()) {
     err << "beresta-cli test: name at least one walkthrough file\n";
     return 2;
   }
+  CoverageSet coverage;
   WalkReport total;
   for (const std::string& path : args) {
     std::ifstream in(path, std::ios::binary);
@@ -355,9 +372,17 @@ int RunTests(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const Walkthrough walk = ParseWalkthrough(text.str(), path);
     for (const std::string& problem : walk.problems) out << path << ":" << problem << "\n";
     total.failed += walk.problems.size();
-    const WalkReport report = RunWalkthrough(walk, path, out);
+    QuestCoverage* quest_coverage = coverage_file ? coverage.For(walk.quest) : nullptr;
+    const WalkReport report = RunWalkthrough(walk, path, out, {}, quest_coverage);
     total.passed += report.passed;
     total.failed += report.failed;
+  }
+  if (coverage_file) {
+    const std::string error = coverage.Write(*coverage_file, out);
+    if (!error.empty()) {
+      err << "beresta-cli test: cannot write " << *coverage_file << ": " << error << "\n";
+      return 1;
+    }
   }
   out << total.passed << " passed, " << total.failed << " failed\n";
   return total.failed ? 1 : 0;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "cli/budget_host.h"
+#include "runtime/run_observer.h"
 
 namespace beresta {
 
@@ -69,8 +70,9 @@ struct WalkReport {
 
 // Runs every test of the walkthrough; each failing check is written to out
 // with the last lines of the story.
+// With a coverage collection of the walkthrough's quest, the runs count in it.
 WalkReport RunWalkthrough(const Walkthrough& walk, const std::string& path, std::ostream& out,
-                          Budget budget = {});
+                          Budget budget = {}, RunObserver* coverage = nullptr);
 
 // test FILE...: "N passed, M failed"; 1 on any failure.
 int RunTests(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -19,6 +19,7 @@
 #include "host/quest_encoding.h"
 #include "runtime/compiled_line.h"
 #include "runtime/label_index.h"
+#include "runtime/run_observer.h"
 #include "runtime/stack_room.h"
 #include "runtime/statements.h"
 #include "runtime/tokenizer.h"
@@ -75,6 +76,8 @@ class Engine {
   void ClickLink(std::string target);
   // Runs one line of script as an event of its own (a batch step).
   void RunScriptLine(const std::string& line);
+  // Watches the runs from now on (null: none); the observer outlives them.
+  void SetObserver(RunObserver* observer) { observer_ = observer; }
   // How later loads read quest bytes (auto by default).
   void SetQuestEncoding(QuestEncoding encoding) { quest_encoding_ = encoding; }
 
@@ -192,6 +195,8 @@ class Engine {
   Host& host_;
   const int max_depth_;
   Unwinding unwinding_;
+  RunObserver* observer_ = nullptr;
+  std::size_t observed_line_ = 0;  // the innermost location's line, while observed
   int depth_ = 0;
   StackRoom stack_room_;
   QuestEncoding quest_encoding_ = QuestEncoding::kAuto;

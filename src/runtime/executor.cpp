@@ -63,6 +63,7 @@ std::shared_ptr<const BranchForm> Engine::BranchStatements(
 void Engine::RunIf(const Statement& statement, RunResult& result) {
   const tokens& args = statement.args;
   const bool holds = conditions_.EvalCondition(args[0], statement.condition);
+  if (observer_) observer_->IfRun(observed_line_, args, holds);
   // The branch's statements run inside this one, as a run of their own.
   const NestedRun run(*this);
   const std::shared_ptr<const BranchForm> branch =

@@ -111,7 +111,18 @@ void Engine::RunFrom(std::size_t line_index) {
 }
 
 void Engine::RunLoop(std::size_t index, RunResult& result) {
+  // The line a location run inside this one came back from is not this run's.
+  const std::size_t outer_line = observed_line_;
+  struct Restore {
+    Engine& engine;
+    std::size_t line;
+    ~Restore() { engine.observed_line_ = line; }
+  } restore{*this, outer_line};
   while (index < script_lines_.size()) {
+    if (observer_) {
+      observed_line_ = index;
+      observer_->LineRun(index);
+    }
     // Read in place: RunText is done with the text before the first messages
     // are processed, where a click may replace the script.
     try {

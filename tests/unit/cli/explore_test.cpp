@@ -148,6 +148,29 @@ TEST_F(ExploreTest, AReportedPathIsShortenedToOneThatStillReproducesTheFinding) 
   EXPECT_EQ(RunTests({dir_ + "/found/error-1.walk"}, out, err), 0) << out.str();
 }
 
+TEST_F(ExploreTest, CoverageOfAllGamesIsTheSameForAnyNumberOfJobs) {
+  options_.runs = 60;
+  int status;
+  std::string traces[2];
+  for (const int jobs : {1, 4}) {
+    options_.jobs = jobs;
+    options_.coverage_file = dir_ + "/q" + std::to_string(jobs) + ".info";
+    Report(status);
+    std::ifstream in(options_.coverage_file);
+    traces[jobs == 1 ? 0 : 1].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  // The location no game reaches: its line never runs.
+  EXPECT_NE(traces[0].find("\nDA:24,0\n"), std::string::npos) << traces[0];
+  EXPECT_NE(traces[0].find("\nDA:15,"), std::string::npos) << traces[0];
+  options_.coverage_file = "-";
+  const std::string report = Report(status);
+  // The end after the failing pause, and the unreached location's lines.
+  EXPECT_TRUE(report.ends_with(quest_ + ":16: never run\n" + quest_ + ":24: never run\n" + quest_ +
+                               ":25: never run\n"))
+      << report;
+}
+
 TEST_F(ExploreTest, AWalkthroughThatCannotBeWrittenIsShownInstead) {
   options_.out_dir = quest_ + "/found";  // below a file: no folder can be made there
   std::ostringstream out, err;

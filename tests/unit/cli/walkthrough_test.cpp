@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -224,6 +225,42 @@ TEST_F(WalkthroughRun, ABudgetCheckExpectsTheCommandToRunOut) {
     EXPECT_EQ(report.failed, c.passes ? 0u : 1u) << c.walk << out;
     EXPECT_NE(out.find(c.expected), std::string::npos) << c.walk << "\n" << out;
   }
+}
+
+// Coverage of the quest's lines by the tests: every line with statements,
+// run or not, and each if's two branches, an if of a branch on its line.
+TEST_F(WalkthroughRun, CoverageCountsLinesAndBranchesAsTracefileAndList) {
+  std::ofstream(dir_ + "/q.qst", std::ios::binary) << QuestBytes(
+      {":start", "pln a", "if 1=1 then proc sub & if 2=2 then pln z else pln w else pln never",
+       "if x=1 then pln y", "", "btn start, Again", "end", ":sub", "pln in sub", "end", ":unused",
+       "pln nobody"});
+  std::ofstream(dir_ + "/q.walk") << "* once\na\n* twice\n> 1\na\n";
+  const std::string info = dir_ + "/q.info";
+  std::ostringstream out, err;
+  ASSERT_EQ(RunTests({"--coverage", info, dir_ + "/q.walk"}, out, err), 0) << out.str();
+  std::ifstream in(info);
+  const std::string lcov((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_TRUE(lcov.starts_with(
+      "TN:\nSF:" + std::filesystem::absolute(dir_ + "/q.qst").lexically_normal().string()))
+      << lcov;
+  for (const char* record :
+       {"\nBRDA:3,0,0,3\nBRDA:3,0,1,0\nBRDA:3,1,0,3\nBRDA:3,1,1,0\nBRDA:4,0,0,0\nBRDA:4,0,1,3\n"
+        "BRF:6\nBRH:3\n",
+        "\nDA:2,3\nDA:3,3\nDA:4,3\nDA:6,3\nDA:7,3\nDA:9,3\nDA:10,3\nDA:12,0\nLF:8\nLH:7\n"
+        "end_of_record\n"})
+    EXPECT_NE(lcov.find(record), std::string::npos) << record << "\n" << lcov;
+  // genhtml, where it is installed, draws the quest from it.
+  if (std::system("command -v genhtml >/dev/null 2>&1") == 0) {
+    const std::string command =
+        "genhtml -q --branch-coverage -o '" + dir_ + "/html' '" + info + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "/html/index.html"));
+  }
+  // With "-" the lines never run, as editors read them.
+  out.str("");
+  ASSERT_EQ(RunTests({dir_ + "/q.walk", "--coverage", "-"}, out, err), 0);
+  EXPECT_EQ(out.str(), dir_ + "/q.qst:12: never run\n2 passed, 0 failed\n");
+  EXPECT_EQ(RunTests({dir_ + "/q.walk", "--coverage"}, out, err), 2);
 }
 
 TEST_F(WalkthroughRun, CommandCountsTestsAndFailsOnAny) {
