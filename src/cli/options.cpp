@@ -36,6 +36,10 @@ std::string UsageText() {
          "  --restore SAVE  start from a saved game instead of loading QUEST_FILE; the\n"
          "                  quest, when given, is what \"load\" loads; a save that\n"
          "                  cannot be restored is an error and nothing is run\n"
+         "  --replay-on QUEST SAVE  restore SAVE and make its moves (the clicks, answers,\n"
+         "                  loads and restarts its undo history holds) again on QUEST,\n"
+         "                  the quest's new text; a move that can no longer be made\n"
+         "                  stops the replay there with an error that says which\n"
          "  --help          show this text\n"
          "\n"
          "Without --json and --choose it plays in the terminal: the story is printed as\n"
@@ -66,6 +70,7 @@ CliOptions ParseOptions(int argc, char** argv) {
                                  {"encoding", required_argument, nullptr, 'e'},
                                  {"save", required_argument, nullptr, 's'},
                                  {"restore", required_argument, nullptr, 'r'},
+                                 {"replay-on", required_argument, nullptr, 'p'},
                                  {nullptr, 0, nullptr, 0}};
   CliOptions options;
   optind = 1;
@@ -101,6 +106,10 @@ CliOptions ParseOptions(int argc, char** argv) {
       case 'r':
         options.restore_file = optarg;
         break;
+      case 'p':
+        options.replay = true;
+        options.quest_file = optarg;
+        break;
       case 'j':
         options.json = true;
         break;
@@ -115,6 +124,12 @@ CliOptions ParseOptions(int argc, char** argv) {
       default:
         throw UsageError{std::string("unknown option or missing argument: ") + argv[optind - 1]};
     }
+  }
+  if (options.replay) {
+    if (!options.restore_file.empty() || argc - optind != 1)
+      throw UsageError{"--replay-on takes the quest and then one SAVE, without --restore"};
+    options.restore_file = argv[optind];
+    return options;
   }
   const bool restoring = !options.restore_file.empty();
   if (restoring && argc - optind > 1) throw UsageError{"expected at most one QUEST_FILE"};

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/limits.h"
@@ -52,6 +53,15 @@ struct EngineState {
 // quest that loops by goto runs in constant stack.
 struct Statement;
 
+// What started the outermost event since the record was last taken: the
+// load button (with its file) or a click (with its target), and the answers
+// the input box gave meanwhile. A game's moves are these records.
+struct EventRecord {
+  enum class Kind { kNone, kLoad, kClick } kind = Kind::kNone;
+  std::string text;
+  std::vector<std::string> answers;
+};
+
 struct RunResult {
   bool end = false;
   std::optional<std::size_t> jump;  // index of the line to go on from
@@ -76,6 +86,17 @@ class Engine {
   void ClickLink(std::string target);
   // Runs one line of script as an event of its own (a batch step).
   void RunScriptLine(const std::string& line);
+  // The record of the events since the last call, and a fresh one.
+  EventRecord TakeEventRecord() { return std::exchange(event_record_, EventRecord()); }
+  // Where the input box's answers come from instead (replaying moves): the
+  // next answer, or nothing for the box to be cancelled. Null: the host asks.
+  void SetAnswerSource(std::function<std::optional<std::string>()> source) {
+    answer_source_ = std::move(source);
+  }
+  // Replaces the script and its labels by a quest file's, running nothing and
+  // keeping every other table: a game's script changed under it. Raises the
+  // loader's errors (the file cannot be read, a line too long).
+  void ReplaceScript(const std::string& file_name);
   // Watches the runs from now on (null: none); the observer outlives them.
   void SetObserver(RunObserver* observer) { observer_ = observer; }
   // How later loads read quest bytes (auto by default).
@@ -195,6 +216,11 @@ class Engine {
   Host& host_;
   const int max_depth_;
   Unwinding unwinding_;
+  int event_depth_ = 0;
+  EventRecord event_record_;
+  std::function<std::optional<std::string>()> answer_source_;
+  // Notes the event about to start, when it is the outermost and the first.
+  void NoteEvent(EventRecord::Kind kind, const std::string& text);
   RunObserver* observer_ = nullptr;
   std::size_t observed_line_ = 0;  // the innermost location's line, while observed
   int depth_ = 0;

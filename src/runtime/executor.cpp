@@ -138,7 +138,10 @@ void Engine::RunInv(const tokens& args, RunResult&) {
 }
 
 void Engine::RunInput(const tokens& args, RunResult&) {
-  const std::string answer = host_.AskText();
+  std::optional<std::string> given;
+  if (answer_source_) given = answer_source_();
+  const std::string answer = answer_source_ ? given.value_or(std::string()) : host_.AskText();
+  event_record_.answers.push_back(answer);
   const std::string name = substitution_.Substitute(args[0], false);
   variables_.SetVariable(name, Value::String(answer), true);
 }

@@ -111,6 +111,10 @@ bool GameSession::KeepUndoStep() {
 void GameSession::Event(const std::function<void()>& work) {
   const bool outermost = depth_ == 0;
   const bool kept = outermost && KeepUndoStep();
+  if (outermost) {
+    engine_.TakeEventRecord();  // what came before this event is no part of it
+    restart_in_event_ = false;
+  }
   ++depth_;
   try {
     work();
@@ -127,6 +131,16 @@ void GameSession::Event(const std::function<void()>& work) {
   }
   --depth_;
   if (!outermost) return;
+  EventRecord record = engine_.TakeEventRecord();
+  if (kept && (restart_in_event_ || record.kind != EventRecord::Kind::kNone)) {
+    Move move;
+    move.kind = restart_in_event_                         ? Move::Kind::kRestart
+                : record.kind == EventRecord::Kind::kLoad ? Move::Kind::kLoad
+                                                          : Move::Kind::kClick;
+    move.text = std::move(record.text);
+    move.answers = std::move(record.answers);
+    undo_.SetNewestMove(std::move(move));
+  }
   redo_.Clear();
   Changed();
   RunIdleTasks();
@@ -159,6 +173,7 @@ void GameSession::Click(const std::string& target) {
 
 void GameSession::Restart() {
   Event([&] {
+    restart_in_event_ = true;
     host_.RestoreState(InitialHostState());
     engine_.ReplaceState({});
     quest_sha256_ = FileSha256(quest_file_);

@@ -29,6 +29,15 @@ struct SessionLimits {
   std::size_t saved_history_bytes = limits::kSavedHistoryBytes;
 };
 
+// What replaying a game's moves on a new script came to.
+struct ReplayReport {
+  std::size_t moves = 0;     // the moves the undo history held
+  std::size_t replayed = 0;  // those made again
+  // Empty when every move was made again, else which move could not be made
+  // and why, in the interface language.
+  std::string stopped;
+};
+
 class GameSession {
  public:
   GameSession(Engine& engine, Host& host, SessionLimits limits = {});
@@ -75,6 +84,17 @@ class GameSession {
   std::string RestoreText(std::string_view text, const std::string& name);
   std::string RestoreFromFile(const std::string& path);
 
+  // Loads the quest file anew and makes this game's moves again on it (the
+  // moves the undo history holds, from its oldest step on: clicks, the
+  // answers given meanwhile, loads and restarts), so that the reader stands
+  // where they were on the new text. A click whose link the new text no
+  // longer offers stops the replay there, and the report says which and why.
+  // The undo history becomes that of the moves made again. At rest only.
+  ReplayReport ReplayOn(const std::string& quest_file);
+  // The moves the undo history holds, oldest first, as far back as each is
+  // known (a web page lists them or replays them through ReplayOn).
+  std::vector<Move> Moves() const;
+
   // The quest the load button loads: the last one loaded or restored.
   const std::string& quest_file() const { return quest_file_; }
   // The SHA-256 of the quest's bytes as last loaded, or as the restored save
@@ -104,6 +124,7 @@ class GameSession {
   std::string quest_path_;    // absolute, as saves name it
   std::string quest_sha256_;  // of the bytes last loaded
   int depth_ = 0;
+  bool restart_in_event_ = false;  // the outermost event is a restart
   std::vector<std::function<void()>> idle_tasks_;
   std::function<void()> on_changed_;
 };
