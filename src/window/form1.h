@@ -19,6 +19,7 @@
 #include "window/log_pane.h"
 #include "window/main_menu.h"
 #include "window/qt_host.h"
+#include "window/quest_reload.h"
 #include "window/save_actions.h"
 #include "window/text_export.h"
 #include "window/window_settings.h"
@@ -50,6 +51,7 @@ class TForm1 : public QWidget {
   MainMenu& menu() { return *menu_; }
   GameSession& session() { return *session_; }
   SaveActions& saves() { return *saves_; }
+  QuestReload& reload() { return *reload_; }
   TextExport& text_export() { return *text_export_; }
   // Continues the load button's quest from its autosave, if it has one.
   bool ContinueFromAutosave() { return saves_->ContinueFromAutosave(quest_file_); }
@@ -120,6 +122,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<GameSession> session_;
   SaveActions* saves_ = nullptr;
+  QuestReload* reload_ = nullptr;
   TextExport* text_export_ = nullptr;
   QSize reference_client_;  // the client area's size as the window is created
   int run_depth_ = 0;
