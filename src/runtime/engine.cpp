@@ -83,6 +83,15 @@ void Engine::RunScriptLine(const std::string& line) {
   });
 }
 
+void Engine::EditVariable(const std::string& name, const std::string& text, bool is_string) {
+  NoteEvent(EventRecord::Kind::kEdit, name);
+  if (event_depth_ == 0) event_record_.answers = {text, is_string ? "string" : "number"};
+  RunEvent([&] {
+    VariableSlot slot;
+    variables_.SetVariableText(name, text, is_string, slot);
+  });
+}
+
 void Engine::ClickLink(std::string target) {
   NoteEvent(EventRecord::Kind::kClick, target);
   RunEvent([&] { FollowLink(target); });

@@ -57,7 +57,7 @@ struct Statement;
 // load button (with its file) or a click (with its target), and the answers
 // the input box gave meanwhile. A game's moves are these records.
 struct EventRecord {
-  enum class Kind { kNone, kLoad, kClick } kind = Kind::kNone;
+  enum class Kind { kNone, kLoad, kClick, kEdit } kind = Kind::kNone;
   std::string text;
   std::vector<std::string> answers;
 };
@@ -84,6 +84,9 @@ class Engine {
   // A click on a link. By value: the target usually lives in the link list
   // that following it empties.
   void ClickLink(std::string target);
+  // Stores a value in a variable as an event of its own (a variables view's
+  // edit): as a statement would store the text, a string or a number.
+  void EditVariable(const std::string& name, const std::string& text, bool is_string);
   // Runs one line of script as an event of its own (a batch step).
   void RunScriptLine(const std::string& line);
   // The record of the events since the last call, and a fresh one.

@@ -80,7 +80,8 @@ ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
   }
   for (std::size_t i = 0; i < from.size(); ++i) {
     const Move& move = *from[i].move;
-    std::deque<std::string> answers(move.answers.begin(), move.answers.end());
+    std::deque<std::string> answers;
+    if (move.kind != Move::Kind::kEdit) answers.assign(move.answers.begin(), move.answers.end());
     engine_.SetAnswerSource([&answers]() -> std::optional<std::string> {
       if (answers.empty()) return std::nullopt;
       std::string answer = std::move(answers.front());
@@ -105,6 +106,10 @@ ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
         break;
       case Move::Kind::kClick:
         Click(move.text);
+        break;
+      case Move::Kind::kEdit:
+        if (move.answers.size() == 2)
+          EditVariable(move.text, move.answers[0], move.answers[1] == "string");
         break;
     }
     engine_.SetAnswerSource(nullptr);

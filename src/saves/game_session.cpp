@@ -171,6 +171,10 @@ void GameSession::Click(const std::string& target) {
   Event([&] { engine_.ClickLink(target); });
 }
 
+void GameSession::EditVariable(const std::string& name, const std::string& text, bool is_string) {
+  Event([&] { engine_.EditVariable(name, text, is_string); });
+}
+
 void GameSession::Restart() {
   Event([&] {
     restart_in_event_ = true;

@@ -55,6 +55,8 @@ class GameSession {
   void LoadQuestText(std::string_view bytes, const std::string& name);
   // A followed link.
   void Click(const std::string& target);
+  // Stores a value in a variable (trying a branch): an event undo takes back.
+  void EditVariable(const std::string& name, const std::string& text, bool is_string);
   // The game afresh: the panes as a new window has them, the tables empty,
   // then the load of the game's quest. An event like the others.
   void Restart();

@@ -111,7 +111,7 @@ void WriteState(Writer& w, const Snapshot& s, std::size_t script) {
   if (s.move) {
     // The move made from this state: what replaying the game on a new
     // script makes again. A reader without it keeps the state alone.
-    static constexpr const char* kKinds[] = {"load", "click", "restart"};
+    static constexpr const char* kKinds[] = {"load", "click", "restart", "edit"};
     w.Key("move").Raw("{").Key("kind").Text(kKinds[static_cast<int>(s.move->kind)]);
     w.Key("text").Bytes(s.move->text).Key("answers").Raw("[");
     for (const std::string& answer : s.move->answers) w.Next().Bytes(answer);
@@ -357,6 +357,8 @@ Snapshot DecodeState(const json& j, const Scripts& scripts, const Where& where) 
       move.kind = Move::Kind::kClick;
     else if (kind == "restart")
       move.kind = Move::Kind::kRestart;
+    else if (kind == "edit")
+      move.kind = Move::Kind::kEdit;
     else
       Fail(Where(at, ".kind"), "is no kind of move");
     move.text = Bytes(Field(*it, "text", at), Where(at, ".text"));

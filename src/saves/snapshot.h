@@ -19,10 +19,13 @@ using ScriptLines = std::vector<std::string>;
 
 // One move of a game: what the player did next from a state.
 struct Move {
-  enum class Kind { kLoad, kClick, kRestart };
+  enum class Kind { kLoad, kClick, kRestart, kEdit };
   Kind kind = Kind::kLoad;
-  std::string text;                  // the quest file loaded, or the target clicked
-  std::vector<std::string> answers;  // the input box's, in order
+  // The quest file loaded, the target clicked, or the variable edited.
+  std::string text;
+  // The input box's answers, in order; for an edit, the value stored and
+  // "string" or "number".
+  std::vector<std::string> answers;
   bool operator==(const Move&) const = default;
 };
 

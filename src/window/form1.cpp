@@ -102,6 +102,8 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
       this, *session_, *host_, [this](const std::function<void()>& work) { RunHandler(work); },
       [this] { QuestRestored(false); }, [this] { StartAfresh(); });
   saves_->autosave_restored = [this](const std::string& quest) { reload_->AfterAutosave(quest); };
+  variables_view_ = new VariablesView(this, *engine_, *session_);
+  connect(menu_->variables, &QAction::toggled, variables_view_, &QWidget::setVisible);
   text_export_ = new TextExport(this, *menu_, *host_);
   saves_->autosave_toggled = [this](bool on) {
     settings_.autosave = on;

@@ -22,6 +22,7 @@
 #include "window/quest_reload.h"
 #include "window/save_actions.h"
 #include "window/text_export.h"
+#include "window/variables_view.h"
 #include "window/window_settings.h"
 
 namespace beresta {
@@ -52,6 +53,7 @@ class TForm1 : public QWidget {
   GameSession& session() { return *session_; }
   SaveActions& saves() { return *saves_; }
   QuestReload& reload() { return *reload_; }
+  VariablesView& variables_view() { return *variables_view_; }
   TextExport& text_export() { return *text_export_; }
   // Continues the load button's quest from its autosave, if it has one.
   bool ContinueFromAutosave() { return saves_->ContinueFromAutosave(quest_file_); }
@@ -123,6 +125,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<GameSession> session_;
   SaveActions* saves_ = nullptr;
   QuestReload* reload_ = nullptr;
+  VariablesView* variables_view_ = nullptr;
   TextExport* text_export_ = nullptr;
   QSize reference_client_;  // the client area's size as the window is created
   int run_depth_ = 0;
