@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace beresta::limits {
 
@@ -105,5 +106,12 @@ inline constexpr std::size_t kWindowParagraphBytes = std::size_t{4} << 20;
 // recently go first (the game being played always stays), so that the page
 // does not fill the reader's disk over the years.
 inline constexpr std::size_t kBrowserStorageBytes = std::size_t{256} << 20;
+
+// A walkthrough's regular expression gives up (a failed check, not a hang or
+// a crash) past this many backtracking steps, this depth of nested
+// backtracking and this much memory for it, in KiB.
+inline constexpr std::uint32_t kRegexMatchSteps = 10'000'000;
+inline constexpr std::uint32_t kRegexDepth = 100'000;
+inline constexpr std::uint32_t kRegexHeapKiB = 64 * 1024;
 
 }  // namespace beresta::limits

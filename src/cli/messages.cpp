@@ -70,6 +70,10 @@ the actions in order:
   --restore SAVE  start from a saved game instead of loading QUEST_FILE; the
                   quest, when given, is what "load" loads; a save that
                   cannot be restored is an error and nothing is run
+  --replay-on QUEST SAVE  restore SAVE and make its moves (the clicks, answers,
+                  loads and restarts its undo history holds) again on QUEST,
+                  the quest's new text; a move that can no longer be made
+                  stops the replay there with an error that says which
   --help          show this text
   --version       show the player's version
 
@@ -121,6 +125,10 @@ Tools for quest authors (none of them needs a terminal):
                   квест, если указан, загружается командой "load";
                   сохранение, которое нельзя восстановить, - ошибка, и ничего
                   не выполняется
+  --replay-on КВЕСТ СОХРАНЕНИЕ  восстановить СОХРАНЕНИЕ и повторить его ходы
+                  (щелчки, ответы, загрузки и перезапуски из истории отмены)
+                  на новом тексте КВЕСТА; ход, который сделать уже нельзя,
+                  останавливает повтор с ошибкой, которая говорит, какой
   --help          показать эту справку
   --version       показать версию
 

@@ -26,6 +26,7 @@ CliOptions ParseOptions(int argc, char** argv, Language language) {
                                  {"encoding", required_argument, nullptr, 'e'},
                                  {"save", required_argument, nullptr, 's'},
                                  {"restore", required_argument, nullptr, 'r'},
+                                 {"replay-on", required_argument, nullptr, 'p'},
                                  {nullptr, 0, nullptr, 0}};
   CliOptions options;
   options.language = language;
@@ -59,6 +60,10 @@ CliOptions ParseOptions(int argc, char** argv, Language language) {
       case 'r':
         options.restore_file = optarg;
         break;
+      case 'p':
+        options.replay = true;
+        options.quest_file = optarg;
+        break;
       case 'j':
         options.json = true;
         break;
@@ -75,6 +80,12 @@ CliOptions ParseOptions(int argc, char** argv, Language language) {
       default:
         throw UsageError{Say(Message::kUnknownOption, language, {argv[optind - 1]})};
     }
+  }
+  if (options.replay) {
+    if (!options.restore_file.empty() || argc - optind != 1)
+      throw UsageError{"--replay-on takes the quest and then one SAVE, without --restore"};
+    options.restore_file = argv[optind];
+    return options;
   }
   const bool restoring = !options.restore_file.empty();
   if (restoring && argc - optind > 1) throw UsageError{Say(Message::kAtMostOneQuest, language)};

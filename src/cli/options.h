@@ -24,6 +24,9 @@ struct CliOptions {
   std::string save_file;     // --save: where the game goes at the end
   std::string restore_file;  // --restore: the save to start from
   std::string quest_file;    // may be empty with restore_file
+  // --replay-on QUEST SAVE: the save's moves made again on QUEST (the
+  // quest's new text); restore_file is the save and quest_file the quest.
+  bool replay = false;
 };
 
 // Throws UsageError for what it cannot take, worded in the language, which

@@ -106,6 +106,12 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
   saves_ = new SaveActions(this, *menu_, *session_, *host_,
                            [this](bool stepped) { QuestRestored(stepped); });
   saves_->SetAutosave(settings_.autosave);
+  reload_ = new QuestReload(
+      this, *session_, *host_, [this](const std::function<void()>& work) { RunHandler(work); },
+      [this] { QuestRestored(false); }, [this] { StartAfresh(); });
+  saves_->autosave_restored = [this](const std::string& quest) { reload_->AfterAutosave(quest); };
+  variables_view_ = new VariablesView(this, *engine_, *session_);
+  connect(menu_->variables, &QAction::toggled, variables_view_, &QWidget::setVisible);
   text_export_ = new TextExport(this, *menu_, *host_);
   saves_->autosave_toggled = [this](bool on) {
     settings_.autosave = on;
@@ -227,6 +233,7 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::NoteQuestOpened() {
+  if (reload_) reload_->Watch(quest_file_);
   const QString path = QString::fromLocal8Bit(quest_file_);
   if (QFileInfo(path).isFile()) {
     setWindowTitle(QStringLiteral("Form1 — ") + QFileInfo(path).fileName());

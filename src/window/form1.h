@@ -22,10 +22,12 @@
 #include "window/main_menu.h"
 #include "window/qt_host.h"
 #include "window/reading_view.h"
+#include "window/quest_reload.h"
 #include "window/save_actions.h"
 #include "window/story_notice.h"
 #include "window/text_export.h"
 #include "window/welcome_page.h"
+#include "window/variables_view.h"
 #include "window/window_settings.h"
 
 namespace beresta {
@@ -57,6 +59,8 @@ class TForm1 : public QWidget {
   MainMenu& menu() { return *menu_; }
   GameSession& session() { return *session_; }
   SaveActions& saves() { return *saves_; }
+  QuestReload& reload() { return *reload_; }
+  VariablesView& variables_view() { return *variables_view_; }
   TextExport& text_export() { return *text_export_; }
   // Continues the load button's quest from its autosave, if it has one.
   bool ContinueFromAutosave() { return saves_->ContinueFromAutosave(quest_file_); }
@@ -172,6 +176,8 @@ class TForm1 : public QWidget {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<GameSession> session_;
   SaveActions* saves_ = nullptr;
+  QuestReload* reload_ = nullptr;
+  VariablesView* variables_view_ = nullptr;
   TextExport* text_export_ = nullptr;
   QSize reference_client_;  // the client area's size as the window is created
   int run_depth_ = 0;

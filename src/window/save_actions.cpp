@@ -178,6 +178,7 @@ bool SaveActions::ContinueFromAutosave(const std::string& quest_file) {
   }
   host_.FlushLog();
   if (restored_) restored_(false);
+  if (autosave_restored) autosave_restored(quest_file);
   return true;
 }
 

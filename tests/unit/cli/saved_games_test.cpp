@@ -40,6 +40,7 @@ class CliSaves : public testing_support::QuestTest {
     Run(args);
     json state = json::parse(out.str());
     state.erase("errors");
+    state.erase("error_places");
     return state;
   }
   std::string SavePath(const std::string& name = "game.save") {
@@ -235,6 +236,36 @@ TEST_F(CliSaves, TerminalCommands) {
   EXPECT_EQ(out.str(), hall + "> > ");
   EXPECT_NE(err.str().find("Ошибка: cannot save " + folder + ": cannot replace"), std::string::npos)
       << err.str();
+}
+
+}  // namespace
+}  // namespace beresta
+
+namespace beresta {
+namespace {
+
+TEST_F(CliSaves, ReplayOnMakesASavesMovesAgainOnTheQuestsNewText) {
+  const std::string quest =
+      WriteQuest(Lines({":start", "btn hall, In", "end", ":hall", "input name",
+                        "pln Hello #%name$.", "btn yard, Out", "end", ":yard", "pln Yard."}));
+  const std::string save = SavePath();
+  ASSERT_EQ(
+      Run({"--json", "--answer", "Ivan", "--choose", "1", "--choose", "1", "--save", save, quest}),
+      0);
+  WriteQuest(Lines({":start", "btn hall, In", "end", ":hall", "input name",
+                    "pln Good day, #%name$.", "btn yard, Out", "end", ":yard", "pln Yard!"}));
+  ASSERT_EQ(Run({"--json", "--replay-on", quest, save}), 0) << err.str();
+  json state = json::parse(out.str());
+  EXPECT_EQ(state["story"], "Memo2\r\nIn\r\nGood day, Ivan.\r\nOut\r\nYard!");
+  // A move the new text no longer allows: an error that says which, and the
+  // game where the replay stopped.
+  WriteQuest(Lines({":start", "btn lobby, Inside", "end", ":lobby", "pln Hall."}));
+  EXPECT_EQ(Run({"--json", "--replay-on", quest, save}), 1);
+  state = json::parse(out.str());
+  EXPECT_EQ(state["errors"], json::array({"Ход 2 из 3 («In») сделать нельзя: в новом тексте нет "
+                                          "этой ссылки."}));
+  EXPECT_EQ(state["story"], "Memo2\r\nInside");
+  EXPECT_THROW(Run({"--replay-on", quest}), UsageError);
 }
 
 }  // namespace

@@ -239,6 +239,11 @@ TEST(TerminalText, ErrorsAreEscapedWithTheirPrefix) {
   ReportNewErrors(host, reported, err, "Ошибка: ");
   EXPECT_EQ(err.str(), "Ошибка: bad ^[[2J.\n");
   EXPECT_EQ(reported, 1u);
+  // An error of a run with its line reads as compilers write theirs.
+  host.ReportErrorAt("bad", {"q.qst", 12, "hall", "pause x"});
+  host.ReportErrorAt("no line", {"q.qst", std::nullopt, "", "goto x"});
+  ReportNewErrors(host, reported, err, "Ошибка: ");
+  EXPECT_EQ(err.str(), "Ошибка: bad ^[[2J.\nq.qst:12: error: bad.\nОшибка: no line.\n");
 }
 
 }  // namespace
