@@ -15,6 +15,10 @@ inline constexpr std::size_t kLineLength = 4096;
 // bytes: a file that never ends (or a huge one) must not eat the memory.
 inline constexpr std::size_t kQuestFileBytes = std::size_t{256} << 20;
 
+// The language server refuses a message longer than this: a quest within the
+// file bound, as UTF-8 in JSON (a Cyrillic letter takes two bytes), fits.
+inline constexpr std::size_t kEditorMessageBytes = 2 * kQuestFileBytes + (std::size_t{1} << 20);
+
 // Runs nested inside one another (proc, goto, if branches, clicks handled in
 // mid-run) each take stack; past this depth the run stops with "Locations
 // nest too deeply: more than 1000 runs inside one another".

@@ -15,6 +15,7 @@ std::string UsageText() {
          "       beresta-cli map QUEST_FILE [--svg FILE]\n"
          "       beresta-cli test WALKTHROUGH...\n"
          "       beresta-cli explore QUEST_FILE [--runs N] [--steps K] [--seed S] [--out DIR]\n"
+         "       beresta-cli lsp [--stdio]\n"
          "\n"
          "Loads QUEST_FILE (Windows-1251) as the player's load button does, then runs\n"
          "the actions in order:\n"
@@ -54,7 +55,10 @@ std::string UsageText() {
          "           it with dot\n"
          "  test     replays walkthrough files (see the README); exit 1 on a failure\n"
          "  explore  plays random games and reports locations and links never reached,\n"
-         "           errors and endless events with walkthroughs that reproduce them\n";
+         "           errors and endless events with walkthroughs that reproduce them\n"
+         "  lsp      a language server for editors on standard input and output:\n"
+         "           check's findings as one types, labels to jump to and rename,\n"
+         "           the locations as an outline, completion, hover and colours\n";
 }
 
 CliOptions ParseOptions(int argc, char** argv) {
