@@ -30,8 +30,8 @@ DiskForm ReadDiskForm(const std::string& path) {
   return form;
 }
 
-LspDocument::LspDocument(std::string path, std::string text, DiskForm disk)
-    : path_(std::move(path)), disk_(disk) {
+LspDocument::LspDocument(std::string path, std::string text, DiskForm disk, std::size_t max_bytes)
+    : path_(std::move(path)), disk_(disk), max_bytes_(max_bytes) {
   Replace(std::move(text));
 }
 
@@ -73,8 +73,8 @@ const LspDocument::Analysis& LspDocument::Analysed() {
   if (!(disk_.cp1251 && Utf8ToCp1251(text_, bytes)))
     bytes = disk_.bom && !text_.starts_with(kBom) ? std::string(kBom) + text_ : text_;
   const std::size_t nul = bytes.find('\0');
-  if ((nul == std::string::npos ? bytes.size() : nul) > limits::kQuestFileBytes) {
-    a.refusal = "Quest file \"" + path_ + "\" is larger than " + SizeText(limits::kQuestFileBytes);
+  if ((nul == std::string::npos ? bytes.size() : nul) > max_bytes_) {
+    a.refusal = "Quest file \"" + path_ + "\" is larger than " + SizeText(max_bytes_);
     a.findings.push_back({0, true, a.refusal});
     return a;
   }

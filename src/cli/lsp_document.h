@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
 #include "cli/check.h"
 #include "cli/quest_outline.h"
 #include "cli/quest_source.h"
@@ -29,7 +30,9 @@ struct EditorPosition {
 
 class LspDocument {
  public:
-  LspDocument(std::string path, std::string text, DiskForm disk);
+  // `max_bytes` is the loader's bound on a quest file.
+  LspDocument(std::string path, std::string text, DiskForm disk,
+              std::size_t max_bytes = limits::kQuestFileBytes);
 
   const std::string& text() const { return text_; }
   void Replace(std::string text);
@@ -68,6 +71,7 @@ class LspDocument {
   std::string path_;
   std::string text_;
   DiskForm disk_;
+  std::size_t max_bytes_;
   std::vector<std::string> lines_;  // text_ cut into lines (UTF-8)
   std::optional<Analysis> analysis_;
 };

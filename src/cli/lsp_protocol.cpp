@@ -82,7 +82,7 @@ MessageReader::Status MessageReader::Next(std::string& body, std::string& error)
   std::size_t end;
   for (;;) {
     end = buffer_.find("\r\n\r\n", pos_);
-    if (end != std::string::npos) break;
+    if (end != std::string::npos && end - pos_ <= kLongestHeaderBlock) break;
     if (buffer_.size() - pos_ > kLongestHeaderBlock) {
       error = "a header block without an end";
       pos_ += 1;
