@@ -2,7 +2,8 @@
 # Sets up, builds and runs every test: in the player's build in build/, and in
 # the test build with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/, where any sanitizer report fails the run; the web player in
-# build-web/ with its node and browser tests (headless Chromium); then a short
+# build-web/ with its node and browser tests (headless Chromium); the editor
+# support's grammar and highlighting tests (tools/editors.sh); then a short
 # run of every fuzz target (BERESTA_FUZZ_SECONDS each, 60 by default, side by
 # side) in build-fuzz/.
 set -euo pipefail
@@ -24,6 +25,7 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 bash tools/web.sh test
+bash tools/editors.sh
 
 # Each fuzz target's corpus is kept in build-fuzz/ from run to run; a crash,
 # a hang or a sanitizer report fails the run, and its input is left there.
