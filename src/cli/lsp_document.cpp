@@ -70,7 +70,9 @@ const LspDocument::Analysis& LspDocument::Analysed() {
   analysis_.emplace();
   Analysis& a = *analysis_;
   std::string bytes;
-  if (!(disk_.cp1251 && Utf8ToCp1251(text_, bytes)))
+  // A quest not on disk yet is taken as the player's own Windows-1251, as
+  // long as it holds only characters that the code page has.
+  if (!((disk_.cp1251 || !disk_.known) && Utf8ToCp1251(text_, bytes)))
     bytes = disk_.bom && !text_.starts_with(kBom) ? std::string(kBom) + text_ : text_;
   const std::size_t nul = bytes.find('\0');
   if ((nul == std::string::npos ? bytes.size() : nul) > max_bytes_) {

@@ -39,7 +39,8 @@ class LspDocument {
   // Applies an edit of the range [from, to) in the editor's positions.
   void Edit(EditorPosition from, EditorPosition to, const std::string& text);
 
-  // What the loader would read: converted as from the file on disk. Nothing
+  // What the loader would read: converted as from the file on disk (one not
+  // there yet as Windows-1251 when it can be). Nothing
   // when the text is past the loader's bound (`refusal` says so).
   const QuestSource* source();
   const std::string& refusal() { return Analysed().refusal; }
