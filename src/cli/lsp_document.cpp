@@ -83,6 +83,14 @@ const LspDocument::Analysis& LspDocument::Analysed() {
   try {
     a.source = QuestSourceFromBytes(path_, std::move(bytes));
     a.findings = CheckQuest(*a.source);
+    // An editor that decoded a Windows-1251 file as UTF-8 shows "\uFFFD" for
+    // every letter it could not read; what it holds is no longer the quest.
+    if (disk_.known && disk_.cp1251 && text_.find("\xEF\xBF\xBD") != std::string::npos)
+      a.findings.insert(a.findings.begin(),
+                        {1, true,
+                         "the editor reads this Windows-1251 file as UTF-8 and shows \"\uFFFD\" "
+                         "for its letters: reopen it with the encoding Windows-1251 (cp1251) "
+                         "before saving"});
     a.outline = OutlineQuest(*a.source);
   } catch (const std::exception& e) {
     a.findings.push_back({0, true, e.what()});

@@ -35,6 +35,11 @@ class LspDocument {
               std::size_t max_bytes = limits::kQuestFileBytes);
 
   const std::string& text() const { return text_; }
+  // The file on disk changed (the editor saved it).
+  void SetDiskForm(DiskForm disk) {
+    disk_ = disk;
+    analysis_.reset();
+  }
   void Replace(std::string text);
   // Applies an edit of the range [from, to) in the editor's positions.
   void Edit(EditorPosition from, EditorPosition to, const std::string& text);

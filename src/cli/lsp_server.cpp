@@ -270,6 +270,10 @@ void LspServer::Notification(const std::string& method, const json& params) {
       }
       const json& version = params["textDocument"]["version"];
       unpublished_[uri] = version.is_number_integer() ? version.get<long long>() : 0;
+    } else if (method == "textDocument/didSave") {
+      const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+      Document(params)->SetDiskForm(ReadDiskForm(PathOfUri(uri)));
+      unpublished_.try_emplace(uri, std::nullopt);
     } else if (method == "textDocument/didClose") {
       const std::string uri = params.at("textDocument").at("uri").get<std::string>();
       documents_.erase(uri);

@@ -254,6 +254,12 @@ TEST(LspDocument, ReadsTheEditorsTextAsTheLoaderReadsTheFileOnDisk) {
   EXPECT_NE(Messages(emoji)[0].find("1 characters"), std::string::npos);
   EXPECT_EQ(emoji.PositionOf(1, 6).character, 7u);
   EXPECT_EQ(emoji.ColumnOf({1, 7}), 6u);
+  // An editor that read the Windows-1251 file as UTF-8 is told so.
+  LspDocument misread(on_disk.string(), ":\xEF\xBF\xBD\xEF\xBF\xBD\n",
+                      ReadDiskForm(on_disk.string()));
+  ASSERT_FALSE(Messages(misread).empty());
+  EXPECT_NE(Messages(misread)[0].find("reopen it with the encoding Windows-1251"),
+            std::string::npos);
   for (const auto& p : {on_disk, as_utf8, with_bom}) std::filesystem::remove(p);
 }
 
