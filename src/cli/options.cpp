@@ -34,6 +34,8 @@ std::string UsageText() {
          "                  UTF-8 when it has the byte order mark or is valid UTF-8\n"
          "                  with non-ASCII characters)\n"
          "  --save FILE     write the game (state and undo history) to FILE at the end\n"
+         "  --width N       wrap the terminal player's story at N characters (0: not at\n"
+         "                  all); by default at the terminal's width, not into a pipe\n"
          "  --restore SAVE  start from a saved game instead of loading QUEST_FILE; the\n"
          "                  quest, when given, is what \"load\" loads; a save that\n"
          "                  cannot be restored is an error and nothing is run\n"
@@ -45,6 +47,7 @@ std::string UsageText() {
          "restore FILE, u (undo), r (redo), restart, help, or q (quit);\n"
          "the end of the input quits too, and so does a story without choices from\n"
          "its start (an end the player's move reached waits for u, restart or q).\n"
+         "Ctrl+C stops a run as the window's Stop does; at the prompt it quits.\n"
          "Errors are printed to stderr. Exit status: 0 without errors, 1 when an error\n"
          "was reported, 2 for a usage error.\n"
          "\n"
@@ -70,6 +73,7 @@ CliOptions ParseOptions(int argc, char** argv) {
                                  {"encoding", required_argument, nullptr, 'e'},
                                  {"save", required_argument, nullptr, 's'},
                                  {"restore", required_argument, nullptr, 'r'},
+                                 {"width", required_argument, nullptr, 'w'},
                                  {nullptr, 0, nullptr, 0}};
   CliOptions options;
   optind = 1;
@@ -108,6 +112,15 @@ CliOptions ParseOptions(int argc, char** argv) {
       case 'j':
         options.json = true;
         break;
+      case 'w': {
+        const std::string width = optarg;
+        if (width.empty() || width.size() > 4 ||
+            width.find_first_not_of("0123456789") != std::string::npos)
+          throw UsageError{"--width takes a number of characters (0: no wrapping), not \"" + width +
+                           "\""};
+        options.width = static_cast<std::size_t>(std::stoul(width));
+        break;
+      }
       case 'e':
         if (!ParseQuestEncoding(optarg, options.encoding))
           throw UsageError{std::string("--encoding takes utf-8, cp1251 or auto, not \"") + optarg +

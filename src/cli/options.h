@@ -1,6 +1,8 @@
 // The command line of beresta-cli.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ struct CliOptions {
   std::string save_file;     // --save: where the game goes at the end
   std::string restore_file;  // --restore: the save to start from
   std::string quest_file;    // may be empty with restore_file
+  // --width: the terminal player's line length; by default the terminal's.
+  std::optional<std::size_t> width;
 };
 
 // Throws UsageError for what it cannot take.
