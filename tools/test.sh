@@ -31,7 +31,7 @@ bash tools/editors.sh
 # a hang or a sanitizer report fails the run, and its input is left there.
 fuzz_seconds="${BERESTA_FUZZ_SECONDS:-60}"
 export BERESTA_FUZZ_BUILD="$PWD/build-fuzz"
-targets=(arith subst quest reentry save)
+targets=(arith subst quest reentry save lsp)
 for name in "${targets[@]}"; do bash fuzz/build.sh "${name}_fuzz" >/dev/null; done
 pids=()
 for name in "${targets[@]}"; do
