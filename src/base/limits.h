@@ -34,6 +34,10 @@ inline constexpr std::size_t kSettingsFileBytes = std::size_t{1} << 20;
 // 2147483647 bytes, the last position a link can have".
 inline constexpr std::size_t kStoryBytes = 2147483647;
 
+// The language server refuses a message longer than this: a quest within the
+// file bound, as UTF-8 in JSON (a Cyrillic letter takes two bytes), fits.
+inline constexpr std::size_t kEditorMessageBytes = 2 * kQuestFileBytes + (std::size_t{1} << 20);
+
 // Runs nested inside one another (proc, goto, if branches, clicks handled in
 // mid-run) each take stack; past this depth the run stops with "Locations
 // nest too deeply: more than 1000 runs inside one another".

@@ -27,6 +27,7 @@ CliOptions ParseOptions(int argc, char** argv, Language language) {
                                  {"save", required_argument, nullptr, 's'},
                                  {"restore", required_argument, nullptr, 'r'},
                                  {"replay-on", required_argument, nullptr, 'p'},
+                                 {"width", required_argument, nullptr, 'w'},
                                  {nullptr, 0, nullptr, 0}};
   CliOptions options;
   options.language = language;
@@ -67,6 +68,14 @@ CliOptions ParseOptions(int argc, char** argv, Language language) {
       case 'j':
         options.json = true;
         break;
+      case 'w': {
+        const std::string width = optarg;
+        if (width.empty() || width.size() > 4 ||
+            width.find_first_not_of("0123456789") != std::string::npos)
+          throw UsageError{Say(Message::kWidthTakes, language, {width})};
+        options.width = static_cast<std::size_t>(std::stoul(width));
+        break;
+      }
       case 'e':
         if (!ParseQuestEncoding(optarg, options.encoding))
           throw UsageError{Say(Message::kEncodingTakes, language, {optarg})};

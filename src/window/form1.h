@@ -21,13 +21,13 @@
 #include "window/log_pane.h"
 #include "window/main_menu.h"
 #include "window/qt_host.h"
-#include "window/reading_view.h"
 #include "window/quest_reload.h"
+#include "window/reading_view.h"
 #include "window/save_actions.h"
 #include "window/story_notice.h"
 #include "window/text_export.h"
-#include "window/welcome_page.h"
 #include "window/variables_view.h"
+#include "window/welcome_page.h"
 #include "window/window_settings.h"
 
 namespace beresta {
