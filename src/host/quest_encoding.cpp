@@ -15,8 +15,8 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // almost never decode to Cyrillic letters that all have Windows-1251 bytes,
 // while a Russian quest saved as UTF-8 does nothing else.
 struct Utf8Evidence {
-  bool valid = true;      // every byte is part of a valid sequence
-  bool cyrillic = false;  // at least one Cyrillic letter
+  bool valid = true;        // every byte is part of a valid sequence
+  bool cyrillic = false;    // at least one Cyrillic letter
   std::size_t lacking = 0;  // characters without a Windows-1251 byte
 
   void Scan(std::string_view text) {
