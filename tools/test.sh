@@ -2,8 +2,10 @@
 # Sets up, builds and runs every test: in the player's build in build/, and in
 # the test build with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/, where any sanitizer report fails the run; the web player in
-# build-web/ with its node and browser tests (headless Chromium); then a short
-# run of every fuzz target (BERESTA_FUZZ_SECONDS each, 60 by default, side by
+# build-web/ with its node and browser tests (headless Chromium); the Debian
+# package in build-package/ and an install of it; the command-line player
+# cross-built for Windows in build-windows/, run under wine; then a short run
+# of every fuzz target (BERESTA_FUZZ_SECONDS each, 60 by default, side by
 # side) in build-fuzz/. The sources must be as clang-format leaves them, and
 # the window's suites pass three times in a row.
 set -euo pipefail
@@ -39,6 +41,10 @@ ctest --test-dir build --output-on-failure -j"$(nproc)" -LE window
 ctest --test-dir build --output-on-failure -j"$(nproc)" -L window --repeat until-fail:3
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 bash tools/web.sh test
+# The Debian package and what it installs.
+bash tools/check_install.sh
+# The command-line player cross-built for Windows, run under wine.
+bash tools/windows.sh test
 
 # Each fuzz target's corpus is kept in build-fuzz/ from run to run; a crash,
 # a hang or a sanitizer report fails the run, and its input is left there.

@@ -70,6 +70,9 @@ class Host {
     if (messages_due_ && !messages_due_->load(std::memory_order_relaxed)) return;
     ProcessMessages();
   }
+  // Whether PumpMessages does nothing now and until the host says otherwise:
+  // a caller may then skip the places it would make.
+  bool MessagesIdle() const { return messages_idle_; }
   // Called by the pause loop every few milliseconds of its steps, where no
   // message is processed; a window may end the run from here (close, Stop).
   virtual void PauseTick() {}

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "base/quest_error.h"
+#include "beresta_version.h"
 #include "host/hot_link.h"
 #include "window/form1_layout.h"
 #include "window/pane_text.h"
@@ -181,6 +182,7 @@ void TForm1::ConnectMenu() {
     if (!path.isEmpty()) OpenQuest(path);
   });
   RebuildRecentMenu(false);
+  BuildExamplesMenu();
   connect(m.recent, &QMenu::aboutToShow, this, [this] { RebuildRecentMenu(true); });
   connect(m.restart, &QAction::triggered, this, [this] { StartAfresh(); });
   connect(m.stop, &QAction::triggered, this, [this] { Stop(); });
@@ -198,9 +200,11 @@ void TForm1::ConnectMenu() {
   }
   connect(m.about, &QAction::triggered, this, [this] {
     QMessageBox::about(this, QStringLiteral("О программе"),
-                       QStringLiteral("Береста — проигрыватель текстовых квестов.\n\n"
+                       QStringLiteral("Береста %1 — проигрыватель текстовых квестов.\n\n"
                                       "Выбор: щелчок по ссылке, цифры 1–9, Tab и Enter.\n"
-                                      "Esc останавливает выполнение квеста."));
+                                      "Esc останавливает выполнение квеста.\n\n"
+                                      "Лицензия MIT. © авторы Бересты.")
+                           .arg(QString::fromLatin1(kPlayerVersion)));
   });
 }
 

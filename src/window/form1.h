@@ -112,6 +112,8 @@ class TForm1 : public QWidget {
   void ApplyZoom();
   // With prune, files that are gone are dropped, each with a note in the log.
   void RebuildRecentMenu(bool prune);
+  // Файл → Примеры: the example quests, each opened as from the open dialog.
+  void BuildExamplesMenu();
   void SaveSettings();
   void NoteInLog(const QString& text);
   // A file the window writes by itself failed (or was written): the first

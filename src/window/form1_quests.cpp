@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include "window/examples.h"
 #include "window/form1.h"
 
 namespace beresta {
@@ -80,6 +81,18 @@ void TForm1::RebuildRecentMenu(bool prune) {
     connect(item, &QAction::triggered, this, [this, path] { OpenQuest(path); });
   }
   if (kept.isEmpty()) recent->addAction(QStringLiteral("(пусто)"))->setEnabled(false);
+}
+
+void TForm1::BuildExamplesMenu() {
+  const QList<ExampleQuest> examples = ListExamples(ExamplesFolder());
+  for (const ExampleQuest& example : examples) {
+    QAction* item = menu_->examples->addAction(example.title);
+    item->setToolTip(example.path);
+    item->setData(example.path);
+    const QString path = example.path;
+    connect(item, &QAction::triggered, this, [this, path] { OpenQuest(path); });
+  }
+  if (examples.isEmpty()) menu_->examples->addAction(QStringLiteral("(нет)"))->setEnabled(false);
 }
 
 void TForm1::SaveSettings() {

@@ -163,10 +163,12 @@ std::int32_t TLinksRichEdit::AppendLine(std::string_view bytes) {
    private:
     TLinksRichEdit& pane_;
   } pane(*this);
+  CheckStoryGrowth(Length(), LineGrowth(bytes));
   return AppendPaneLine(pane, bytes);
 }
 
 void TLinksRichEdit::Append(std::string_view bytes) {
+  CheckStoryGrowth(Length(), bytes.size());
   AddPending(bytes);
 }
 

@@ -17,8 +17,6 @@
 namespace beresta {
 namespace {
 
-constexpr char16_t kBreak = QChar::ParagraphSeparator;
-
 }  // namespace
 
 // Not modal in Qt's sense: a modal box holds back the main window's close

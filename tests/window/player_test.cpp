@@ -1,9 +1,13 @@
 // The window as a player: menus, opening quests, starting afresh, the layout
 // as the window grows, zoom, settings, the palette, choosing by keyboard,
 // accessible names, stopping a run and the input box.
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMimeData>
 #include <QScreen>
@@ -14,6 +18,7 @@
 #include <functional>
 
 #include "runtime/engine_test_access.h"
+#include "window/examples.h"
 #include "window/form1.h"
 #include "window/pane_text.h"
 #include "window/test_actions.h"
@@ -292,6 +297,30 @@ class PlayerTest : public QObject {
     QCOMPARE(back.recent, (QStringList{"/q/b.qst", "/q/a.qst"}));
   }
 
+  // The settings file is read and replaced like a save: through a link to
+  // the file it names; a pipe or a device is neither read (which would
+  // block) nor replaced.
+  void settingsFollowLinksAndLeaveDevicesAlone() {
+    ScratchDir dir;
+    WindowSettings s;
+    s.zoom = 150;
+    const QString real = dir.Path("real.ini"), link = dir.Path("link.ini");
+    QVERIFY(QFile::link(real, link));
+    QVERIFY(SaveWindowSettings(link, s));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(LoadWindowSettings(real).zoom, 150);
+    const QString fifo = dir.Path("fifo.ini"), to_null = dir.Path("null.ini");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link("/dev/null", to_null));
+    for (const QString& path : {fifo, to_null}) {
+      QCOMPARE(LoadWindowSettings(path).zoom, WindowSettings::kDefaultZoom);
+      QVERIFY(!SaveWindowSettings(path, s));
+    }
+    QVERIFY(QFileInfo(to_null).isSymLink());
+    QVERIFY(!QFileInfo(fifo).isFile());
+    QVERIFY(!QFileInfo("/dev/null").isFile());
+  }
+
   // Opening a quest starts it afresh: initial panes, empty tables, then the
   // load; the load button then loads that quest.
   void openingAQuestStartsItAfresh() {
@@ -333,6 +362,41 @@ class PlayerTest : public QObject {
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w.form, &drop);
     QTRY_COMPARE(w.Story(), QString("Memo2\r\nDropped"));
+  }
+
+  // Файл → Примеры lists the examples by their index, in its order, and
+  // opens one as the open dialog does.
+  void examplesMenuOpensTheExampleQuests() {
+    Window w;
+    QStringList titles;
+    for (QAction* a : w.form.menu().examples->actions()) titles << a->text();
+    QCOMPARE(titles, (QStringList{"Берестяная грамота", "Сторожка лесника", "Три загадки кота",
+                                  "Старая шахта", "Ярмарка"}));
+    w.form.menu().examples->actions().at(3)->trigger();
+    QVERIFY(w.Story().startsWith("Memo2\r\nСтарая шахта\r\n"));
+    QCOMPARE(QFileInfo(QString::fromLocal8Bit(w.form.QuestFile())).fileName(), QString("cave.qst"));
+    QVERIFY(!w.form.Memo2->LinkList.empty());
+  }
+
+  // An index names files of its own folder; a line without a title shows
+  // the file's name, and files that are not there are left out.
+  void examplesIndexIsReadWithCare() {
+    ScratchDir dir;
+    WriteQuest("a.qst", {"pln a"});
+    WriteQuest("b.qst", {"pln b"});
+    QFile index(dir.Path("index.txt"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write(
+        "# comment\n\n  a.qst   Первый квест  \nmissing.qst Нет такого\n"
+        "../a.qst Чужой\nb.qst\r\n");
+    index.close();
+    const QList<ExampleQuest> examples = ListExamples(dir.Path(""));
+    QCOMPARE(examples.size(), 2);
+    QCOMPARE(examples[0].title, QString("Первый квест"));
+    QCOMPARE(examples[0].path, dir.Path("a.qst"));
+    QCOMPARE(examples[1].title, QString("b.qst"));
+    QVERIFY(ListExamples(dir.Path("no-such-folder")).isEmpty());
+    QVERIFY(ListExamples(QString()).isEmpty());
   }
 
   void recentListKeepsTenAndDropsMissingFiles() {
@@ -635,8 +699,10 @@ class PlayerTest : public QObject {
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<QString>("story");
     QTest::addColumn<bool>("note");
+    // Without a byte order mark, a text that would lose a character is
+    // read as Windows-1251.
     QTest::newRow("auto") << "auto"
-                          << "Memo2\r\nЯ ?" << true;
+                          << "Memo2\r\nРЇ ж—Ґ" << false;
     QTest::newRow("utf-8") << "utf-8"
                            << "Memo2\r\nЯ ?" << true;
     QTest::newRow("cp1251") << "cp1251"

@@ -192,6 +192,19 @@ TEST_F(CliSaves, TheTerminalPlayerSavesWhereThePlayerQuitsAndRestoresFromASave) 
   EXPECT_NE(err.str().find("Ошибка: cannot restore"), std::string::npos);
 }
 
+// A path is the system's UTF-8 text, and the error that names it reads as
+// the path reads.
+TEST_F(CliSaves, ErrorsNameACyrillicPathAsItIs) {
+  const std::string quest = WriteQuest(Lines({":start", "btn start, Снова", "end"}));
+  const std::string folder = fs::path(SavePath()).parent_path().string() + "/нет";
+  EXPECT_EQ(Run({"--save", folder + "/игра.bsave", quest}, "q\n"), 1);
+  EXPECT_NE(err.str().find("Ошибка: cannot save " + folder + "/игра.bsave: "), std::string::npos)
+      << err.str();
+  EXPECT_EQ(Run({"--restore", folder + "/игра.bsave"}, "q\n"), 1);
+  EXPECT_NE(err.str().find("Ошибка: cannot restore " + folder + "/игра.bsave: "), std::string::npos)
+      << err.str();
+}
+
 TEST_F(CliSaves, TerminalCommands) {
   const std::string quest = WriteQuest(Lines({":start", "pln Hall", "btn yard, Out", "end", ":yard",
                                               "pln Yard", "btn start, Back", "end"}));
@@ -206,14 +219,22 @@ TEST_F(CliSaves, TerminalCommands) {
                            "> " + hall +                                          // u
                            "> " + yard +                                          // r
                            "> Сохранено: " + save + "\n" + "> Hall\n[1] Out\n" +  // 1
-                           "> Восстановлено: " + save + "\n" + yard + "> Ошибка: cannot restore " +
-                           save + ".none: No such file or directory\n" + "> " + hall +  // restart
+                           "> Восстановлено: " + save + "\n" + yard + "> " +      // restore .none
+                           "> " + hall +                                          // restart
                            "> " + yard +  // u: the restart undone
                            "> " + hall +  // r
                            "> Возвращать нечего.\n" + "> Куда сохранить? save ФАЙЛ\n" +
                            "> Команды: номер — выбрать ссылку, i — инвентарь, help — команды, q — "
                            "выход.\n" +
-                           SessionCommandsHelp() + "> ");
+                           std::string(MessageText(Message::kSessionHelp, Language::kRussian)) + "> ");
+  // Errors go to standard error, as the story does not.
+  EXPECT_EQ(err.str(), "Ошибка: cannot restore " + save + ".none: No such file or directory\n");
+  // A save that fails says why there too.
+  const std::string folder = fs::path(save).parent_path().string();
+  EXPECT_EQ(Run({quest}, "save " + folder + "\nq\n"), 0);
+  EXPECT_EQ(out.str(), hall + "> > ");
+  EXPECT_NE(err.str().find("Ошибка: cannot save " + folder + ": cannot replace"), std::string::npos)
+      << err.str();
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(InventoryTest, RemovedItemKeepsItsEntryAndComesBackUnderTheNewSpelling) {
 TEST_F(InventoryTest, RemovingAnItemNeverAddedCreatesANotHeldEntry) {
   Load({"inv- " + kMech});
   EXPECT_EQ(Var("inv_" + kMech), "-1");
-  EXPECT_TRUE(EngineTestAccess::inventory(engine).InventoryHas(kMech));
+  EXPECT_GE(EngineTestAccess::inventory(engine).InventoryIndex(kMech), 0);
   EXPECT_FALSE(EngineTestAccess::inventory(engine).InventoryHolds(kMech));
   EXPECT_TRUE(List().empty());
   Load({"inv+ " + kMech});
