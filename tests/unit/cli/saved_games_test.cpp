@@ -226,7 +226,8 @@ TEST_F(CliSaves, TerminalCommands) {
                            "> Возвращать нечего.\n" + "> Куда сохранить? save ФАЙЛ\n" +
                            "> Команды: номер — выбрать ссылку, i — инвентарь, help — команды, q — "
                            "выход.\n" +
-                           std::string(MessageText(Message::kSessionHelp, Language::kRussian)) + "> ");
+                           std::string(MessageText(Message::kSessionHelp, Language::kRussian)) +
+                           "> ");
   // Errors go to standard error, as the story does not.
   EXPECT_EQ(err.str(), "Ошибка: cannot restore " + save + ".none: No such file or directory\n");
   // A save that fails says why there too.
