@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace beresta::limits {
 
@@ -32,6 +33,10 @@ inline constexpr std::size_t kSettingsFileBytes = std::size_t{1} << 20;
 // count. The run that would pass it stops with "Story too long: more than
 // 2147483647 bytes, the last position a link can have".
 inline constexpr std::size_t kStoryBytes = 2147483647;
+
+// The language server refuses a message longer than this: a quest within the
+// file bound, as UTF-8 in JSON (a Cyrillic letter takes two bytes), fits.
+inline constexpr std::size_t kEditorMessageBytes = 2 * kQuestFileBytes + (std::size_t{1} << 20);
 
 // Runs nested inside one another (proc, goto, if branches, clicks handled in
 // mid-run) each take stack; past this depth the run stops with "Locations
@@ -105,5 +110,12 @@ inline constexpr std::size_t kWindowParagraphBytes = std::size_t{4} << 20;
 // recently go first (the game being played always stays), so that the page
 // does not fill the reader's disk over the years.
 inline constexpr std::size_t kBrowserStorageBytes = std::size_t{256} << 20;
+
+// A walkthrough's regular expression gives up (a failed check, not a hang or
+// a crash) past this many backtracking steps, this depth of nested
+// backtracking and this much memory for it, in KiB.
+inline constexpr std::uint32_t kRegexMatchSteps = 10'000'000;
+inline constexpr std::uint32_t kRegexDepth = 100'000;
+inline constexpr std::uint32_t kRegexHeapKiB = 64 * 1024;
 
 }  // namespace beresta::limits

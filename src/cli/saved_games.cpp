@@ -20,6 +20,14 @@ bool StartGame(GameSession& session, HeadlessHost& host, const CliOptions& optio
     host.ReportError(SystemTextToCp1251(error));
     return false;
   }
+  if (options.replay) {
+    // A move that cannot be made again is the run's error: what follows
+    // starts from where the replay stopped.
+    const ReplayReport report = session.ReplayOn(options.quest_file);
+    bool replaced;
+    if (!report.stopped.empty()) host.ReportError(AnswerToCp1251(report.stopped, replaced));
+    return true;
+  }
   // A quest named beside the save is what the load button loads.
   if (!options.quest_file.empty()) session.SetQuestFile(options.quest_file);
   return true;

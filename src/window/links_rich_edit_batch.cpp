@@ -12,6 +12,7 @@
 #include "base/limits.h"
 #include "host/host_state.h"
 #include "host/pane_lines.h"
+#include "window/accessibility.h"
 #include "window/end_follower.h"
 #include "window/links_rich_edit.h"
 #include "window/pane_text.h"
@@ -281,6 +282,8 @@ void TLinksRichEdit::ChooseWrap() {
 }
 
 void TLinksRichEdit::Flush() {
+  // Screen readers hear each turn once, at its end, not each batch.
+  const QuietPanes quiet;
   if (!pending_.isEmpty()) {
     QElapsedTimer cost;
     cost.start();
