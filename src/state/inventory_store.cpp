@@ -26,7 +26,15 @@ std::int64_t ToInteger(const std::string& text) {
 
 }  // namespace
 
+int InventoryStore::InventoryIndexPlain(std::string_view item) const {
+  const std::string lowered = LowerCaseCyr(item);
+  for (std::size_t i = 0; i < inventory_table_.size(); ++i)
+    if (LowerCaseCyr(inventory_table_[i].name) == lowered) return static_cast<int>(i);
+  return -1;
+}
+
 int InventoryStore::InventoryIndex(std::string_view item) const {
+  if (!fast_paths_) return InventoryIndexPlain(item);
   if (index_.empty()) return -1;  // every condition asks, most quests hold nothing
   const auto it = index_.find(LowerCaseCyr(item));
   return it == index_.end() ? -1 : static_cast<int>(it->second);
@@ -59,8 +67,12 @@ void InventoryStore::InventoryRemove(const std::string& item) {
   }
   inventory_table_[static_cast<std::size_t>(index)].held = false;
   const std::string lowered = LowerCaseCyr(item);
-  for (int i = host_.InventoryCount() - 1; i >= 0; --i)
-    if (LowerCaseCyr(host_.InventoryLine(i)) == lowered) host_.InventoryDeleteLine(i);
+  for (int i = host_.InventoryCount() - 1; i >= 0; --i) {
+    const std::string line = host_.InventoryLine(i);
+    // LowerCaseCyr keeps the length: a line of another length is another item.
+    if (fast_paths_ && line.size() != lowered.size()) continue;
+    if (LowerCaseCyr(line) == lowered) host_.InventoryDeleteLine(i);
+  }
 }
 
 void InventoryStore::RunInvStatement(const std::vector<std::string>& toks) {

@@ -26,6 +26,10 @@ class InventoryStore {
 
   const r_inventory& inventory_table() const { return inventory_table_; }
 
+  // Off: look-ups pass the table name by name, as the rule reads, while the
+  // index is still kept, so that both ways answer from the same state.
+  void set_fast_paths(bool on) { fast_paths_ = on; }
+
   bool InventoryHolds(std::string_view item) const;
   int InventoryIndex(std::string_view item) const;
   void InventoryAdd(const std::string& item);
@@ -42,7 +46,11 @@ class InventoryStore {
  private:
   VariableStore& variables_;
   Host& host_;
+  int InventoryIndexPlain(std::string_view item) const;
+
+  bool fast_paths_ = true;
   r_inventory inventory_table_;
+  // LowerCaseCyr of every name in the table to its place there.
   std::unordered_map<std::string, std::size_t> index_;
 };
 

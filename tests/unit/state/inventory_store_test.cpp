@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "host/headless_host.h"
+#include "saves/game_session.h"
 #include "support/quest_fixture.h"
 
 namespace beresta {
 namespace {
 
+using testing_support::Lines;
 using testing_support::QuestTest;
 
 // Windows-1251 spellings of the item names used below.
@@ -130,6 +133,86 @@ TEST_F(InventoryTest, CounterHoldingTextFailsTheAddition) {
   ASSERT_EQ(host.Errors().size(), 1u);
   EXPECT_NE(host.Errors()[0].find("'bright'"), std::string::npos);
   EXPECT_TRUE(Items().empty());
+}
+
+// The store with its index and the store that passes its table name by name
+// (fast paths off) take the same changes; after each, both must answer
+// every look-up alike. A stale index (after a clear, a removal, a restored
+// table) answers a look-up the table no longer supports.
+TEST(InventoryIndex, AnswersAsThePlainPassAfterEveryChange) {
+  VariableStore fast_vars, plain_vars;
+  HeadlessHost fast_host, plain_host;
+  InventoryStore fast(fast_vars, fast_host), plain(plain_vars, plain_host);
+  plain.set_fast_paths(false);
+  const std::vector<std::string> probes = {kMech,     kMechCap,   kMechUp, "lamp",  "LAMP", "item7",
+                                           "Item999", "item1000", "",      " lamp", "rope"};
+  const auto same = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(fast.inventory_table(), plain.inventory_table());
+    EXPECT_EQ(fast_host.InventoryLines(), plain_host.InventoryLines());
+    for (const std::string& probe : probes) {
+      EXPECT_EQ(fast.InventoryIndex(probe), plain.InventoryIndex(probe)) << probe;
+      EXPECT_EQ(fast.InventoryHolds(probe), plain.InventoryHolds(probe)) << probe;
+    }
+  };
+  const auto both = [&](const std::function<void(InventoryStore&)>& change,
+                        const std::string& step) {
+    change(fast);
+    change(plain);
+    same(step);
+  };
+  both(
+      [](InventoryStore& s) {
+        for (int i = 0; i < 1000; ++i) s.InventoryAdd("Item" + std::to_string(i));
+      },
+      "a thousand held");
+  both([](InventoryStore& s) { s.InventoryAdd(kMechCap); }, "added");
+  both([](InventoryStore& s) { s.InventoryRemove(kMechUp); }, "removed in another case");
+  both([](InventoryStore& s) { s.InventoryRemove("item7"); }, "one of many removed");
+  both([](InventoryStore& s) { s.InventoryRemove("rope"); }, "never held, removed");
+  both([](InventoryStore& s) { s.InventoryAdd(kMech); }, "back in another spelling");
+  both([](InventoryStore& s) { s.Clear(); }, "cleared");
+  both([](InventoryStore& s) { s.InventoryAdd("lamp"); }, "after the clear");
+  both(
+      [](InventoryStore& s) {
+        s.ReplaceTable({{"rope", true}, {kMechUp, false}, {"item1000", true}});
+      },
+      "a restored table");
+  both([](InventoryStore& s) { s.InventoryAdd("LAMP"); }, "added after the restore");
+  both([](InventoryStore& s) { s.ReplaceTable({}); }, "an empty table restored");
+}
+
+// Undo, redo, a restored save and a reload replace the table under the
+// index; an item test must follow each of them.
+TEST_F(InventoryTest, ItemTestsFollowUndoRedoRestoreAndReload) {
+  const auto quest = [](const std::string& take) {
+    return Lines({":start", "btn take, Take", "btn drop, Drop", "end", ":take", take,
+                  "btn start, Back", "end", ":drop", "inv- lamp", "btn start, Back", "end"});
+  };
+  GameSession session(engine, host);
+  session.Load(WriteQuest(quest("inv+ Lamp")));
+  const auto holds = [&] { return EngineTestAccess::inventory(engine).InventoryHolds("LAMP"); };
+  session.Click("take");
+  ASSERT_TRUE(holds());
+  const std::string saved = session.SaveText();
+  session.Click("start");
+  session.Click("drop");
+  ASSERT_FALSE(holds());
+  ASSERT_TRUE(session.Undo());
+  ASSERT_TRUE(session.Undo());
+  EXPECT_TRUE(holds());
+  ASSERT_TRUE(session.Redo());
+  ASSERT_TRUE(session.Redo());
+  EXPECT_FALSE(holds());
+  EXPECT_EQ(session.RestoreText(saved, "undo.sav"), "");
+  EXPECT_TRUE(holds());
+  EXPECT_EQ(List(), (std::vector<std::string>{"Lamp"}));
+  // The same moves made again on a text whose room gives another item.
+  session.ReplayOn(WriteQuest(quest("inv+ rope")));
+  EXPECT_FALSE(holds());
+  EXPECT_TRUE(EngineTestAccess::inventory(engine).InventoryHolds("ROPE"));
+  session.Restart();
+  EXPECT_EQ(EngineTestAccess::inventory(engine).InventoryIndex("rope"), -1);
 }
 
 }  // namespace
