@@ -94,6 +94,21 @@ void JumpAcrossLabels(benchmark::State& state) {
 }
 BENCHMARK(JumpAcrossLabels)->Arg(10)->Arg(1000);
 
+// inv+, an item test and inv- of one item while many others are held: with
+// the table's index a pass should not grow with the items.
+void ItemsHeld(benchmark::State& state) {
+  QuietHost host;
+  Engine engine(host);
+  for (int i = 0; i < state.range(0); ++i) engine.RunScriptLine("inv+ item" + std::to_string(i));
+  for (auto _ : state) {
+    engine.RunScriptLine("inv+ coin");
+    engine.RunScriptLine("if coin then n=1");
+    engine.RunScriptLine("inv- coin");
+  }
+  state.SetItemsProcessed(state.iterations() * 3);
+}
+BENCHMARK(ItemsHeld)->Arg(10)->Arg(100)->Arg(1000);
+
 }  // namespace
 }  // namespace beresta
 

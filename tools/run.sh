@@ -3,10 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-bash tools/build.sh build
+# A Release build of its own: the test build in build/ keeps its debug info.
+bash tools/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DBERESTA_TESTS=OFF
 quest=${1:-examples/demo.qst}
-if [ -x build/beresta ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
-  exec build/beresta "$quest"
+if [ -x build-release/beresta ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  exec build-release/beresta "$quest"
 fi
-[ -x build/beresta ] && echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing in the terminal."
-exec build/beresta-cli "$quest"
+[ -x build-release/beresta ] && echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing in the terminal."
+exec build-release/beresta-cli "$quest"
