@@ -79,4 +79,13 @@ inline constexpr std::size_t kSavedHistoryBytes = std::size_t{16} << 20;
 // does not fill the reader's disk over the years.
 inline constexpr std::size_t kBrowserStorageBytes = std::size_t{256} << 20;
 
+// The story the window's pane holds at most: its widgets cost two bytes a
+// character, about two hundred a line and, for a paragraph laid out, about
+// sixty a character. Past one of these the window ends the event with "Out
+// of memory" (before its widgets would run out unchecked), and refuses a
+// saved game whose story passes it.
+inline constexpr std::size_t kWindowStoryBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kWindowStoryLines = std::size_t{4} << 20;
+inline constexpr std::size_t kWindowParagraphBytes = std::size_t{4} << 20;
+
 }  // namespace beresta::limits

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/messages.h"
 #include "cli/usage_error.h"
 #include "host/quest_encoding.h"
 
@@ -14,6 +15,10 @@ struct CliOptions {
   std::vector<std::string> answers;  // Windows-1251, for the input box in order
   bool json = false;
   bool help = false;
+  bool version = false;
+  // Of the player's words and the tools' messages; main takes it from the
+  // locale.
+  Language language = Language::kRussian;
   QuestEncoding encoding = QuestEncoding::kAuto;
   std::string transcript;    // where to write the game as text, if anywhere
   std::string save_file;     // --save: where the game goes at the end
@@ -21,8 +26,11 @@ struct CliOptions {
   std::string quest_file;    // may be empty with restore_file
 };
 
-// Throws UsageError for what it cannot take.
-CliOptions ParseOptions(int argc, char** argv);
-std::string UsageText();
+// Throws UsageError for what it cannot take, worded in the language, which
+// the options then hold.
+CliOptions ParseOptions(int argc, char** argv, Language language = Language::kRussian);
+std::string UsageText(Language language = Language::kEnglish);
+// "beresta 0.3.0", as --version prints it.
+std::string VersionText();
 
 }  // namespace beresta

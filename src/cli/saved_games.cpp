@@ -48,7 +48,7 @@ bool SaveAtEnd(GameSession& session, HeadlessHost& host, const CliOptions& optio
 }
 
 SessionCommand RunSessionCommand(GameSession& session, const std::string& command,
-                                 std::ostream& out) {
+                                 std::ostream& out, Language language) {
   const auto argument = [&](std::size_t skip) {
     const std::size_t start = command.find_first_not_of(' ', skip);
     return start == std::string::npos ? std::string() : command.substr(start);
@@ -56,7 +56,7 @@ SessionCommand RunSessionCommand(GameSession& session, const std::string& comman
   if (command == "u" || command == "r") {
     const bool undo = command == "u";
     if (undo ? session.Undo() : session.Redo()) return SessionCommand::kStepped;
-    out << (undo ? "Отменять нечего.\n" : "Возвращать нечего.\n");
+    out << Say(undo ? Message::kNothingToUndo : Message::kNothingToRedo, language);
     return SessionCommand::kDone;
   }
   if (command == "restart") {
@@ -69,25 +69,20 @@ SessionCommand RunSessionCommand(GameSession& session, const std::string& comman
   if (!save && !restore) return SessionCommand::kNone;
   const std::string file = argument(save ? 4 : 7);
   if (file.empty()) {
-    out << (save ? "Куда сохранить? save ФАЙЛ\n" : "Откуда восстановить? restore ФАЙЛ\n");
+    out << Say(save ? Message::kSaveWhere : Message::kRestoreFrom, language);
     return SessionCommand::kDone;
   }
   const std::string error = save ? session.SaveToFile(file) : session.RestoreFromFile(file);
   if (!error.empty()) {
-    out << "Ошибка: " << EchoText(error, 1000) << "\n";
+    out << Say(Message::kErrorPrefix, language) << EchoText(error, 1000) << "\n";
     return SessionCommand::kDone;
   }
   if (save) {
-    out << "Сохранено: " << EchoText(file, 200) << "\n";
+    out << Say(Message::kSaved, language, {EchoText(file, 200)});
     return SessionCommand::kDone;
   }
-  out << "Восстановлено: " << EchoText(file, 200) << "\n";
+  out << Say(Message::kRestored, language, {EchoText(file, 200)});
   return SessionCommand::kNewGame;
-}
-
-const char* SessionCommandsHelp() {
-  return "Игра: save ФАЙЛ — сохранить, restore ФАЙЛ — продолжить сохранённую,\n"
-         "u — отменить ход, r — вернуть ход, restart — начать заново.\n";
 }
 
 }  // namespace beresta

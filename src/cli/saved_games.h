@@ -39,9 +39,6 @@ enum class SessionCommand {
   kNewGame   // restarted or restored: another game, shown anew
 };
 SessionCommand RunSessionCommand(GameSession& session, const std::string& command,
-                                 std::ostream& out);
-
-// The help lines of these commands.
-const char* SessionCommandsHelp();
+                                 std::ostream& out, Language language);
 
 }  // namespace beresta

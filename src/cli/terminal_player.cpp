@@ -14,18 +14,9 @@
 namespace beresta {
 namespace {
 
-// The player's messages, in the window's language.
 constexpr const char* kPrompt = "> ";
-constexpr const char* kInputPrompt = "Ввод: ";  // the input box's caption
-constexpr const char* kErrorPrefix = "Ошибка: ";
-constexpr const char* kTheEnd = "Конец истории.\n";
-// An end the player walked into may be taken back.
-constexpr const char* kTheEndForNow =
-    "Конец истории. u — отменить ход, restart — начать заново, q — выход.\n";
-
-const char* HelpText() {
-  return "Команды: номер — выбрать ссылку, i — инвентарь, help — команды, q — выход.\n";
-}
+// The input box's caption, in every language.
+constexpr const char* kInputPrompt = "Ввод: ";
 
 // A command is short: of a longer line only the start is kept, so that a
 // line of any length costs no memory.
@@ -56,7 +47,8 @@ std::string TrimBlanks(const std::string& line) {
 // printed so far: the question comes before its prompt.
 class TerminalHost : public HeadlessHost {
  public:
-  TerminalHost(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+  TerminalHost(std::istream& in, std::ostream& out, Language language)
+      : in_(in), out_(out), language_(language) {}
   std::string AskText() override {
     if (std::optional<std::string> answer = TakeAnswer()) return *answer;
     printer_.PrintNew(*this, out_);
@@ -66,7 +58,7 @@ class TerminalHost : public HeadlessHost {
     if (!std::getline(in_, line)) return {};
     bool replaced = false;
     std::string bytes = AnswerToCp1251(line, replaced);
-    if (replaced) out_ << "Знаки, которых нет в Windows-1251, заменены на «?».\n";
+    if (replaced) out_ << Say(Message::kReplacedInAnswer, language_);
     return bytes;
   }
   StoryPrinter& printer() { return printer_; }
@@ -74,6 +66,7 @@ class TerminalHost : public HeadlessHost {
  private:
   std::istream& in_;
   std::ostream& out_;
+  Language language_;
   StoryPrinter printer_;
 };
 
@@ -84,7 +77,7 @@ class TerminalPlayer {
         in_(in),
         out_(out),
         err_(err),
-        host_(in, out),
+        host_(in, out, options.language),
         engine_(host_),
         session_(engine_, host_) {
     for (const std::string& answer : options.answers) host_.QueueAnswer(answer);
@@ -95,7 +88,7 @@ class TerminalPlayer {
     int status = Play();
     // --save keeps the game as the player left it.
     if (!SaveAtEnd(session_, host_, options_)) status = 1;
-    ReportNewErrors(host_, reported_, err_, kErrorPrefix);
+    ReportNewErrors(host_, reported_, err_, Say(Message::kErrorPrefix, language()));
     return WriteTranscriptFile(options_, transcript_, host_, err_) ? status : 1;
   }
 
@@ -106,14 +99,14 @@ class TerminalPlayer {
     // A quest that cannot be loaded has told why, and there is nothing to
     // show or to play: not even the pane's empty text.
     if (!host_.Errors().empty() && LiveLinks(host_).empty() && host_.Story().size() == empty_pane) {
-      ReportNewErrors(host_, reported_, err_, kErrorPrefix);
+      ReportNewErrors(host_, reported_, err_, Say(Message::kErrorPrefix, language()));
       return 1;
     }
     if (!ShowEvent() && !host_.Errors().empty()) return 1;
     // A story without a choice from its start is over at once; one the
     // player's moves ended waits for an undo, a restart or q.
     if (LiveLinks(host_).empty()) {
-      out_ << kTheEnd;
+      out_ << Say(Message::kTheEnd, language());
       return host_.Errors().empty() ? 0 : 1;
     }
     for (;;) {
@@ -129,10 +122,10 @@ class TerminalPlayer {
       Do(command);
       if (LiveLinks(host_).empty() && !(was_over && command.empty())) {
         if (!session_.CanUndo()) {
-          out_ << kTheEnd;
+          out_ << Say(Message::kTheEnd, language());
           break;
         }
-        out_ << kTheEndForNow;
+        out_ << Say(Message::kTheEndForNow, language());
       }
     }
     return host_.Errors().empty() ? 0 : 1;
@@ -144,7 +137,7 @@ class TerminalPlayer {
     host_.printer().PrintNew(host_, out_);
     host_.printer().EndLine(out_);
     out_ << std::flush;
-    ReportNewErrors(host_, reported_, err_, kErrorPrefix);
+    ReportNewErrors(host_, reported_, err_, Say(Message::kErrorPrefix, language()));
     return !LiveLinks(host_).empty();
   }
 
@@ -152,10 +145,10 @@ class TerminalPlayer {
     if (command.empty()) return;
     if (command == "i") return ShowInventory();
     if (command == "help") {
-      out_ << HelpText() << SessionCommandsHelp();
+      out_ << Say(Message::kPlayerHelp, language()) << Say(Message::kSessionHelp, language());
       return;
     }
-    switch (RunSessionCommand(session_, command, out_)) {
+    switch (RunSessionCommand(session_, command, out_, language())) {
       case SessionCommand::kNone:
         break;
       case SessionCommand::kDone:
@@ -177,7 +170,7 @@ class TerminalPlayer {
       ShowEvent();
       return;
     }
-    out_ << "Нет выбора «" << EchoText(command) << "». Введите номер ссылки, i, help или q.\n";
+    out_ << Say(Message::kNoSuchChoice, language(), {EchoText(command)});
   }
 
   bool IsLive(std::size_t number) {
@@ -189,12 +182,14 @@ class TerminalPlayer {
   void ShowInventory() {
     const auto& lines = host_.InventoryLines();
     if (lines.empty()) {
-      out_ << "Инвентарь пуст.\n";
+      out_ << Say(Message::kInventoryEmpty, language());
       return;
     }
-    out_ << "Инвентарь:\n";
+    out_ << Say(Message::kInventoryHeading, language());
     for (const std::string& line : lines) out_ << "  " << TerminalText(line) << "\n";
   }
+
+  Language language() const { return options_.language; }
 
   const CliOptions& options_;
   std::istream& in_;

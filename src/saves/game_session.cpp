@@ -207,6 +207,12 @@ std::string GameSession::RestoreText(std::string_view text, const std::string& n
   SaveFile save;
   std::string error;
   if (!DecodeSave(text, name, save, error)) return error;
+  for (const std::vector<Snapshot>* steps : {&save.undo, &save.redo})
+    for (const Snapshot& step : *steps)
+      if (const std::string why = host_.CannotShow(step.host); !why.empty())
+        return name + ": " + why;
+  if (const std::string why = host_.CannotShow(save.state.host); !why.empty())
+    return name + ": " + why;
   Put(save.state);
   undo_.Assign(std::move(save.undo));
   redo_.Assign(std::move(save.redo));

@@ -20,6 +20,7 @@
 #include "window/main_menu.h"
 #include "window/qt_host.h"
 #include "window/save_actions.h"
+#include "window/story_notice.h"
 #include "window/text_export.h"
 #include "window/window_settings.h"
 
@@ -40,6 +41,8 @@ class TForm1 : public QWidget {
   LogPane* Memo1;
   QListWidget* ListBox1;
   QLabel* Label1;
+  // The window's own notices over the story.
+  StoryNotice* Notice;
 
   void FormCreate();
   void Button3Click();
@@ -100,6 +103,8 @@ class TForm1 : public QWidget {
   void QuestRestored(bool stepped);
   void AfterOutermostRun();
   void FitOuterSize();
+  // After the geometry was restored: false when it is on no screen.
+  bool KeepOnAScreen();
   // Places the controls for the client area's size: as laid out at the
   // window's created size, the story pane and the log pane growing with it.
   void Relayout();
@@ -107,8 +112,14 @@ class TForm1 : public QWidget {
   void ApplyZoom();
   // With prune, files that are gone are dropped, each with a note in the log.
   void RebuildRecentMenu(bool prune);
+  // Файл → Примеры: the example quests, each opened as from the open dialog.
+  void BuildExamplesMenu();
   void SaveSettings();
   void NoteInLog(const QString& text);
+  // A file the window writes by itself failed (or was written): the first
+  // failure in a row shows a notice and puts the reason in the log pane,
+  // once no run is in progress.
+  void NoteWrite(bool& failing, const QString& error, const QString& notice);
 
   std::string quest_file_;
   QString settings_file_;
@@ -126,7 +137,9 @@ class TForm1 : public QWidget {
   bool sized_ = false;
   bool closing_ = false;
   bool applying_palette_ = false;
-  bool restart_pending_ = false;  // asked for during a run: done once it stopped
+  bool restart_pending_ = false;   // asked for during a run: done once it stopped
+  bool settings_failing_ = false;  // the last settings write failed
+  bool autosave_failing_ = false;  // and the last autosave
 };
 
 }  // namespace beresta

@@ -251,6 +251,7 @@ QList<QRectF> TLinksRichEdit::CaptionBoxes(const TLink& link) const {
 }
 
 bool TLinksRichEdit::focusNextPrevChild(bool next) {
+  if (hasFocus() && KeysChoose && !KeysChoose()) return true;
   const std::vector<std::size_t> choices = Choices();
   if (hasFocus() && !choices.empty()) {
     const int marked = MarkedLink();
@@ -279,7 +280,7 @@ void TLinksRichEdit::keyPressEvent(QKeyEvent* event) {
   Flush();
   const int marked = MarkedLink();
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && marked >= 0) {
-    ChooseLink(static_cast<std::size_t>(marked));
+    if (!KeysChoose || KeysChoose()) ChooseLink(static_cast<std::size_t>(marked));
     return;
   }
   QPlainTextEdit::keyPressEvent(event);

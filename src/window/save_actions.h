@@ -52,6 +52,8 @@ class SaveActions : public QObject {
   void SetAutosave(bool on);
   // Called when the player toggles the menu item, for the window's settings.
   std::function<void(bool on)> autosave_toggled;
+  // After every autosave write: the reason it failed, or empty.
+  std::function<void(const QString& error)> autosave_written;
 
   // Asks for a file name: for a save when `saving`, else for a save to
   // open; empty when cancelled. Tests answer in place of the dialog.

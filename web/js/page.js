@@ -335,16 +335,18 @@ async function openFile(file) {
   }
 }
 
-// The demo: beside the page, or inside it when the page is one file.
-function demoBytes() {
-  const inline = globalThis.berestaInline?.demo;
+// The quests the page offers (the demo, the examples): beside the page, or
+// inside it when the page is one file.
+function inlineQuest(address) {
+  const inline = globalThis.berestaInline?.quests?.[address];
   return inline ? Uint8Array.from(atob(inline), (c) => c.charCodeAt(0)) : null;
 }
 
 async function openUrl(address) {
   let url = null;
   try {
-    if (address === 'demo.qst' && demoBytes()) return openQuest(demoBytes(), 'demo.qst');
+    const inline = inlineQuest(address);
+    if (inline) return openQuest(inline, address.split('/').pop());
     url = questAddress(address, location.href);
     if (!url) throw new Error(say('address-refused'));
     const response = await fetch(url);
@@ -477,6 +479,7 @@ async function serviceWorker() {
 try {
   if (typeof globalThis.createBeresta !== 'function') throw new Error('beresta.js did not load');
   await player.start();
+  $('version').textContent = `beresta ${player.about.version}`;
   serviceWorker();
   const quest = new URLSearchParams(location.search).get('quest');
   if (quest) {

@@ -18,6 +18,9 @@ struct PauseCase {
   long double bound;
   int ticks;
 };
+void PrintTo(const PauseCase& c, std::ostream* os) {
+  *os << "from " << static_cast<double>(c.from) << " to " << static_cast<double>(c.bound);
+}
 
 class CountPauseTest : public ::testing::TestWithParam<PauseCase> {};
 
@@ -30,14 +33,14 @@ TEST_P(CountPauseTest, EndsAndTicksAsCounted) {
 const long double kStuck = std::ldexp(1.0L, std::numeric_limits<long double>::digits);
 constexpr long double kTickSpan = static_cast<long double>(limits::kPauseTickSteps) * 0.0001L;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CountPauseTest,
-    ::testing::Values(PauseCase{0, 0, 0}, PauseCase{0, -5, 0}, PauseCase{0, 1, 0},
-                      PauseCase{0, kTickSpan * 3.5L, 3},
-                      // A step of 0.0001 no longer changes a counter this large
-                      // (its last digit is worth 2): the pause ends instead of
-                      // counting for ever.
-                      PauseCase{kStuck, kStuck * 10, 0}, PauseCase{kStuck, 1e300L, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, CountPauseTest,
+                         ::testing::Values(PauseCase{0, 0, 0}, PauseCase{0, -5, 0},
+                                           PauseCase{0, 1, 0}, PauseCase{0, kTickSpan * 3.5L, 3},
+                                           // A step of 0.0001 no longer changes a counter this
+                                           // large (its last digit is worth 2): the pause ends
+                                           // instead of counting for ever.
+                                           PauseCase{kStuck, kStuck * 10, 0},
+                                           PauseCase{kStuck, 1e300L, 0}));
 
 // A window that is closed during a long pause ends the run from its tick.
 class ClosingHost : public HeadlessHost {
