@@ -68,9 +68,17 @@ test('quest bytes are read as Windows-1251, or as UTF-8 by its marks', async (t)
       line: 'Привет, ёж', note: null },
     { name: 'UTF-8 without a mark', bytes: Buffer.from(quest), line: 'Привет, ёж', note: null },
     { name: 'plain ASCII', bytes: Buffer.from(':start\npln hello\nend\n'), line: 'hello', note: null },
-    { name: 'UTF-8 with characters Windows-1251 lacks',
-      bytes: Buffer.from(':start\npln Ω и 😀 и Ω\nend\n'), line: '? и ? и ?',
+    { name: 'UTF-8 with a mark and characters Windows-1251 lacks',
+      bytes: Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(':start\npln Ω и 😀 и Ω\nend\n')]),
+      line: '? и ? и ?',
       note: 'Квест в UTF-8 переведён в Windows-1251; символов, заменённых на «?»: 3' },
+    // Without a mark, a text that would lose characters is Windows-1251; so
+    // is one valid as UTF-8 by accident («Я…» is the bytes DF 85).
+    { name: 'UTF-8 without a mark, with characters Windows-1251 lacks',
+      bytes: Buffer.from(':start\npln и Ω\nend\n'), line: 'Рё О©', note: null },
+    { name: 'Windows-1251 that is valid UTF-8 by accident',
+      bytes: Buffer.from([...Buffer.from(':start\npln '), 0xdf, 0x85, ...Buffer.from('\nend\n')]),
+      line: 'Я…', note: null },
     // Byte pairs that look like UTF-8 but are not: an overlong form and an
     // encoded surrogate; such a file is Windows-1251 as it stands.
     { name: 'an overlong sequence', bytes: Buffer.from([...Buffer.from(':start\npln a'), 0xc0, 0xaf,
