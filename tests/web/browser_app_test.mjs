@@ -140,6 +140,8 @@ test('a reload comes back to a quest opened with the file picker, to go on or st
   await page.waitForFunction(() => globalThis.beresta?.player?.module);
   await page.setInputFiles('#file-input', { name: 'walk.qst', mimeType: 'text/plain',
     buffer: Buffer.from(quest) });
+  // The file is read before the quest opens: its choice shows once it has.
+  await page.waitForSelector('#story a.choice');
   await settle(page);
   await page.keyboard.press('1');
   await settle(page);
