@@ -41,12 +41,13 @@ case "${1:-}" in
     # browser's limit is tested with the page's host), and so are those that
     # make a FIFO and a socket or hold a file locked, which the web build's
     # file system has not, and the undo budget's, whose budget is measured in
-    # the desktop's 64-bit
-    # structures against the story's bytes, and the differential run of the
+    # the desktop's 64-bit structures against the story's bytes, the differential run of the
     # fixture quests, some of which nest to the desktop's depth (the page's
-    # host plays every fixture in the node tests).
+    # host plays every fixture in the node tests), and the huge pause's,
+    # whose step stops counting near 2.3e15 in the desktop's 80-bit long
+    # double but far later in the web build's 128-bit one.
     node build-web/beresta-unit-tests.js --gtest_brief=1 \
-      --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo:*DeepNesting*:LoaderTest.NoRegularFileFailsAtOnce:AtomicFileTest.ReadingRefusesFoldersMissingAndOversizedFiles:AtomicFileTest.WhatIsNoRegularFileIsRefusedUntouched:AtomicFileTest.TemporaryFilesAKilledWriteLeftGoAtTheNextWrite:SessionTest.TheOldestStepsGoWhenTheBudgetIsSpentAndTheScriptIsShared:FastPathsTest.FixtureQuestsPlayAsThePlainRulesPlayThem'
+      --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo:*DeepNesting*:LoaderTest.NoRegularFileFailsAtOnce:AtomicFileTest.ReadingRefusesFoldersMissingAndOversizedFiles:AtomicFileTest.WhatIsNoRegularFileIsRefusedUntouched:AtomicFileTest.TemporaryFilesAKilledWriteLeftGoAtTheNextWrite:SessionTest.TheOldestStepsGoWhenTheBudgetIsSpentAndTheScriptIsShared:FastPathsTest.FixtureQuestsPlayAsThePlainRulesPlayThem:PauseStepsTest.AHugePauseIsCountedAtOnceAndStopsWhereStepsNoLongerCount'
     cd tests/web
     # playwright-core only: it drives the system's Chromium and downloads no
     # browser of its own. Installed again only when the lock file changed.
