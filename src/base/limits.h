@@ -73,4 +73,9 @@ inline constexpr std::size_t kUndoSteps = 1000;
 inline constexpr std::size_t kUndoBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kSavedHistoryBytes = std::size_t{16} << 20;
 
+// The window shows screen readers the live choices as link objects, one
+// widget each; a quest that offers thousands at once gets the last ones
+// (the newest turn's) only, so that the window stays quick to update.
+inline constexpr std::size_t kAccessibleChoiceLinks = 100;
+
 }  // namespace beresta::limits
