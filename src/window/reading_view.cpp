@@ -382,18 +382,22 @@ void ReadingView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ReadingView::mousePressEvent(QMouseEvent* event) {
+  Press(event, false);
+}
+
+void ReadingView::mouseDoubleClickEvent(QMouseEvent* event) {
+  Press(event, true);
+}
+
+void ReadingView::Press(QMouseEvent* event, bool double_click) {
   // As in the story pane: a press on a hot link is a click, anything else
   // may start a selection; the mouse-down handler sees every press.
   const bool on_link = FirstHotLink(story_->LinkList) >= 0;
   swallow_release_ = on_link;
-  if (!on_link) QTextEdit::mousePressEvent(event);
-  if (story_->OnMouseDown) story_->OnMouseDown(event->button(), event->position().toPoint());
-}
-
-void ReadingView::mouseDoubleClickEvent(QMouseEvent* event) {
-  const bool on_link = FirstHotLink(story_->LinkList) >= 0;
-  swallow_release_ = on_link;
-  if (!on_link) QTextEdit::mouseDoubleClickEvent(event);
+  if (!on_link && double_click)
+    QTextEdit::mouseDoubleClickEvent(event);
+  else if (!on_link)
+    QTextEdit::mousePressEvent(event);
   if (story_->OnMouseDown) story_->OnMouseDown(event->button(), event->position().toPoint());
 }
 

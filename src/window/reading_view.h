@@ -95,6 +95,7 @@ class ReadingView : public QTextEdit {
   // pane's text from there again.
   void RenderFrom(int story_position);
   void InsertSeparator(QTextCursor& cursor, const QString& caption);
+  void Press(QMouseEvent* event, bool double_click);
   void Hover(QPoint point);
   void ShowHover();
   void FitMargins();
