@@ -245,9 +245,27 @@ void ReadingView::Sync() {
     f.setAnchorHref(kChoiceScheme + QString::number(wanted[open.back()].link));
     return f;
   };
+  // A separator in the middle of a line (the story's lines begin with their
+  // break) stays open until the text behind it comes: its break then
+  // starts the turn's first line.
+  constexpr std::size_t kNone = SIZE_MAX;
+  std::size_t open_separator = kNone;  // its place in extras_
+  auto close_separator = [&](bool take_break) {
+    if (open_separator == kNone) return;
+    cursor.insertBlock(body_, plain_);
+    if (!take_break) ++extras_[open_separator].length;
+    open_separator = kNone;
+  };
   auto copy_to = [&](int to) {
-    if (to > at) cursor.insertText(text.mid(at - cut, to - at), format());
-    at = std::max(at, to);
+    if (to <= at) return;
+    QString piece = text.mid(at - cut, to - at);
+    const bool on_break = piece.front() == QChar(kBreak);
+    if (open_separator != kNone) {
+      close_separator(on_break);
+      if (on_break) piece.remove(0, 1);
+    }
+    if (!piece.isEmpty()) cursor.insertText(piece, format());
+    at = to;
   };
   for (const Event& event : events) {
     copy_to(event.at);
@@ -257,11 +275,14 @@ void ReadingView::Sync() {
       choice.to = cursor.position();
       shown_.push_back(choice);
     } else if (event.kind == 1) {
+      close_separator(false);
       const int before = cursor.position();
-      InsertSeparator(cursor, marks_[event.index].caption);
+      const bool open = InsertSeparator(cursor, marks_[event.index].caption);
       extras_.push_back({event.at, cursor.position() - before});
+      if (open) open_separator = extras_.size() - 1;
       ++marks_shown_;
     } else {
+      close_separator(false);
       choice.from = cursor.position();
       QTextCharFormat f = number_;
       f.setAnchorHref(kChoiceScheme + QString::number(choice.link));
@@ -282,14 +303,17 @@ void ReadingView::Sync() {
   if (OnChoicesChanged) OnChoicesChanged();
 }
 
-void ReadingView::InsertSeparator(QTextCursor& cursor, const QString& caption) {
-  if (cursor.atBlockStart())
+bool ReadingView::InsertSeparator(QTextCursor& cursor, const QString& caption) {
+  const bool at_start = cursor.atBlockStart();
+  if (at_start)
     cursor.setBlockFormat(separator_block_);
   else
     cursor.insertBlock(separator_block_, separator_);
   turn_start_ = cursor.block().position();
   cursor.insertText(QStringLiteral("· %1 ·").arg(caption), separator_);
+  if (!at_start) return true;
   cursor.insertBlock(body_, plain_);
+  return false;
 }
 
 int ReadingView::ViewPosition(int story_position) const {

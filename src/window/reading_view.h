@@ -94,7 +94,8 @@ class ReadingView : public QTextEdit {
   // Drops this document from a story pane position on and draws the story
   // pane's text from there again.
   void RenderFrom(int story_position);
-  void InsertSeparator(QTextCursor& cursor, const QString& caption);
+  // True when the separator's line is left open for the text behind it.
+  bool InsertSeparator(QTextCursor& cursor, const QString& caption);
   void Press(QMouseEvent* event, bool double_click);
   void Hover(QPoint point);
   void ShowHover();

@@ -126,7 +126,49 @@ class ReadingViewTest : public QObject {
     QVERIFY(!shown.contains("2. Направо"));
     QVERIFY(shown.contains(QChar(QChar::ParagraphSeparator) + QString("Направо") +
                            QChar(QChar::ParagraphSeparator)));
-    QVERIFY(shown.indexOf("Направо река.") > shown.indexOf("· Направо ·"));
+    // The turn's first line right under the separator, no empty line
+    // between.
+    const QChar brk(QChar::ParagraphSeparator);
+    QVERIFY(shown.contains("· Направо ·" + QString(brk) + "Направо река." + brk + "1. Назад"));
+  }
+
+  // Whether the story's last line has its break yet or not, the turn's first
+  // line stands right under the separator.
+  void separatorStandsAboveTheTurn_data() {
+    QTest::addColumn<QStringList>("quest");
+    QTest::newRow("last line open")
+        << QStringList{":a", "pln Начало", "btn b, Дальше", "end", ":b", "pln Конец", "end"};
+    QTest::newRow("last line ended by an empty pln")
+        << QStringList{":a", "pln Начало", "btn b, Дальше", "pln", "end", ":b", "pln Конец", "end"};
+    QTest::newRow("text printed on the same line")
+        << QStringList{":a", "pln Начало", "btn b, Дальше", "end", ":b", "p  и конец", "end"};
+  }
+  void separatorStandsAboveTheTurn() {
+    QFETCH(QStringList, quest);
+    Window w;
+    WriteQuest("test.qst", quest);
+    w.form.SetReadingView(true);
+    w.Load();
+    ReadingView& view = *w.form.Reading();
+    QTRY_COMPARE(view.Choices().size(), std::size_t{1});
+    const QPoint point = view.PointOfChoice(view.Choices()[0]);
+    // From elsewhere: a move to where the last case left the mouse is none.
+    QTest::mouseMove(view.viewport(), QPoint(1, 1));
+    QTest::mouseMove(view.viewport(), point);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTRY_VERIFY(w.Story().contains("онец"));
+    QTRY_VERIFY2(view.ShownText().contains("· Дальше ·"), qPrintable(view.ShownText()));
+    view.Sync();
+    const QString shown = view.ShownText();
+    const QString brk(QChar(QChar::ParagraphSeparator));
+    const qsizetype sep = shown.indexOf("· Дальше ·");
+    QVERIFY2(shown.mid(sep).startsWith("· Дальше ·" + brk) &&
+                 !shown.mid(sep).startsWith("· Дальше ·" + brk + brk),
+             qPrintable(shown));
+    // The text behind it is the story's own.
+    const QString story = w.Story();
+    const QString after = story.mid(story.lastIndexOf("Дальше") + 6).trimmed();
+    QVERIFY2(shown.mid(sep).contains(after), qPrintable(shown + " / " + after));
   }
 
   // The same moves in both views leave the same game: story text, bold,
