@@ -21,9 +21,12 @@
 #include "window/log_pane.h"
 #include "window/main_menu.h"
 #include "window/qt_host.h"
+#include "window/quest_reload.h"
 #include "window/reading_view.h"
 #include "window/save_actions.h"
+#include "window/story_notice.h"
 #include "window/text_export.h"
+#include "window/variables_view.h"
 #include "window/welcome_page.h"
 #include "window/window_settings.h"
 
@@ -44,6 +47,8 @@ class TForm1 : public QWidget {
   LogPane* Memo1;
   QListWidget* ListBox1;
   QLabel* Label1;
+  // The window's own notices over the story.
+  StoryNotice* Notice;
 
   void FormCreate();
   void Button3Click();
@@ -54,6 +59,8 @@ class TForm1 : public QWidget {
   MainMenu& menu() { return *menu_; }
   GameSession& session() { return *session_; }
   SaveActions& saves() { return *saves_; }
+  QuestReload& reload() { return *reload_; }
+  VariablesView& variables_view() { return *variables_view_; }
   TextExport& text_export() { return *text_export_; }
   // Continues the load button's quest from its autosave, if it has one.
   bool ContinueFromAutosave() { return saves_->ContinueFromAutosave(quest_file_); }
@@ -126,6 +133,8 @@ class TForm1 : public QWidget {
   void QuestRestored(bool stepped);
   void AfterOutermostRun();
   void FitOuterSize();
+  // After the geometry was restored: false when it is on no screen.
+  bool KeepOnAScreen();
   // Places the controls for the client area's size: as laid out at the
   // window's created size, the story pane and the log pane growing with it.
   void Relayout();
@@ -133,8 +142,14 @@ class TForm1 : public QWidget {
   void ApplyZoom();
   // With prune, files that are gone are dropped, each with a note in the log.
   void RebuildRecentMenu(bool prune);
+  // Файл → Примеры: the example quests, each opened as from the open dialog.
+  void BuildExamplesMenu();
   void SaveSettings();
   void NoteInLog(const QString& text);
+  // A file the window writes by itself failed (or was written): the first
+  // failure in a row shows a notice and puts the reason in the log pane,
+  // once no run is in progress.
+  void NoteWrite(bool& failing, const QString& error, const QString& notice);
   void BuildReadingView();
   void ApplyReadingStyle();
   void ApplyTheme();
@@ -161,13 +176,17 @@ class TForm1 : public QWidget {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<GameSession> session_;
   SaveActions* saves_ = nullptr;
+  QuestReload* reload_ = nullptr;
+  VariablesView* variables_view_ = nullptr;
   TextExport* text_export_ = nullptr;
   QSize reference_client_;  // the client area's size as the window is created
   int run_depth_ = 0;
   bool sized_ = false;
   bool closing_ = false;
   bool applying_palette_ = false;
-  bool restart_pending_ = false;  // asked for during a run: done once it stopped
+  bool restart_pending_ = false;   // asked for during a run: done once it stopped
+  bool settings_failing_ = false;  // the last settings write failed
+  bool autosave_failing_ = false;  // and the last autosave
   ReadingView* reading_ = nullptr;
   std::vector<ChoiceLink*> choice_links_;
   int announced_ = 0;  // the story pane's position up to which it was told

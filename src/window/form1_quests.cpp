@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include "window/examples.h"
 #include "window/form1.h"
 
 namespace beresta {
@@ -107,8 +108,25 @@ void TForm1::RebuildRecentMenu(bool prune) {
   if (kept.isEmpty()) recent->addAction(QStringLiteral("(пусто)"))->setEnabled(false);
 }
 
+void TForm1::BuildExamplesMenu() {
+  const QList<ExampleQuest> examples = ListExamples(ExamplesFolder());
+  for (const ExampleQuest& example : examples) {
+    QAction* item = menu_->examples->addAction(example.title);
+    item->setToolTip(example.path);
+    item->setData(example.path);
+    const QString path = example.path;
+    connect(item, &QAction::triggered, this, [this, path] { OpenQuest(path); });
+  }
+  if (examples.isEmpty()) menu_->examples->addAction(QStringLiteral("(нет)"))->setEnabled(false);
+}
+
 void TForm1::SaveSettings() {
-  SaveWindowSettings(settings_file_, settings_);
+  const bool written = SaveWindowSettings(settings_file_, settings_);
+  NoteWrite(
+      settings_failing_,
+      written ? QString() : QStringLiteral("cannot write the settings to %1").arg(settings_file_),
+      QStringLiteral("Настройки не записаны: они не сохранятся до следующего запуска. "
+                     "Причина — в журнале."));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

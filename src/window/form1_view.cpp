@@ -1,28 +1,80 @@
 // The main window's looks: its size and the controls' places as it grows,
 // the system's palette, zoom and the log pane shown or hidden.
 #include <QApplication>
+#include <QDataStream>
+#include <QScreen>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 #include "window/form1.h"
 #include "window/form1_layout.h"
 
 namespace beresta {
+namespace {
+
+// The frame a saved geometry names, before Qt's restoring moves it; the
+// form is QWidget::saveGeometry's: a magic number, two version numbers and
+// the frame first.
+std::optional<QRect> SavedFrame(const QByteArray& geometry) {
+  QDataStream in(geometry);
+  in.setVersion(QDataStream::Qt_4_0);
+  quint32 magic = 0;
+  quint16 major = 0, minor = 0;
+  QRect frame;
+  in >> magic >> major >> minor >> frame;
+  if (in.status() != QDataStream::Ok || magic != 0x1D9D0CB || !frame.isValid()) return std::nullopt;
+  return frame;
+}
+
+// The screen that shows most of a frame; none when no screen shows any.
+const QScreen* ScreenShowing(const QRect& frame) {
+  const QScreen* on = nullptr;
+  qint64 shown = 0;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect common = screen->availableGeometry().intersected(frame);
+    const qint64 area = qint64{common.width()} * common.height();
+    if (!common.isEmpty() && area > shown) {
+      shown = area;
+      on = screen;
+    }
+  }
+  return on;
+}
+
+}  // namespace
 
 void TForm1::FitOuterSize() {
   // The layout gives the outer size; the frame is known only once shown.
   sized_ = true;
   const QSize frame = frameGeometry().size() - size();
   reference_client_ = kFormFrame.size() - frame;
-  if (!settings_.geometry.isEmpty() && restoreGeometry(settings_.geometry)) {
+  const std::optional<QRect> saved = SavedFrame(settings_.geometry);
+  if (saved && ScreenShowing(*saved) && restoreGeometry(settings_.geometry) && KeepOnAScreen()) {
     Relayout();
     return;
   }
   resize(reference_client_ + QSize(0, menu_->bar->sizeHint().height()));
   move(kFormFrame.topLeft());
   Relayout();
+}
+
+bool TForm1::KeepOnAScreen() {
+  // A damaged or stale geometry may be huge (its backing store with it) or
+  // lie where no screen is now: cut to the screen that shows most of it, or
+  // the laid-out place when none shows any.
+  const QRect frame = frameGeometry();
+  const QScreen* on = ScreenShowing(frame);
+  if (!on) return false;
+  const QRect room = on->availableGeometry();
+  const QSize edges = frame.size() - size();
+  resize(size().boundedTo(room.size() - edges).expandedTo(minimumSizeHint()));
+  const QSize outer = size() + edges;
+  move(std::clamp(frame.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())),
+       std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+  return true;
 }
 
 void TForm1::Relayout() {

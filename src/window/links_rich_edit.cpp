@@ -268,6 +268,7 @@ bool TLinksRichEdit::StepMark(bool next) {
 }
 
 bool TLinksRichEdit::focusNextPrevChild(bool next) {
+  if (hasFocus() && KeysChoose && !KeysChoose()) return true;
   if (hasFocus() && StepMark(next)) return true;
   MarkLink(-1);
   return QPlainTextEdit::focusNextPrevChild(next);
@@ -285,7 +286,7 @@ void TLinksRichEdit::keyPressEvent(QKeyEvent* event) {
   Flush();
   const int marked = MarkedLink();
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && marked >= 0) {
-    ChooseLink(static_cast<std::size_t>(marked));
+    if (!KeysChoose || KeysChoose()) ChooseLink(static_cast<std::size_t>(marked));
     return;
   }
   QPlainTextEdit::keyPressEvent(event);

@@ -178,6 +178,7 @@ bool SaveActions::ContinueFromAutosave(const std::string& quest_file) {
   }
   host_.FlushLog();
   if (restored_) restored_(false);
+  if (autosave_restored) autosave_restored(quest_file);
   return true;
 }
 
@@ -201,10 +202,15 @@ void SaveActions::Changed() {
 
 void SaveActions::WriteAutosave() {
   if (!autosave_ || session_.quest_file().empty()) return;
-  if (!QDir().mkpath(AutosaveFolder())) return;
-  // A failed autosave must not stop the game; the player's own saves report
-  // their errors.
-  session_.SaveToFile(Local(AutosavePath(session_.quest_file())));
+  // A failed autosave must not stop the game, nor ask at every event as the
+  // player's own saves do: the window is told, and says so once.
+  QString error;
+  if (!QDir().mkpath(AutosaveFolder()))
+    error = QStringLiteral("cannot make the folder %1").arg(AutosaveFolder());
+  else
+    error = QString::fromLocal8Bit(
+        session_.SaveToFile(Local(AutosavePath(session_.quest_file()))).c_str());
+  if (autosave_written) autosave_written(error);
 }
 
 void SaveActions::UpdateItems() {

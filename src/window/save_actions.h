@@ -59,8 +59,13 @@ class SaveActions : public QObject {
   bool AutosaveOn() const { return autosave_; }
   // Turns autosaving on or off for this window (the menu item follows).
   void SetAutosave(bool on);
+  // Called after an autosave was continued from, with its quest file (the
+  // window asks what to do when the file has changed since).
+  std::function<void(const std::string& quest_file)> autosave_restored;
   // Called when the player toggles the menu item, for the window's settings.
   std::function<void(bool on)> autosave_toggled;
+  // After every autosave write: the reason it failed, or empty.
+  std::function<void(const QString& error)> autosave_written;
 
   // Asks for a file name: for a save when `saving` (offered a name of the
   // quest and the time in the quest's saves folder; ".bsave" is added),

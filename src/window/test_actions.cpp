@@ -111,14 +111,15 @@ bool Measure(TForm1& form, const QString& action) {
 
 // Waits for the window to be idle, then goes on with the rest one step
 // later. The timers run from inside a run's message processing too.
-void WhenIdle(QPointer<TForm1> form, QStringList rest, int step_ms) {
-  QTimer::singleShot(step_ms / 10 + 1, form, [form, rest, step_ms] {
+void WhenIdle(QPointer<TForm1> form, QStringList rest, int step_ms, ActionSeen seen) {
+  QTimer::singleShot(step_ms / 10 + 1, form, [form, rest, step_ms, seen] {
     if (!form) return;
     if (form->RunDepth() > 0) {
-      WhenIdle(form, rest, step_ms);
+      if (seen) seen(QStringLiteral("idle: waiting"), form->RunDepth());
+      WhenIdle(form, rest, step_ms, seen);
       return;
     }
-    RunTestActions(*form, rest, step_ms);
+    RunTestActions(*form, rest, step_ms, seen);
   });
 }
 
@@ -193,20 +194,21 @@ bool RunTestAction(TForm1& form, const QString& action) {
   return false;
 }
 
-void RunTestActions(TForm1& form, const QStringList& actions, int step_ms) {
+void RunTestActions(TForm1& form, const QStringList& actions, int step_ms, ActionSeen seen) {
   if (actions.isEmpty()) return;
   QPointer<TForm1> target(&form);
   const QString action = actions.front().trimmed();
   const QStringList rest = actions.mid(1);
-  QTimer::singleShot(step_ms, &form, [target, action, rest, step_ms] {
+  QTimer::singleShot(step_ms, &form, [target, action, rest, step_ms, seen] {
     if (!target) return;
+    if (seen) seen(action, target->RunDepth());
     if (action == "idle") {
-      WhenIdle(target, rest, step_ms);
+      WhenIdle(target, rest, step_ms, seen);
       return;
     }
     // The next action's timer first: this one may run script that never
     // returns, and a timer does not fire again while its own handler runs.
-    RunTestActions(*target, rest, step_ms);
+    RunTestActions(*target, rest, step_ms, seen);
     if (!RunTestAction(*target, action))
       std::fprintf(stderr, "beresta: unknown test action \"%s\"\n",
                    action.toLocal8Bit().constData());

@@ -1,10 +1,15 @@
 #include "window/window_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QVariant>
+
+#include "base/limits.h"
+#include "host/atomic_file.h"
 
 namespace beresta {
 namespace {
@@ -16,6 +21,19 @@ bool ReadText(const QSettings& file, const char* key, QString& out) {
   if (value.typeId() != QMetaType::QString) return false;
   out = value.toString();
   return true;
+}
+
+std::string SystemPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+// QSettings reads and writes files by name, and would open a pipe or a
+// device, read a file of any size and replace a link or a device node with
+// a file of its own. So it works on a private copy in a temporary folder;
+// the real file is read and replaced by the player's own reader and writer,
+// which take regular files only.
+QString PrivateCopy(const QTemporaryDir& dir) {
+  return dir.filePath(QStringLiteral("settings.ini"));
 }
 
 bool ReadBool(const QSettings& file, const char* key, bool& out) {
@@ -48,8 +66,16 @@ QString SettingsPath() {
 
 WindowSettings LoadWindowSettings(const QString& path) {
   WindowSettings settings;
-  if (!QFileInfo(path).isFile()) return settings;
-  const QSettings file(path, QSettings::IniFormat);
+  std::string bytes;
+  if (!ReadWholeFile(SystemPath(path), limits::kSettingsFileBytes, bytes).empty()) return settings;
+  const QTemporaryDir dir;
+  QFile copy(PrivateCopy(dir));
+  if (!dir.isValid() || !copy.open(QIODevice::WriteOnly) ||
+      copy.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+          static_cast<qint64>(bytes.size()))
+    return settings;
+  copy.close();
+  const QSettings file(copy.fileName(), QSettings::IniFormat);
   if (file.status() != QSettings::NoError) return settings;
   QString text;
   if (ReadText(file, "zoom", text)) {
@@ -89,10 +115,9 @@ WindowSettings LoadWindowSettings(const QString& path) {
 
 bool SaveWindowSettings(const QString& path, const WindowSettings& settings) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSettings file(path, QSettings::IniFormat);
-  // Atomic: QSettings writes a temporary file and renames it over the old one.
-  file.setAtomicSyncRequired(true);
-  file.clear();
+  const QTemporaryDir dir;
+  if (!dir.isValid()) return false;
+  QSettings file(PrivateCopy(dir), QSettings::IniFormat);
   file.setValue(QStringLiteral("zoom"), QString::number(settings.zoom));
   file.setValue(QStringLiteral("log_shown"),
                 settings.log_shown ? QStringLiteral("true") : QStringLiteral("false"));
@@ -109,7 +134,11 @@ bool SaveWindowSettings(const QString& path, const WindowSettings& settings) {
   file.setValue(QStringLiteral("geometry"), settings.geometry);
   file.setValue(QStringLiteral("recent"), settings.recent);
   file.sync();
-  return file.status() == QSettings::NoError;
+  if (file.status() != QSettings::NoError) return false;
+  std::string bytes;
+  if (!ReadWholeFile(SystemPath(file.fileName()), limits::kSettingsFileBytes, bytes).empty())
+    return false;
+  return WriteFileAtomically(SystemPath(path), bytes).empty();
 }
 
 void AddRecent(WindowSettings& settings, const QString& path) {
