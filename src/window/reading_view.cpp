@@ -16,6 +16,7 @@
 #include "window/accessibility.h"
 #include "window/end_follower.h"
 #include "window/pane_text.h"
+#include "window/ui_text.h"
 
 namespace beresta {
 namespace {
@@ -46,7 +47,7 @@ ReadingView::ReadingView(TLinksRichEdit* story, Host& host, QWidget* parent)
   setAcceptDrops(false);
   viewport()->setAcceptDrops(false);
   viewport()->setMouseTracking(true);
-  setAccessibleName(QStringLiteral("История"));
+  setAccessibleName(Ui::tr("История"));
   // Text that leaves the story pane (a restore, a restart) is drawn anew;
   // text added to it, at the next sync.
   connect(story_->document(), &QTextDocument::contentsChange, this,
