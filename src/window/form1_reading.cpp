@@ -127,6 +127,14 @@ void TForm1::ShowReadingControls() {
   Memo1->setVisible(log);
   menu_->show_log->setChecked(log);
   client_->setMinimumSize(on ? kMinReadingClient : kMinClient);
+  // Notices stand over the story the reader sees.
+  QWidget* story = on ? static_cast<QWidget*>(reading_) : Memo2;
+  if (Notice->parentWidget() != story) {
+    const bool shown = Notice->isVisibleTo(Notice->parentWidget());
+    Notice->setParent(story);
+    story->installEventFilter(Notice);
+    if (shown) Notice->Show(Notice->text());
+  }
   UpdateChoiceLinks();
   reading_->SetActive(on);
   if (on) {

@@ -205,6 +205,19 @@ class ReadingViewTest : public QObject {
     QVERIFY(states[1].inventory == states[0].inventory);
   }
 
+  // A notice (a stopped run's) stands over the view the reader sees, and
+  // moves with the view.
+  void noticesStandOverTheShownStory() {
+    Reading w;
+    w.form.Notice->Show("Остановлено");
+    QCOMPARE(w.form.Notice->parentWidget(), static_cast<QWidget*>(w.form.Reading()));
+    QVERIFY(w.form.Notice->isVisible());
+    w.form.SetReadingView(false);
+    QCOMPARE(w.form.Notice->parentWidget(), static_cast<QWidget*>(w.form.Memo2));
+    QVERIFY(w.form.Notice->isVisible());
+    QCOMPARE(w.form.Notice->text(), QString("Остановлено"));
+  }
+
   void inventoryShowsCounts() {
     Reading w;
     w.Load();
