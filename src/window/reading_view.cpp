@@ -92,13 +92,13 @@ void ReadingView::ApplyStyle(const ReadingStyle& style, int zoom, const ReadingC
   separator_.setFontPointSize(font.pointSizeF() * 0.85);
   body_ = QTextBlockFormat();
   body_.setLineHeight(style.spacing, QTextBlockFormat::ProportionalHeight);
-  body_.setBottomMargin(em * 0.3);
+  body_.setBottomMargin(em * 0.15);
   separator_block_ = QTextBlockFormat();
   separator_block_.setAlignment(Qt::AlignHCenter);
   // The line spacing of the story lines leaves room below each; the
   // separator's own stays close to the turn it opens.
-  separator_block_.setTopMargin(em * 0.6);
-  separator_block_.setBottomMargin(em * 0.2);
+  separator_block_.setTopMargin(em * 0.7);
+  separator_block_.setBottomMargin(em * 0.45);
   reset_ = true;
   FitMargins();
   Sync();
@@ -278,9 +278,9 @@ void ReadingView::Sync() {
     } else if (event.kind == 1) {
       close_separator(false);
       const int before = cursor.position();
-      const bool open = InsertSeparator(cursor, marks_[event.index].caption);
+      const bool left_open = InsertSeparator(cursor, marks_[event.index].caption);
       extras_.push_back({event.at, cursor.position() - before});
-      if (open) open_separator = extras_.size() - 1;
+      if (left_open) open_separator = extras_.size() - 1;
       ++marks_shown_;
     } else {
       close_separator(false);
