@@ -123,4 +123,9 @@ inline constexpr std::uint32_t kRegexHeapKiB = 64 * 1024;
 // (the newest turn's) only, so that the window stays quick to update.
 inline constexpr std::size_t kAccessibleChoiceLinks = 100;
 
+// The reading view draws at most this many characters of the story's end
+// (a laid-out paragraph costs some sixty bytes a character); past it the
+// oldest half goes, and the classic view keeps the whole story.
+inline constexpr int kReadingViewChars = 1 << 18;
+
 }  // namespace beresta::limits

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -129,6 +130,13 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
 TForm1::~TForm1() {
   Memo2->OnMouseDown = nullptr;
   Memo2->KeysChoose = nullptr;
+  Memo2->OnMarked = nullptr;
+  // The controls go after this body: what they signal on their way out
+  // must not reach a window that is no longer one.
+  ListBox1->model()->disconnect(this);
+  Memo2->verticalScrollBar()->disconnect(this);
+  reading_->verticalScrollBar()->disconnect(this);
+  reading_->OnChoicesChanged = nullptr;
   Memo2->SetHost(nullptr);
 }
 

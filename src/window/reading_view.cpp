@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "base/limits.h"
 #include "host/hot_link.h"
 #include "window/accessibility.h"
 #include "window/end_follower.h"
@@ -52,7 +53,7 @@ ReadingView::ReadingView(TLinksRichEdit* story, Host& host, QWidget* parent)
   // text added to it, at the next sync.
   connect(story_->document(), &QTextDocument::contentsChange, this,
           [this](int, int removed, int added) {
-            if (removed > added) reset_ = true;
+            if (removed > added) reset_ = story_reset_ = true;
             if (sync_scheduled_) return;
             sync_scheduled_ = true;
             QTimer::singleShot(0, this, [this] {
@@ -131,14 +132,27 @@ void ReadingView::Restored(bool stepped) {
 
 void ReadingView::Reset() {
   reset_ = false;
+  if (story_reset_) base_ = 0;
+  story_reset_ = false;
   document()->clear();
   QTextCursor cursor(document());
   cursor.setBlockFormat(body_);
   cursor.setBlockCharFormat(plain_);
+  lead_ = 0;
+  if (base_ > 0) {
+    // The story's start is left to the classic view, which holds it all.
+    cursor.setBlockFormat(separator_block_);
+    cursor.insertText(Ui::tr("Начало истории — в классическом виде (Вид → Классический вид)"),
+                      separator_);
+    cursor.insertBlock(body_, plain_);
+    lead_ = cursor.position();
+  }
   extras_.clear();
   shown_.clear();
-  marks_shown_ = 0;
-  mirrored_ = 0;
+  marks_shown_ = static_cast<std::size_t>(
+      std::find_if(marks_.begin(), marks_.end(), [this](const Mark& m) { return m.at >= base_; }) -
+      marks_.begin());
+  mirrored_ = base_;
   turn_start_ = -1;
 }
 
@@ -155,8 +169,10 @@ std::vector<ReadingView::Choice> ReadingView::WantedChoices() const {
     choice.number = number;
     choice.story_from = ToQtPosition(doc, link.LinkStart);
     choice.story_to = ToQtPosition(doc, std::int64_t{link.LinkStart} + link.LinkLength - 1);
-    // Text not in the document yet: shown once it is.
+    // Text not in the document yet: shown once it is; text before the
+    // view's start is not shown.
     if (choice.story_from >= end || choice.story_to <= choice.story_from) continue;
+    if (choice.story_from < base_) continue;
     wanted.push_back(choice);
   }
   return wanted;
@@ -179,6 +195,15 @@ void ReadingView::Sync() {
   const QuietPanes quiet;
   if (reset_) Reset();
   const int end = story_->document()->characterCount() - 1;
+  if (end - base_ > limits::kReadingViewChars) {
+    // The oldest half goes, from a line's start where there is one near:
+    // the view is drawn anew once for every half of its bound the story
+    // grows, so its cost stays in proportion to the text.
+    const int from = end - limits::kReadingViewChars / 2;
+    const int line = story_->document()->findBlock(from).position();
+    base_ = line > base_ ? line : from;
+    Reset();
+  }
   std::vector<Choice> wanted = WantedChoices();
   // What is shown stays where it is as long as the choices shown are still
   // the first ones wanted; only text behind it is drawn then.
@@ -186,7 +211,7 @@ void ReadingView::Sync() {
   for (std::size_t i = 0; kept && i < shown_.size(); ++i)
     kept = shown_[i].link == wanted[i].link && shown_[i].number == wanted[i].number &&
            shown_[i].story_from == wanted[i].story_from && shown_[i].story_to == wanted[i].story_to;
-  int cut = mirrored_;
+  int cut = std::max(mirrored_, base_);
   if (!kept)
     for (const Choice& choice : shown_) cut = std::min(cut, choice.story_from);
   for (std::size_t i = kept ? shown_.size() : 0; i < wanted.size(); ++i)
@@ -318,7 +343,7 @@ bool ReadingView::InsertSeparator(QTextCursor& cursor, const QString& caption) {
 }
 
 int ReadingView::ViewPosition(int story_position) const {
-  int position = story_position;
+  int position = story_position - base_ + lead_;
   for (const Extra& extra : extras_) {
     if (extra.at >= story_position) break;
     position += extra.length;

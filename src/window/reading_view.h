@@ -115,6 +115,9 @@ class ReadingView : public QTextEdit {
   std::size_t marks_shown_ = 0;
   std::vector<Choice> shown_;
   int mirrored_ = 0;  // the story pane's positions shown so far
+  int base_ = 0;      // the story pane's position the view starts at
+  int lead_ = 0;      // this document's characters in front of it
+  bool story_reset_ = false;
   std::uint64_t epoch_ = 0;
   bool reset_ = true;
   bool active_ = false;

@@ -5,11 +5,13 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include "base/limits.h"
 #include "host/hot_link.h"
 #include "window/form1.h"
 #include "window/pane_text.h"
 #include "window/preferences_dialog.h"
 #include "window/reading_view.h"
+#include "window/ui_text.h"
 #include "window_fixture.h"
 
 using namespace beresta;
@@ -169,6 +171,36 @@ class ReadingViewTest : public QObject {
     const QString story = w.Story();
     const QString after = story.mid(story.lastIndexOf("Дальше") + 6).trimmed();
     QVERIFY2(shown.mid(sep).contains(after), qPrintable(shown + " / " + after));
+  }
+
+  // A story longer than the view's bound: the view keeps its end, from a
+  // line's start, and its choices, numbered and chosen as before.
+  void longStoryKeepsItsEnd() {
+    Window w;
+    WriteQuest("test.qst",
+               {":start", "i=0", ":loop", "i=i+1", "pln Строка #i$: " + QString(70, 'x'),
+                "if i=4500 then goto done", "goto loop", ":done", "btn start, Снова", "end"});
+    w.form.SetReadingView(true);
+    w.Load();
+    ReadingView& view = *w.form.Reading();
+    QTRY_COMPARE(view.Choices().size(), std::size_t{1});
+    const QString shown = view.ShownText();
+    QVERIFY(shown.size() <= limits::kReadingViewChars + 200);
+    QVERIFY(
+        shown.startsWith(Ui::tr("Начало истории — в классическом виде (Вид → Классический вид)")));
+    const QChar brk(QChar::ParagraphSeparator);
+    QVERIFY(shown.contains(brk + QString("Строка 4500: ")));
+    QVERIFY(!shown.contains(brk + QString("Строка 1: ")));
+    // Every line shown is whole: the view begins at a line's start.
+    QVERIFY(shown.section(brk, 1, 1).startsWith("Строка "));
+    QVERIFY(shown.endsWith("1. Снова"));
+    QTest::keyClick(&w.form, Qt::Key_1);
+    QTRY_VERIFY(w.Log().contains("proc common&goto start"));
+    // The story went on as long again: still bounded, its new end shown.
+    QTRY_VERIFY(w.form.RunDepth() == 0 && view.Choices().size() == 1);
+    view.Sync();
+    QVERIFY(view.ShownText().size() <= limits::kReadingViewChars + 200);
+    QVERIFY(view.ShownText().endsWith("1. Снова"));
   }
 
   // The same moves in both views leave the same game: story text, bold,

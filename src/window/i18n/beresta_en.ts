@@ -465,5 +465,9 @@ MIT licence. © the authors of Beresta.</translation>
         <source>Язык окна сменится при следующем запуске.</source>
         <translation>The window&apos;s language changes at the next start.</translation>
     </message>
+    <message>
+        <source>Начало истории — в классическом виде (Вид → Классический вид)</source>
+        <translation>The story&apos;s start is in the classic view (View → Classic view)</translation>
+    </message>
 </context>
 </TS>
