@@ -128,12 +128,13 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
 }
 
 TForm1::~TForm1() {
+  // The list's model empties itself as the children go, after this body:
+  // its signals must not reach a window that is no longer a TForm1.
+  ListBox1->model()->disconnect(this);
   Memo2->OnMouseDown = nullptr;
   Memo2->KeysChoose = nullptr;
   Memo2->OnMarked = nullptr;
-  // The controls go after this body: what they signal on their way out
-  // must not reach a window that is no longer one.
-  ListBox1->model()->disconnect(this);
+  // The same for the panes' scroll bars and the reading view.
   Memo2->verticalScrollBar()->disconnect(this);
   reading_->verticalScrollBar()->disconnect(this);
   reading_->OnChoicesChanged = nullptr;

@@ -295,18 +295,20 @@ void ReadingView::Sync() {
   };
   for (const Event& event : events) {
     copy_to(event.at);
-    Choice& choice = wanted[event.index];
-    if (event.kind == 0) {
-      open.erase(std::remove(open.begin(), open.end(), event.index), open.end());
-      choice.to = cursor.position();
-      shown_.push_back(choice);
-    } else if (event.kind == 1) {
+    if (event.kind == 1) {  // a separator: its index is a mark's
       close_separator(false);
       const int before = cursor.position();
       const bool left_open = InsertSeparator(cursor, marks_[event.index].caption);
       extras_.push_back({event.at, cursor.position() - before});
       if (left_open) open_separator = extras_.size() - 1;
       ++marks_shown_;
+      continue;
+    }
+    Choice& choice = wanted[event.index];
+    if (event.kind == 0) {
+      open.erase(std::remove(open.begin(), open.end(), event.index), open.end());
+      choice.to = cursor.position();
+      shown_.push_back(choice);
     } else {
       close_separator(false);
       choice.from = cursor.position();
