@@ -118,4 +118,14 @@ inline constexpr std::uint32_t kRegexMatchSteps = 10'000'000;
 inline constexpr std::uint32_t kRegexDepth = 100'000;
 inline constexpr std::uint32_t kRegexHeapKiB = 64 * 1024;
 
+// The window shows screen readers the live choices as link objects, one
+// widget each; a quest that offers thousands at once gets the last ones
+// (the newest turn's) only, so that the window stays quick to update.
+inline constexpr std::size_t kAccessibleChoiceLinks = 100;
+
+// The reading view draws at most this many characters of the story's end
+// (a laid-out paragraph costs some sixty bytes a character); past it the
+// oldest half goes, and the classic view keeps the whole story.
+inline constexpr int kReadingViewChars = 1 << 18;
+
 }  // namespace beresta::limits

@@ -29,8 +29,8 @@ struct Run {
 
   // Starts the window in the scratch directory with the given actions, one
   // every 300 ms.
-  void Start(const QString& actions, const QStringList& args = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  void Start(const QString& actions, const QStringList& args = {},
+             QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("BERESTA_TEST_ACTIONS", actions);
     env.insert("BERESTA_TEST_STEP_MS", "300");
@@ -130,6 +130,46 @@ class WindowProcessTest : public QObject {
     QVERIFY(!autosaves());
     run.Start("", {"quest.qst"});
     QTRY_VERIFY_WITH_TIMEOUT(autosaves(), 20000);
+  }
+
+  // The window's own words follow the system's language: Russian for ru
+  // locales, English otherwise, unless Вид → Язык chose one.
+  void menusFollowTheLanguage_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("menus");
+    const QString russian = "Файл|Правка|Вид|Справка", english = "File|Edit|View|Help";
+    QTest::newRow("en_US") << "en_US.UTF-8"
+                           << "" << english;
+    QTest::newRow("ru_RU") << "ru_RU.UTF-8"
+                           << "" << russian;
+    QTest::newRow("de_DE") << "de_DE.UTF-8"
+                           << "" << english;
+    QTest::newRow("C") << "C"
+                       << "" << english;
+    QTest::newRow("chosen over the system") << "ru_RU.UTF-8"
+                                            << "en" << english;
+    QTest::newRow("chosen Russian") << "en_US.UTF-8"
+                                    << "ru" << russian;
+  }
+  void menusFollowTheLanguage() {
+    QFETCH(QString, lang);
+    QFETCH(QString, setting);
+    QFETCH(QString, menus);
+    Run run;
+    if (!setting.isEmpty()) {
+      QFile file(qEnvironmentVariable("BERESTA_SETTINGS"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("[General]\nlanguage=" + setting.toUtf8() + "\n");
+    }
+    run.process.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) env.remove(name);
+    env.insert("LANG", lang);
+    run.Start("menus;close", {}, env);
+    QVERIFY(run.process.waitForFinished(20000));
+    const QString out = QString::fromUtf8(run.process.readAllStandardOutput());
+    QVERIFY2(out.contains("beresta: menus " + menus), qPrintable(out));
   }
 
   void usage_data() {
