@@ -18,6 +18,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "base/platform.h"
 #include "base/quest_error.h"
 #include "cli/coverage.h"
 #include "cli/link_choice.h"
@@ -354,10 +355,11 @@ class Explorer {
 
   std::string WalkthroughText(const std::string& title, const Found& f) const {
     std::error_code ec;
-    std::string text = "# Found by beresta-cli explore, seed " + std::to_string(options_.seed) +
-                       ".\n{quest} " +
-                       std::filesystem::absolute(options_.quest, ec).lexically_normal().string() +
-                       "\n* " + title + "\n";
+    std::string text =
+        "# Found by beresta-cli explore, seed " + std::to_string(options_.seed) + ".\n{quest} " +
+        platform::PathText(
+            std::filesystem::absolute(platform::FsPath(options_.quest), ec).lexically_normal()) +
+        "\n* " + title + "\n";
     for (const PathEvent& e : f.path) {
       for (const std::string& a : e.answers) text += ">{input} " + Cp1251ToUtf8(a) + "\n";
       if (e.choice) text += "> " + std::to_string(e.choice) + "\n";
@@ -375,10 +377,10 @@ class Explorer {
       const std::string walk = WalkthroughText(std::string(kind) + ": " + CheckText(what), f);
       if (!options_.out_dir.empty()) {
         const std::filesystem::path name =
-            std::filesystem::path(options_.out_dir) /
+            platform::FsPath(options_.out_dir) /
             (std::string(kind) + "-" + std::to_string(++file) + ".walk");
         if (WriteFile(name, walk, err)) {
-          out << "    written to " << name.string() << "\n";
+          out << "    written to " << platform::PathText(name) << "\n";
           continue;
         }
         ok = false;  // shown below instead, so that the finding is not lost
@@ -392,11 +394,16 @@ class Explorer {
 
   static bool WriteFile(const std::filesystem::path& name, const std::string& text,
                         std::ostream& err) {
+    // The folder's own failure is the reason: the write after it could only
+    // say that the folder is missing.
     std::error_code ec;
     std::filesystem::create_directories(name.parent_path(), ec);
-    const std::string error = WriteFileAtomically(name.string(), text);
+    const std::string error = ec ? "cannot make the folder " +
+                                       platform::PathText(name.parent_path()) + ": " + ec.message()
+                                 : WriteFileAtomically(platform::PathText(name), text);
     if (error.empty()) return true;
-    err << "beresta-cli explore: cannot write " << name.string() << ": " << error << "\n";
+    err << "beresta-cli explore: cannot write " << platform::PathText(name) << ": " << error
+        << "\n";
     return false;
   }
 

@@ -6,12 +6,15 @@
 #include <ostream>
 #include <sstream>
 
+#include "base/limits.h"
+#include "base/platform.h"
 #include "cli/coverage.h"
 #include "cli/link_choice.h"
 #include "cli/regex_search.h"
 #include "cli/story_printer.h"
 #include "cli/terminal_text.h"
 #include "cli/variable_lookup.h"
+#include "host/atomic_file.h"
 #include "host/cp1251.h"
 #include "host/quest_encoding.h"
 #include "runtime/engine.h"
@@ -300,7 +303,7 @@ class TestRun {
 
 Walkthrough ParseWalkthrough(const std::string& text, const std::string& path) {
   Walkthrough walk;
-  std::filesystem::path quest = std::filesystem::path(path).replace_extension(".qst");
+  std::filesystem::path quest = platform::FsPath(path).replace_extension(".qst");
   std::istringstream in(text);
   std::size_t number = 0;
   for (std::string raw; std::getline(in, raw);) {
@@ -309,7 +312,7 @@ Walkthrough ParseWalkthrough(const std::string& text, const std::string& path) {
     if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     if (TrimLeft(line).empty() || line.starts_with("#")) continue;
     if (line.starts_with("{quest}")) {
-      quest = std::filesystem::path(path).parent_path() / TrimLeft(line.substr(7));
+      quest = platform::FsPath(path).parent_path() / platform::FsPath(TrimLeft(line.substr(7)));
       continue;
     }
     if (line.starts_with("*")) {
@@ -324,7 +327,7 @@ Walkthrough ParseWalkthrough(const std::string& text, const std::string& path) {
     else
       walk.tests.back().steps.push_back(step);
   }
-  walk.quest = quest.string();
+  walk.quest = platform::PathText(quest);
   return walk;
 }
 
@@ -361,15 +364,14 @@ int RunTests(const std::vector<std::string>& all_args, std::ostream& out, std::o
   CoverageSet coverage;
   WalkReport total;
   for (const std::string& path : args) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      out << path << ": cannot read the file\n";
+    std::string text;
+    const std::string error = ReadWholeFile(path, limits::kWalkthroughFileBytes, text);
+    if (!error.empty()) {
+      out << path << ": cannot read the file: " << error << "\n";
       ++total.failed;
       continue;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const Walkthrough walk = ParseWalkthrough(text.str(), path);
+    const Walkthrough walk = ParseWalkthrough(text, path);
     for (const std::string& problem : walk.problems) out << path << ":" << problem << "\n";
     total.failed += walk.problems.size();
     QuestCoverage* quest_coverage = coverage_file ? coverage.For(walk.quest) : nullptr;

@@ -7,10 +7,12 @@ namespace beresta {
 HeadlessHost::HeadlessHost() = default;
 
 std::int32_t HeadlessHost::StoryAppendLine(const std::string& text) {
+  CheckStoryGrowth(static_cast<std::int64_t>(story_.size()), LineGrowth(text));
   return AppendPaneLine(story_, text);
 }
 
 void HeadlessHost::StoryAppend(const std::string& text) {
+  CheckStoryGrowth(static_cast<std::int64_t>(story_.size()), text.size());
   story_ += text;
 }
 

@@ -84,6 +84,9 @@ class Host {
     if (messages_due_ && !messages_due_->load(std::memory_order_relaxed)) return;
     ProcessMessages();
   }
+  // Whether PumpMessages does nothing now and until the host says otherwise:
+  // a caller may then skip the places it would make.
+  bool MessagesIdle() const { return messages_idle_; }
   // Called by the pause loop every few milliseconds of its steps, where no
   // message is processed; a window may end the run from here (close, Stop).
   virtual void PauseTick() {}
@@ -107,6 +110,9 @@ class Host {
   // only (host_state.h).
   virtual HostState CaptureState() = 0;
   virtual void RestoreState(const HostState& state) = 0;
+  // Why the host could not show a state (its story past what its widgets
+  // hold), or empty; asked before a saved game replaces anything.
+  virtual std::string CannotShow(const HostState&) const { return {}; }
 
  protected:
   // Says whether ProcessMessages does nothing (see PumpMessages). A plain

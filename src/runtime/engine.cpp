@@ -8,16 +8,21 @@
 
 namespace beresta {
 
-Engine::Engine(Host& host, int max_depth)
+Engine::Engine(Host& host, EngineOptions options)
     : host_(host),
-      max_depth_(max_depth),
+      max_depth_(options.max_depth),
+      fast_paths_(options.fast_paths),
       inventory_(variables_, host),
+      // Without a message host and a cutter, substitution and conditions cut
+      // every text anew through Tokenize: their plain twins.
       substitution_(
-          variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); }, &host_,
-          TokenizeText, CheckTokenizes),
+          variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); },
+          fast_paths_ ? &host_ : nullptr, fast_paths_ ? TokenizeFn(TokenizeText) : nullptr,
+          fast_paths_ ? CheckFn(CheckTokenizes) : nullptr),
       conditions_(
           variables_, inventory_, substitution_,
-          [this](std::string_view t, tokens& r) { Tokenize(t, r); }, &host_, TokenizeText) {}
+          [this](std::string_view t, tokens& r) { Tokenize(t, r); }, fast_paths_ ? &host_ : nullptr,
+          fast_paths_ ? TokenizeFn(TokenizeText) : nullptr) {}
 
 void Engine::RunEvent(const std::function<void()>& work) {
   // What an exception that no event caught (a tool's budget) left noted.
@@ -102,7 +107,10 @@ void Engine::Tokenize(std::string_view text, tokens& result) {
   // load swaps the script), so it is copied first.
   const std::string own(text);
   host_.PumpMessages();
-  TokenizeText(own, result);
+  if (fast_paths_)
+    TokenizeText(own, result);
+  else
+    TokenizeByReader(own, result);
 }
 
 void Engine::FollowLink(std::string target) {

@@ -67,11 +67,24 @@ struct RunResult {
   std::optional<std::size_t> jump;  // index of the line to go on from
 };
 
+// How an engine runs. Every fast path (kept compiled lines, substitution
+// plans and searches, condition parts, the label index, goto's stores in
+// place, the tokenizer's cut without its reader) has a plain twin that
+// follows the rule as it is written; with `fast_paths` off the engine takes
+// the plain twins only, so that a test can compare the two runs byte for
+// byte.
+struct EngineOptions {
+  int max_depth = limits::kNestingDepth;
+  bool fast_paths = true;
+};
+
 class Engine {
  public:
   static constexpr int kDefaultMaxDepth = limits::kNestingDepth;
 
-  explicit Engine(Host& host, int max_depth = kDefaultMaxDepth);
+  explicit Engine(Host& host, int max_depth = kDefaultMaxDepth)
+      : Engine(host, EngineOptions{max_depth, true}) {}
+  Engine(Host& host, EngineOptions options);
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -199,6 +212,10 @@ class Engine {
   bool CountVisitInPlace();
   // The line after the first label whose substituted name is the target.
   std::optional<std::size_t> FindLocation(const std::string& target);
+  // The plain twins of RunText's compiled form, CountVisit and the label
+  // search: the rules as they are written, every text cut anew.
+  void RunTextPlain(const std::string& text, RunResult& result);
+  void CountVisitPlain(const std::string& target);
   // The label search through the table from one label on.
   std::optional<std::size_t> FindLocationFrom(const std::string& target, std::size_t start);
 
@@ -218,6 +235,7 @@ class Engine {
 
   Host& host_;
   const int max_depth_;
+  const bool fast_paths_;
   Unwinding unwinding_;
   int event_depth_ = 0;
   EventRecord event_record_;
@@ -235,6 +253,8 @@ class Engine {
   // Beside each label, the lower-cased text its name substitutes to when it
   // holds no group (and so always substitutes to the same text).
   std::vector<std::optional<std::string>> room_keys_;
+  // Beside those, the message places such a name's substitution makes.
+  std::vector<int> room_messages_;
   LabelIndex label_index_;
   // Changes whenever the label table is replaced, so that a search can tell
   // that a click handled meanwhile reloaded it.
@@ -247,10 +267,11 @@ class Engine {
   // goto's bookkeeping stores to the same names again and again.
   VariableSlot previous_slot_, current_slot_, counter_slot_;
   // The last jump's text and its target; the last goto target and the name
-  // of its visit counter.
+  // of its visit counter. Each pair starts as the empty text and what it
+  // gives, so that the first key asked for is answered right too.
   std::string jump_text_, jump_target_;
-  std::string visit_target_, visit_counter_;
-  bool visit_target_plain_ = false;  // the target's text is not arithmetic
+  std::string visit_target_, visit_counter_ = "count_";
+  bool visit_target_plain_ = true;  // the target's text is not arithmetic
   InventoryStore inventory_;
   Substitution substitution_;
   Conditions conditions_;
@@ -259,6 +280,9 @@ class Engine {
 bool IsLabelLine(const tokens& line_tokens);
 // The key a label is found by when its name holds no group, else nothing.
 std::optional<std::string> FixedLabelKey(const std::string& name);
+// The message places of substituting a name without groups: its cut and one
+// for each of its tokens.
+int FixedLabelMessages(const std::string& name);
 std::string LabelName(const tokens& line_tokens);
 
 }  // namespace beresta

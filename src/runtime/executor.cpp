@@ -38,7 +38,7 @@ void Engine::RunButton(const tokens& args, RunResult&) {
 std::shared_ptr<const BranchForm> Engine::BranchStatements(
     const std::string& branch, std::shared_ptr<const BranchForm>& kept) {
   tokens toks;
-  if (branch.size() >= limits::kLineLength) {
+  if (!fast_paths_ || branch.size() >= limits::kLineLength) {
     Tokenize(branch, toks);
     return std::make_shared<const BranchForm>(BranchForm{CutBranch(toks), {}});
   }

@@ -1,4 +1,5 @@
 // Loading a quest and running its lines.
+#include <algorithm>
 #include <string>
 
 #include "base/quest_error.h"
@@ -29,6 +30,13 @@ std::optional<std::string> FixedLabelKey(const std::string& name) {
   tokens toks;
   TokenizeText(name, toks);
   return LowerCaseCyr(JoinTokens(toks));
+}
+
+int FixedLabelMessages(const std::string& name) {
+  tokens toks;
+  TokenizeText(name, toks);
+  return 1 + static_cast<int>(std::count_if(toks.begin(), toks.end(),
+                                            [](const std::string& t) { return !t.empty(); }));
 }
 
 void Engine::InitLocationVariables() {
@@ -77,6 +85,7 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
 
 void Engine::AddRoom(room label) {
   room_keys_.push_back(FixedLabelKey(label.name));
+  room_messages_.push_back(room_keys_.back() ? FixedLabelMessages(label.name) : 0);
   label_index_.Add(room_table_.size(), room_keys_.back());
   room_table_.push_back(std::move(label));
 }
@@ -89,9 +98,11 @@ void Engine::DropCaches() {
   substitution_.ClearCache();
   conditions_.ClearCache();
   room_keys_.clear();
+  room_messages_.clear();
   label_index_.Clear();
   for (std::size_t i = 0; i < room_table_.size(); ++i) {
     room_keys_.push_back(FixedLabelKey(room_table_[i].name));
+    room_messages_.push_back(room_keys_.back() ? FixedLabelMessages(room_table_[i].name) : 0);
     label_index_.Add(i, room_keys_.back());
   }
 }
@@ -161,14 +172,9 @@ void Engine::RunText(const std::string& text, RunResult& result,
 
 void Engine::RunTextOf(const std::string& text, RunResult& result,
                        std::shared_ptr<const CompiledLine>& kept) {
+  // Too long for the tokenizer: cut as it stands, to its error.
+  if (!fast_paths_ || text.size() >= limits::kLineLength) return RunTextPlain(text, result);
   host_.LogAppendLine(text);
-  if (text.size() >= limits::kLineLength) {
-    // Too long for the tokenizer: cut as it stands, to its error.
-    tokens line_tokens;
-    Tokenize(text, line_tokens);
-    RunLine(line_tokens, result);
-    return;
-  }
   // Held while it runs: a click handled meanwhile may empty the cache or
   // replace what `kept` belongs to.
   if (!kept) {
@@ -178,6 +184,13 @@ void Engine::RunTextOf(const std::string& text, RunResult& result,
   const std::shared_ptr<const CompiledLine> line = kept;
   host_.PumpMessages();  // where the line's cut takes them
   RunCompiled(*line, result);
+}
+
+void Engine::RunTextPlain(const std::string& text, RunResult& result) {
+  host_.LogAppendLine(text);
+  tokens line_tokens;
+  Tokenize(text, line_tokens);
+  RunLine(line_tokens, result);
 }
 
 }  // namespace beresta

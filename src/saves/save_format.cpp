@@ -471,6 +471,7 @@ std::string EncodeSave(const SaveFile& save) {
   Writer w;
   w.Raw("{").Key("format").Text(kSaveFormatName);
   w.Key("version").Whole(kSaveFormatVersion);
+  w.Key("player").Text(save.player);
   w.Key("quest").Raw("{").Key("path").Bytes(save.quest_path);
   w.Key("sha256").Text(save.quest_sha256).Raw("}");
   w.Key("time").Text(save.time);
@@ -492,12 +493,26 @@ std::string EncodeSave(const SaveFile& save) {
   return std::move(w.out);
 }
 
+bool LooksLikeSave(std::string_view head) {
+  // An object whose first member is the format's name, blanks allowed
+  // between the tokens as JSON allows them.
+  head = head.substr(0, kSaveHeadBytes);
+  std::size_t at = 0;
+  const auto token = [&](std::string_view expected) {
+    while (at < head.size() && std::strchr(" \t\r\n", head[at]) && head[at] != '\0') ++at;
+    if (head.substr(at, expected.size()) != expected) return false;
+    at += expected.size();
+    return true;
+  };
+  return token("{") && token("\"format\"") && token(":") &&
+         token(std::string("\"") + kSaveFormatName + "\"");
+}
+
 bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save,
                 std::string& error) {
   const std::string not_ours = name + " is not a save of this player";
   // A text that names the format in its first bytes was meant to be a save.
-  const bool looks_ours = text.substr(0, 64).find(std::string("\"format\":\"") + kSaveFormatName +
-                                                  "\"") != std::string_view::npos;
+  const bool looks_ours = LooksLikeSave(text);
   if (JsonDepth(text) > kMaxJsonDepth) {
     error = looks_ours ? name + " is damaged: it nests deeper than a save does" : not_ours;
     return false;
@@ -529,6 +544,9 @@ bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save,
       return false;
     }
     SaveFile read;
+    read.player.clear();
+    if (const auto player = doc.find("player"); player != doc.end())
+      read.player = Text(*player, Where("player"));
     const Where quest_at("quest");
     const json& quest = Object(Field(doc, "quest", file), quest_at);
     read.quest_path = Bytes(Field(quest, "path", quest_at), Where(quest_at, ".path"));

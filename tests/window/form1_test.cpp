@@ -69,40 +69,6 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-// A quest that shows a link and then loops until a click on it sets
-// stop=1: the click arrives while it runs, from its message processing.
-QStringList LoopUntilStopped(const QStringList& side) {
-  QStringList quest = {":start",
-                       "if stop=1 then goto nested",
-                       "btn side, Side",
-                       "pln before",
-                       ":loop",
-                       "if stop=1 then goto fin",
-                       "goto loop",
-                       ":fin",
-                       "pln done",
-                       "end",
-                       ":nested",
-                       "pln nested load",
-                       "end",
-                       ":side",
-                       "stop=1"};
-  return quest << side;
-}
-
-// Ends the loop from outside, should the click never come, so that the test
-// fails instead of hanging.
-void StopAfterAWhile(TForm1& form) {
-  QTimer::singleShot(20000, &form, [&form] {
-    EngineTestAccess::variables(form.engine()).SetVariable("stop", Value::String("1"), false);
-  });
-}
-
-// Whether the long run is past its link and its first line of text.
-bool HasBefore(TForm1& form) {
-  return form.host().StoryText().find("before") != std::string::npos;
-}
-
 }  // namespace
 
 class Form1Test : public QObject {
@@ -566,7 +532,7 @@ class Form1Test : public QObject {
   void clickDuringARunNests() {
     Window w;
     WriteQuest("test.qst", LoopUntilStopped({"pln Side reached", "end"}));
-    WhenReady click([&] { return w.form.RunDepth() == 1 && HasBefore(w.form); },
+    WhenReady click([&] { return w.form.RunDepth() == 1 && Printed(w.form, "before"); },
                     [&] { w.ClickLink(0); });
     StopAfterAWhile(w.form);
     w.Load();
@@ -586,7 +552,7 @@ class Form1Test : public QObject {
   void loadDuringARunNests() {
     Window w;
     WriteQuest("test.qst", LoopUntilStopped({"end"}));
-    WhenReady press([&] { return w.form.RunDepth() == 1 && HasBefore(w.form); },
+    WhenReady press([&] { return w.form.RunDepth() == 1 && Printed(w.form, "before"); },
                     [&] {
                       EngineTestAccess::variables(w.form.engine())
                           .SetVariable("stop", Value::String("1"), false);
@@ -610,20 +576,19 @@ class Form1Test : public QObject {
           << "pln Next"
           << "end";
     WriteQuest("test.qst", quest);
-    int clicks = 0;
+    // Every message place is a round: the clicks come between the buttons
+    // of one load, whatever the machine's speed; one round in 50 clicks.
+    int rounds = 0, clicks = 0;
     QTimer clicker;
     connect(&clicker, &QTimer::timeout, [&] {
-      if (w.form.RunDepth() != 1 || w.form.Memo2->LinkList.empty()) return;
+      if (w.form.RunDepth() != 1 || w.form.Memo2->LinkList.empty() || ++rounds % 50 != 0) return;
       // A click after the last button would leave no links to check.
-      const std::string& shown = w.form.host().StoryText();
-      if (shown.size() >= 11 && shown.compare(shown.size() - 11, 11, "Choice 2999") == 0) return;
+      if (Printed(w.form, "Choice 2999")) return;
       ++clicks;
       w.ClickLink(static_cast<int>(w.form.Memo2->LinkList.size()) - 1);
     });
     clicker.start(0);
-    // On a busy machine a whole load can pass between two message rounds;
-    // each load adds the buttons again.
-    for (int loads = 0; clicks == 0 && loads < 20; ++loads) w.Load();
+    w.Load();
     clicker.stop();
     QVERIFY(clicks > 0);
     const std::string story = w.form.host().StoryText();
@@ -647,7 +612,7 @@ class Form1Test : public QObject {
     Window w;
     WriteQuest("test.qst", LoopUntilStopped({"pln Side reached", "pause z", "pln never", "end"}));
     w.form.host().Modals().Queue({});
-    WhenReady click([&] { return w.form.RunDepth() == 1 && HasBefore(w.form); },
+    WhenReady click([&] { return w.form.RunDepth() == 1 && Printed(w.form, "before"); },
                     [&] { w.ClickLink(0); });
     StopAfterAWhile(w.form);
     w.Load();

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "beresta_version.h"
 #include "support/quest_fixture.h"
 
 namespace beresta {
@@ -41,6 +42,8 @@ TEST(CliOptions, UsageErrors) {
       {"a.qst", "--choose"}};
   for (const auto& args : bad) EXPECT_THROW(Parse(args), UsageError) << args.size();
   EXPECT_TRUE(Parse({"--help"}).help);
+  EXPECT_TRUE(Parse({"--version"}).version);
+  EXPECT_TRUE(Parse({"--version", "a.qst", "b.qst"}).version);
 }
 
 class CliRunTest : public QuestTest {
@@ -53,6 +56,12 @@ class CliRunTest : public QuestTest {
   }
   std::ostringstream out, err;
 };
+
+TEST_F(CliRunTest, VersionIsTheProjectsAndRunsNothing) {
+  EXPECT_EQ(Run({"--version"}), 0);
+  EXPECT_EQ(out.str(), std::string("beresta ") + kPlayerVersion + "\n");
+  EXPECT_EQ(out.str(), "beresta 0.3.0\n");
+}
 
 TEST_F(CliRunTest, ErrorsAreRecordedAndTheNextActionStillRuns) {
   const std::string quest =

@@ -183,6 +183,30 @@ TEST_F(ExploreTest, AWalkthroughThatCannotBeWrittenIsShownInstead) {
       << err.str();
 }
 
+// The reason given is the one of the call that failed: making the folder,
+// not the write that would follow it.
+TEST_F(ExploreTest, AFolderThatCannotBeMadeSaysWhy) {
+  namespace fs = std::filesystem;
+  // A link to nothing stands where the folder would be made.
+  fs::create_symlink(dir_ + "/nowhere", dir_ + "/link");
+  options_.out_dir = dir_ + "/link";
+  std::ostringstream out, err;
+  EXPECT_EQ(Explore(options_, out, err), 1);
+  EXPECT_NE(err.str().find("cannot make the folder " + dir_ + "/link: File exists"),
+            std::string::npos)
+      << err.str();
+  // A folder that may not be written to (not so for root, who may).
+  fs::create_directories(dir_ + "/locked");
+  fs::permissions(dir_ + "/locked", fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access((dir_ + "/locked").c_str(), W_OK) == 0) GTEST_SKIP() << "running as root";
+  options_.out_dir = dir_ + "/locked/found";
+  err.str("");
+  EXPECT_EQ(Explore(options_, out, err), 1);
+  EXPECT_NE(err.str().find("cannot make the folder " + dir_ + "/locked/found: Permission denied"),
+            std::string::npos)
+      << err.str();
+}
+
 TEST_F(ExploreTest, AQuestWithNothingWrongReportsNothing) {
   std::ofstream(quest_, std::ios::binary)
       << QuestBytes({":start", "input name", "pln #%name$", "btn next, Дальше", "end", ":next",

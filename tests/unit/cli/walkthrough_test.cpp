@@ -3,6 +3,7 @@
 #include "cli/walkthrough.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -275,6 +276,19 @@ TEST_F(WalkthroughRun, CommandCountsTestsAndFailsOnAny) {
   EXPECT_EQ(out.str(), "1 passed, 0 failed\n");
   EXPECT_EQ(RunTests({dir_ + "/none.walk"}, out, err), 1);
   EXPECT_EQ(RunTests({}, out, err), 2);
+}
+
+// A walkthrough path that names a pipe or a device fails at once instead of
+// blocking or reading without end.
+TEST_F(WalkthroughRun, NoRegularFileIsReadAsAWalkthrough) {
+  const std::string fifo = dir_ + "/fifo.walk", zero = dir_ + "/zero.walk";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const std::string& path : {fifo, zero}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunTests({path}, out, err), 1);
+    EXPECT_EQ(out.str(), path + ": cannot read the file: not a regular file\n0 passed, 1 failed\n");
+  }
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ struct PauseCase {
   long double bound;
   int ticks;
 };
+void PrintTo(const PauseCase& c, std::ostream* os) {
+  *os << "from " << static_cast<double>(c.from) << " to " << static_cast<double>(c.bound);
+}
 
 class CountPauseTest : public ::testing::TestWithParam<PauseCase> {};
 
