@@ -213,7 +213,8 @@ TEST_F(CliSaves, TerminalCommands) {
                            "> Возвращать нечего.\n" + "> Куда сохранить? save ФАЙЛ\n" +
                            "> Команды: номер — выбрать ссылку, i — инвентарь, help — команды, q — "
                            "выход.\n" +
-                           std::string(MessageText(Message::kSessionHelp, Language::kRussian)) + "> ");
+                           std::string(MessageText(Message::kSessionHelp, Language::kRussian)) +
+                           "> ");
 }
 
 }  // namespace
