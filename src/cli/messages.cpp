@@ -49,6 +49,7 @@ constexpr std::array<Entry, static_cast<std::size_t>(Message::kCount)> kMessages
        beresta-cli map QUEST_FILE [--svg FILE]
        beresta-cli test WALKTHROUGH...
        beresta-cli explore QUEST_FILE [--runs N] [--steps K] [--seed S] [--out DIR]
+       beresta-cli lsp [--stdio]
 
 Loads QUEST_FILE (Windows-1251) as the player's load button does, then runs
 the actions in order:
@@ -64,12 +65,18 @@ the actions in order:
   --transcript FILE  write the story as plain UTF-8 text to FILE at the end,
                   the choices on offer marked "- ", the ones followed "> "
   --encoding E    read QUEST_FILE as utf-8, cp1251 or auto (the default:
-                  UTF-8 when it has the byte order mark or is valid UTF-8
-                  with non-ASCII characters)
+                  UTF-8 when it has the byte order mark, or is valid UTF-8
+                  with a Cyrillic letter and nothing Windows-1251 lacks)
   --save FILE     write the game (state and undo history) to FILE at the end
+  --width N       wrap the terminal player's story at N characters (0: not at
+                  all); by default at the terminal's width, not into a pipe
   --restore SAVE  start from a saved game instead of loading QUEST_FILE; the
                   quest, when given, is what "load" loads; a save that
                   cannot be restored is an error and nothing is run
+  --replay-on QUEST SAVE  restore SAVE and make its moves (the clicks, answers,
+                  loads and restarts its undo history holds) again on QUEST,
+                  the quest's new text; a move that can no longer be made
+                  stops the replay there with an error that says which
   --help          show this text
   --version       show the player's version
 
@@ -79,6 +86,7 @@ line from standard input: a choice's number, i (inventory), save FILE,
 restore FILE, u (undo), r (redo), restart, help, or q (quit);
 the end of the input quits too, and so does a story without choices from
 its start (an end the player's move reached waits for u, restart or q).
+Ctrl+C stops a run as the window's Stop does; at the prompt it quits.
 Errors are printed to stderr. Exit status: 0 without errors, 1 when an error
 was reported, 2 for a usage error.
 
@@ -90,6 +98,9 @@ Tools for quest authors (none of them needs a terminal):
   test     replays walkthrough files (see the README); exit 1 on a failure
   explore  plays random games and reports locations and links never reached,
            errors and endless events with walkthroughs that reproduce them
+  lsp      a language server for editors on standard input and output:
+           check's findings as one types, labels to jump to and rename,
+           the locations as an outline, completion, hover and colours
 )",
      R"(Использование: beresta-cli [--choose ДЕЙСТВИЕ]... [--answer ТЕКСТ]... [--json]
                    [--transcript ФАЙЛ] [--encoding К] [--save ФАЙЛ] КВЕСТ
@@ -98,6 +109,7 @@ Tools for quest authors (none of them needs a terminal):
        beresta-cli map КВЕСТ [--svg ФАЙЛ]
        beresta-cli test ПРОХОЖДЕНИЕ...
        beresta-cli explore КВЕСТ [--runs N] [--steps K] [--seed S] [--out КАТАЛОГ]
+       beresta-cli lsp [--stdio]
 
 Загружает КВЕСТ (Windows-1251), как кнопка загрузки в окне, затем выполняет
 действия по порядку:
@@ -114,12 +126,19 @@ Tools for quest authors (none of them needs a terminal):
                   предложенные выборы отмечены "- ", сделанные "> "
   --encoding К    читать КВЕСТ как utf-8, cp1251 или auto (по умолчанию:
                   UTF-8, если есть метка порядка байтов или файл является
-                  правильным UTF-8 с не-ASCII символами)
+                  правильным UTF-8 с кириллицей и без символов, которых
+                  нет в Windows-1251)
   --save ФАЙЛ     в конце записать игру (состояние и историю отмены) в ФАЙЛ
+  --width N       переносить историю в терминале по N знаков (0 — без
+                  переноса); по умолчанию по ширине терминала, не в канал
   --restore СОХРАНЕНИЕ  начать с сохранённой игры вместо загрузки КВЕСТА;
                   квест, если указан, загружается командой "load";
                   сохранение, которое нельзя восстановить, - ошибка, и ничего
                   не выполняется
+  --replay-on КВЕСТ СОХРАНЕНИЕ  восстановить СОХРАНЕНИЕ и повторить его ходы
+                  (щелчки, ответы, загрузки и перезапуски из истории отмены)
+                  на новом тексте КВЕСТА; ход, который сделать уже нельзя,
+                  останавливает повтор с ошибкой, которая говорит, какой
   --help          показать эту справку
   --version       показать версию
 
@@ -129,6 +148,7 @@ Tools for quest authors (none of them needs a terminal):
 save ФАЙЛ, restore ФАЙЛ, u (отменить ход), r (вернуть ход), restart, help
 или q (выход); конец ввода тоже завершает игру, как и история без выборов с
 самого начала (конец, до которого дошёл ход игрока, ждёт u, restart или q).
+Ctrl+C останавливает ход, как кнопка «Стоп» в окне; у приглашения — выход.
 Ошибки печатаются в stderr. Код выхода: 0 без ошибок, 1, если была ошибка,
 2 при ошибке в командной строке.
 
@@ -142,6 +162,9 @@ save ФАЙЛ, restore ФАЙЛ, u (отменить ход), r (вернуть 
   explore  играет случайные партии и сообщает о недостижимых локациях и
            ссылках, ошибках и бесконечных событиях, с прохождениями, которые
            их повторяют
+  lsp      языковой сервер для редакторов на стандартном вводе и выводе:
+           находки check по мере набора, переход к меткам и их
+           переименование, локации в оглавлении, дополнение, подсказки и цвета
 )"},
     {Message::kChooseTakes,
      "--choose takes a positive link number, \"load\", \"undo\" or \"redo\", not \"{}\"",
@@ -155,6 +178,10 @@ save ФАЙЛ, restore ФАЙЛ, u (отменить ход), r (вернуть 
     {Message::kAtMostOneQuest, "expected at most one QUEST_FILE",
      "ожидается не больше одного КВЕСТА"},
     {Message::kExactlyOneQuest, "expected exactly one QUEST_FILE", "ожидается ровно один КВЕСТ"},
+    {Message::kStopped, "Stopped. u: take the move back, Ctrl+C again: quit.\n",
+     "Остановлено. u — отменить ход, Ctrl+C ещё раз — выход.\n"},
+    {Message::kWidthTakes, "--width takes a number of characters (0: no wrapping), not \"{}\"",
+     "--width принимает число знаков (0 — без переноса), а не «{}»"},
 }};
 
 constexpr bool InEnumOrder() {

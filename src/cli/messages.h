@@ -44,6 +44,8 @@ enum class Message {
   kUnknownOption,    // {} the option
   kAtMostOneQuest,
   kExactlyOneQuest,
+  kStopped,
+  kWidthTakes,  // {} the argument given
   kCount
 };
 

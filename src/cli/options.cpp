@@ -26,6 +26,8 @@ CliOptions ParseOptions(int argc, char** argv, Language language) {
                                  {"encoding", required_argument, nullptr, 'e'},
                                  {"save", required_argument, nullptr, 's'},
                                  {"restore", required_argument, nullptr, 'r'},
+                                 {"replay-on", required_argument, nullptr, 'p'},
+                                 {"width", required_argument, nullptr, 'w'},
                                  {nullptr, 0, nullptr, 0}};
   CliOptions options;
   options.language = language;
@@ -59,9 +61,21 @@ CliOptions ParseOptions(int argc, char** argv, Language language) {
       case 'r':
         options.restore_file = optarg;
         break;
+      case 'p':
+        options.replay = true;
+        options.quest_file = optarg;
+        break;
       case 'j':
         options.json = true;
         break;
+      case 'w': {
+        const std::string width = optarg;
+        if (width.empty() || width.size() > 4 ||
+            width.find_first_not_of("0123456789") != std::string::npos)
+          throw UsageError{Say(Message::kWidthTakes, language, {width})};
+        options.width = static_cast<std::size_t>(std::stoul(width));
+        break;
+      }
       case 'e':
         if (!ParseQuestEncoding(optarg, options.encoding))
           throw UsageError{Say(Message::kEncodingTakes, language, {optarg})};
@@ -75,6 +89,12 @@ CliOptions ParseOptions(int argc, char** argv, Language language) {
       default:
         throw UsageError{Say(Message::kUnknownOption, language, {argv[optind - 1]})};
     }
+  }
+  if (options.replay) {
+    if (!options.restore_file.empty() || argc - optind != 1)
+      throw UsageError{"--replay-on takes the quest and then one SAVE, without --restore"};
+    options.restore_file = argv[optind];
+    return options;
   }
   const bool restoring = !options.restore_file.empty();
   if (restoring && argc - optind > 1) throw UsageError{Say(Message::kAtMostOneQuest, language)};

@@ -1,6 +1,8 @@
 // The command line of beresta-cli.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ struct CliOptions {
   std::string save_file;     // --save: where the game goes at the end
   std::string restore_file;  // --restore: the save to start from
   std::string quest_file;    // may be empty with restore_file
+  // --replay-on QUEST SAVE: the save's moves made again on QUEST (the
+  // quest's new text); restore_file is the save and quest_file the quest.
+  bool replay = false;
+  // --width: the terminal player's line length; by default the terminal's.
+  std::optional<std::size_t> width;
 };
 
 // Throws UsageError for what it cannot take, worded in the language, which

@@ -5,6 +5,7 @@
 #include "cli/link_choice.h"
 #include "cli/terminal_text.h"
 #include "cli/usage_error.h"
+#include "host/cp1251.h"
 
 namespace beresta {
 
@@ -15,8 +16,17 @@ bool StartGame(GameSession& session, HeadlessHost& host, const CliOptions& optio
   }
   const std::string error = session.RestoreFromFile(options.restore_file);
   if (!error.empty()) {
-    host.ReportError(error);
+    // The reason names a path of the system's, in UTF-8.
+    host.ReportError(SystemTextToCp1251(error));
     return false;
+  }
+  if (options.replay) {
+    // A move that cannot be made again is the run's error: what follows
+    // starts from where the replay stopped.
+    const ReplayReport report = session.ReplayOn(options.quest_file);
+    bool replaced;
+    if (!report.stopped.empty()) host.ReportError(AnswerToCp1251(report.stopped, replaced));
+    return true;
   }
   // A quest named beside the save is what the load button loads.
   if (!options.quest_file.empty()) session.SetQuestFile(options.quest_file);
@@ -43,12 +53,12 @@ bool SaveAtEnd(GameSession& session, HeadlessHost& host, const CliOptions& optio
   if (options.save_file.empty()) return true;
   const std::string error = session.SaveToFile(options.save_file);
   if (error.empty()) return true;
-  host.ReportError(error);
+  host.ReportError(SystemTextToCp1251(error));
   return false;
 }
 
 SessionCommand RunSessionCommand(GameSession& session, const std::string& command,
-                                 std::ostream& out, Language language) {
+                                 std::ostream& out, std::ostream& err, Language language) {
   const auto argument = [&](std::size_t skip) {
     const std::size_t start = command.find_first_not_of(' ', skip);
     return start == std::string::npos ? std::string() : command.substr(start);
@@ -74,7 +84,8 @@ SessionCommand RunSessionCommand(GameSession& session, const std::string& comman
   }
   const std::string error = save ? session.SaveToFile(file) : session.RestoreFromFile(file);
   if (!error.empty()) {
-    out << Say(Message::kErrorPrefix, language) << EchoText(error, 1000) << "\n";
+    out << std::flush;  // the prompt before it, where the two streams meet
+    err << Say(Message::kErrorPrefix, language) << EchoText(error, 1000) << "\n";
     return SessionCommand::kDone;
   }
   if (save) {

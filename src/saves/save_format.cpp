@@ -108,6 +108,15 @@ void WriteState(Writer& w, const Snapshot& s, std::size_t script) {
   w.Key("quest_name").Bytes(s.quest_name);
   w.Key("quest_file").Bytes(s.quest_file);
   w.Key("quest_sha256").Text(s.quest_sha256);
+  if (s.move) {
+    // The move made from this state: what replaying the game on a new
+    // script makes again. A reader without it keeps the state alone.
+    static constexpr const char* kKinds[] = {"load", "click", "restart", "edit"};
+    w.Key("move").Raw("{").Key("kind").Text(kKinds[static_cast<int>(s.move->kind)]);
+    w.Key("text").Bytes(s.move->text).Key("answers").Raw("[");
+    for (const std::string& answer : s.move->answers) w.Next().Bytes(answer);
+    w.Raw("]}");
+  }
   w.Key("script").Whole(script);
   w.Key("labels").Raw("[");
   for (const room& r : s.room_table)
@@ -337,6 +346,27 @@ Snapshot DecodeState(const json& j, const Scripts& scripts, const Where& where) 
                                                      static_cast<std::int64_t>(scripts.size()) - 1,
                                                      Where(where, ".script")));
   s.script_lines = scripts[script];
+  if (const auto it = j.find("move"); it != j.end()) {
+    const Where at(where, ".move");
+    Object(*it, at);
+    Move move;
+    const std::string kind = Text(Field(*it, "kind", at), Where(at, ".kind"));
+    if (kind == "load")
+      move.kind = Move::Kind::kLoad;
+    else if (kind == "click")
+      move.kind = Move::Kind::kClick;
+    else if (kind == "restart")
+      move.kind = Move::Kind::kRestart;
+    else if (kind == "edit")
+      move.kind = Move::Kind::kEdit;
+    else
+      Fail(Where(at, ".kind"), "is no kind of move");
+    move.text = Bytes(Field(*it, "text", at), Where(at, ".text"));
+    const Where answers(at, ".answers");
+    for (const json& row : Array(Field(*it, "answers", at), answers))
+      move.answers.push_back(Bytes(row, Where(answers, move.answers.size())));
+    s.move = std::move(move);
+  }
   DecodeTables(j, where, s);
   DecodePanes(j, where, s.host);
   return s;

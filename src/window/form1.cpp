@@ -64,6 +64,8 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
       quest_file_(std::move(quest_file)),
       settings_file_(std::move(settings_file)),
       settings_(LoadWindowSettings(settings_file_)) {
+  // Before any control exists: an interface, once made, is kept.
+  InstallAccessibility();
   setWindowTitle(QStringLiteral("Form1"));
   setAutoFillBackground(true);
   setAcceptDrops(true);
@@ -104,6 +106,12 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
   saves_ = new SaveActions(this, *menu_, *session_, *host_,
                            [this](bool stepped) { QuestRestored(stepped); });
   saves_->SetAutosave(settings_.autosave);
+  reload_ = new QuestReload(
+      this, *session_, *host_, [this](const std::function<void()>& work) { RunHandler(work); },
+      [this] { QuestRestored(false); }, [this] { StartAfresh(); });
+  saves_->autosave_restored = [this](const std::string& quest) { reload_->AfterAutosave(quest); };
+  variables_view_ = new VariablesView(this, *engine_, *session_);
+  connect(menu_->variables, &QAction::toggled, variables_view_, &QWidget::setVisible);
   text_export_ = new TextExport(this, *menu_, *host_);
   saves_->autosave_toggled = [this](bool on) {
     settings_.autosave = on;
@@ -114,6 +122,7 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
               QStringLiteral("Автосохранение не записано: с этого места игра не продолжится. "
                              "Причина — в журнале."));
   };
+  BuildReadingView();
 }
 
 TForm1::~TForm1() {
@@ -218,11 +227,13 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button3Click() {
+  if (welcome_) welcome_->hide();
   NoteQuestOpened();
   RunEvent([this] { session_->Load(quest_file_); });
 }
 
 void TForm1::NoteQuestOpened() {
+  if (reload_) reload_->Watch(quest_file_);
   const QString path = QString::fromLocal8Bit(quest_file_);
   if (QFileInfo(path).isFile()) {
     setWindowTitle(QStringLiteral("Form1 — ") + QFileInfo(path).fileName());
@@ -238,6 +249,12 @@ void TForm1::QuestRestored(bool stepped) {
   if (!stepped || session_->quest_file() != quest_file_) text_export_->Forget();
   quest_file_ = session_->quest_file();
   NoteQuestOpened();
+  reading_->Restored(stepped);
+  UpdateInventoryView();
+  UpdateChoiceLinks();
+  // A restored story is no new turn.
+  announced_ = Memo2->document()->characterCount() - 1;
+  if (welcome_) welcome_->hide();
 }
 
 void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
@@ -246,6 +263,7 @@ void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
   // A copy: following the link empties the list that holds it.
   const std::string target = Memo2->LinkList[static_cast<std::size_t>(hot)].LinkTarget;
   text_export_->NoteClick(Memo2->LinkList, static_cast<std::size_t>(hot));
+  reading_->NoteClick(static_cast<std::size_t>(hot));
   RunEvent([this, &target] { engine_->ClickLink(target); });
 }
 
@@ -304,6 +322,13 @@ void TForm1::RunHandler(const std::function<void()>& work) {
 
 void TForm1::AfterOutermostRun() {
   menu_->stop->setEnabled(false);
+  if (settings_.reading_view) {
+    reading_->Sync();
+    reading_->RevealTurn();
+    UpdateInventoryView();
+  }
+  UpdateChoiceLinks();
+  AnnounceTurn();
   // Clicks that waited for a pause at the end of the run go to the message
   // loop now.
   host_->ReleaseHeldInput();

@@ -78,6 +78,8 @@ bool TForm1::KeepOnAScreen() {
 }
 
 void TForm1::Relayout() {
+  if (welcome_) welcome_->setGeometry(client_->rect());
+  if (RelayoutReading()) return;
   const QSize size = client_->size();
   const int dx = size.width() - reference_client_.width();
   const int dy = size.height() - reference_client_.height();
@@ -104,6 +106,7 @@ void TForm1::ApplyPalette() {
   for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
     story.setColor(QPalette::Inactive, role, pane.color(QPalette::Active, role));
   Memo2->setPalette(story);
+  ApplyReadingStyle();
   applying_palette_ = false;
 }
 
@@ -158,12 +161,15 @@ void TForm1::ApplyZoom() {
     pane->setFont(font);
   item_height_->SetHeight(static_cast<int>(std::lround(kItemHeight * scale)));
   ListBox1->doItemsLayout();
+  ApplyReadingStyle();
 }
 
 void TForm1::ShowLog(bool shown) {
   menu_->show_log->setChecked(shown);
-  if (shown == settings_.log_shown) return;
-  settings_.log_shown = shown;
+  // Each view keeps its own choice: the reading view starts without the log.
+  bool& kept = settings_.reading_view ? settings_.reading_log_shown : settings_.log_shown;
+  if (shown == kept) return;
+  kept = shown;
   Memo1->setVisible(shown);
   Relayout();
   SaveSettings();

@@ -108,6 +108,11 @@ class TLinksRichEdit : public QPlainTextEdit {
   // mark with the list.
   int MarkedLink() const;
   void MarkLink(int index);
+  // Marks the next (or the previous) choice after the marked one, the first
+  // (or the last) when none is; false past either end, the mark unchanged.
+  bool StepMark(bool next);
+  // Called when the mark changes, with the marked link or -1.
+  std::function<void(int)> OnMarked;
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;  // MouseMove

@@ -12,6 +12,7 @@
 #include "base/limits.h"
 #include "host/host_state.h"
 #include "host/pane_lines.h"
+#include "window/accessibility.h"
 #include "window/end_follower.h"
 #include "window/links_rich_edit.h"
 #include "window/pane_text.h"
@@ -163,10 +164,12 @@ std::int32_t TLinksRichEdit::AppendLine(std::string_view bytes) {
    private:
     TLinksRichEdit& pane_;
   } pane(*this);
+  CheckStoryGrowth(Length(), LineGrowth(bytes));
   return AppendPaneLine(pane, bytes);
 }
 
 void TLinksRichEdit::Append(std::string_view bytes) {
+  CheckStoryGrowth(Length(), bytes.size());
   AddPending(bytes);
 }
 
@@ -279,6 +282,8 @@ void TLinksRichEdit::ChooseWrap() {
 }
 
 void TLinksRichEdit::Flush() {
+  // Screen readers hear each turn once, at its end, not each batch.
+  const QuietPanes quiet;
   if (!pending_.isEmpty()) {
     QElapsedTimer cost;
     cost.start();

@@ -19,9 +19,11 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: beresta [--no-autosave] [QUEST_FILE | SAVE_FILE]\n"
-    "Plays QUEST_FILE in the window: the load button loads it (test.qst from the\n"
-    "working directory when none is given), and a quest with an autosave continues\n"
-    "where it was left. A SAVE_FILE (.bsave) continues its game.\n"
+    "Starts QUEST_FILE in the window at once; the load button loads it again.\n"
+    "Without it the load button loads test.qst from the working directory, and with\n"
+    "no such file a welcome page offers the recent and the example quests. A quest\n"
+    "with an autosave continues where it was left. A SAVE_FILE (.bsave) continues\n"
+    "its game.\n"
     "  --no-autosave   neither continue from autosaves nor write them\n"
     "  --help          show this text\n"
     "  --version       show the player's version\n";
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
   if (save)
     Form1.saves().RestoreFrom(QFile::decodeName(file.c_str()));
   else
-    Form1.ContinueFromAutosave();
+    Form1.StartUp(file.empty() ? QString() : QFile::decodeName(file.c_str()));
   // Closed while a box of the start was open.
   if (!Form1.isVisible()) return 0;
   return app.exec();

@@ -56,6 +56,8 @@ MainMenu::MainMenu(QWidget* window) : bar(new QMenuBar(window)) {
   view->addSeparator();
   show_log = Item(view, QStringLiteral("&Журнал"));
   show_log->setCheckable(true);
+  variables = Item(view, QStringLiteral("&Переменные"), {QKeySequence(Qt::Key_F12)});
+  variables->setCheckable(true);
 
   help = bar->addMenu(QStringLiteral("&Справка"));
   about = Item(help, QStringLiteral("&О программе"));

@@ -36,6 +36,7 @@ class MainMenu {
   QAction* zoom_out;
   QAction* zoom_reset;
   QAction* show_log;
+  QAction* variables;  // Вид → Переменные, F12, checkable
 
   QMenu* help;  // Справка
   QAction* about;

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFile>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -135,6 +138,16 @@ std::string QtHost::AskText() {
   box.setInputMode(QInputDialog::TextInput);
   box.setLabelText(QString());
   box.setTextValue(QString());
+  // The prompt stays empty; screen readers name the field by the question,
+  // the story's last line.
+  const QStringList question = LastLines(StoryText(), 1);
+  if (auto* field = box.findChild<QLineEdit*>()) {
+    field->setAccessibleName(question.isEmpty() ? box.windowTitle() : question.front());
+    if (auto* label = box.findChild<QLabel*>()) {
+      label->setBuddy(field);
+      label->setAccessibleName(field->accessibleName());
+    }
+  }
   modals_.AnswerInputBox(box);
   RunBox(box);
   if (aborting_) throw RunAborted{};
@@ -184,10 +197,24 @@ void QtHost::HandleEvents() {
 }
 
 void QtHost::ReportError(const std::string& message) {
+  ReportErrorAt(message, ErrorPlace());
+}
+
+void QtHost::ReportErrorAt(const std::string& message, const ErrorPlace& place) {
   if (aborting_) return;
   FlushPanes();
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Beresta"),
                   MessageString(ErrorBoxText(message)), QMessageBox::Ok, dialog_parent_);
+  // The message stays the quest's own; where it came from is the detail.
+  QStringList detail;
+  if (!place.file.empty())
+    detail << QStringLiteral("Файл: ") + QFile::decodeName(place.file.c_str());
+  if (place.line) detail << QStringLiteral("Строка: %1").arg(*place.line);
+  if (!place.location.empty())
+    detail << QStringLiteral("Локация: ") + MessageString(place.location);
+  if (!place.statement.empty())
+    detail << QStringLiteral("Оператор: ") + MessageString(place.statement);
+  if (place.line || !place.statement.empty()) box.setDetailedText(detail.join(u'\n'));
   modals_.AnswerErrorBox(box);
   RunBox(box);
 }

@@ -66,6 +66,8 @@ class QtHost : public Host {
   // request or Stop ends the run here.
   void PauseTick() override;
   void ReportError(const std::string& message) override;
+  // The box's detailed text says where the error happened.
+  void ReportErrorAt(const std::string& message, const ErrorPlace& place) override;
   // qt_host_state.cpp
   HostState CaptureState() override;
   void RestoreState(const HostState& state) override;

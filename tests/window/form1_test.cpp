@@ -174,22 +174,28 @@ class Form1Test : public QObject {
   void loadButtonLoadsTestQst_data() {
     QTest::addColumn<QByteArray>("quest");  // empty: no test.qst at all
     QTest::addColumn<QString>("story");
-    QTest::addColumn<QString>("error");  // {cwd} stands for the working directory
+    QTest::addColumn<QString>("error");   // {cwd} stands for the working directory
+    QTest::addColumn<QString>("detail");  // where it happened, in the box's details
     QTest::newRow("plays it") << Quest({":start", "pln Привет", "end"})
-                              << QString::fromUtf8("Memo2\r\nПривет") << QString();
+                              << QString::fromUtf8("Memo2\r\nПривет") << QString() << QString();
     QTest::newRow("no file") << QByteArray() << "Memo2"
                              << "Cannot open file \"{cwd}/test.qst\". " +
-                                    QString::fromLocal8Bit(std::strerror(ENOENT)) + ".";
-    QTest::newRow("line too long") << QByteArray(4096, 'x') << "Memo2"
-                                   << "Line too long on line 1.";
+                                    QString::fromLocal8Bit(std::strerror(ENOENT)) + "."
+                             << QString();
+    QTest::newRow("line too long")
+        << QByteArray(4096, 'x') << "Memo2"
+        << "Line too long on line 1."
+        << QString::fromUtf8("Файл: test.qst\nСтрока: 1");
     QTest::newRow("error after output")
         << Quest({":s", "pln kept", "pause x", "pln never"}) << "Memo2\r\nkept"
-        << "'x' is not a valid floating point value.";
+        << "'x' is not a valid floating point value."
+        << QString::fromUtf8("Файл: test.qst\nСтрока: 3\nЛокация: s\nОператор: pause x");
   }
   void loadButtonLoadsTestQst() {
     QFETCH(QByteArray, quest);
     QFETCH(QString, story);
     QFETCH(QString, error);
+    QFETCH(QString, detail);
     Window w;
     if (!quest.isEmpty()) WriteBytes("test.qst", quest);
     w.form.host().Modals().Queue({});
@@ -205,6 +211,7 @@ class Form1Test : public QObject {
     QCOMPARE(seen[0].text, QString(error).replace("{cwd}", QDir::currentPath()));
     QVERIFY(seen[0].critical);
     QCOMPARE(seen[0].buttons, QStringList{"OK"});
+    QCOMPARE(seen[0].detail, detail);
   }
 
   void windowStaysUsableAfterAnError() {

@@ -1,6 +1,8 @@
 // The window as a player: menus, opening quests, starting afresh, the layout
 // as the window grows, zoom, settings, the palette, choosing by keyboard,
 // accessible names, stopping a run and the input box.
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
@@ -293,6 +295,30 @@ class PlayerTest : public QObject {
     QCOMPARE(back.encoding, QString("cp1251"));
     QCOMPARE(back.geometry, s.geometry);
     QCOMPARE(back.recent, (QStringList{"/q/b.qst", "/q/a.qst"}));
+  }
+
+  // The settings file is read and replaced like a save: through a link to
+  // the file it names; a pipe or a device is neither read (which would
+  // block) nor replaced.
+  void settingsFollowLinksAndLeaveDevicesAlone() {
+    ScratchDir dir;
+    WindowSettings s;
+    s.zoom = 150;
+    const QString real = dir.Path("real.ini"), link = dir.Path("link.ini");
+    QVERIFY(QFile::link(real, link));
+    QVERIFY(SaveWindowSettings(link, s));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(LoadWindowSettings(real).zoom, 150);
+    const QString fifo = dir.Path("fifo.ini"), to_null = dir.Path("null.ini");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link("/dev/null", to_null));
+    for (const QString& path : {fifo, to_null}) {
+      QCOMPARE(LoadWindowSettings(path).zoom, WindowSettings::kDefaultZoom);
+      QVERIFY(!SaveWindowSettings(path, s));
+    }
+    QVERIFY(QFileInfo(to_null).isSymLink());
+    QVERIFY(!QFileInfo(fifo).isFile());
+    QVERIFY(!QFileInfo("/dev/null").isFile());
   }
 
   // Opening a quest starts it afresh: initial panes, empty tables, then the
@@ -673,8 +699,10 @@ class PlayerTest : public QObject {
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<QString>("story");
     QTest::addColumn<bool>("note");
+    // Without a byte order mark, a text that would lose a character is
+    // read as Windows-1251.
     QTest::newRow("auto") << "auto"
-                          << "Memo2\r\nЯ ?" << true;
+                          << "Memo2\r\nРЇ ж—Ґ" << false;
     QTest::newRow("utf-8") << "utf-8"
                            << "Memo2\r\nЯ ?" << true;
     QTest::newRow("cp1251") << "cp1251"

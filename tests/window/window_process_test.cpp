@@ -2,6 +2,7 @@
 // platform and driven by its test actions: closing it ends it, even in the
 // middle of a run that never returns.
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -114,6 +115,21 @@ class WindowProcessTest : public QObject {
     QVERIFY2(run.process.waitForFinished(10000), "still running after the close");
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process.exitCode(), 0);
+  }
+
+  // Named on the command line, a quest starts as the window shows: its
+  // first event leaves an autosave behind.
+  void aQuestNamedOnTheCommandLineStartsAtOnce() {
+    Run run;
+    WriteQuest("quest.qst", {":a", "pln hi", "btn a, again", "end"});
+    auto autosaves = [] {
+      QDirIterator it(QDir::current().filePath("data"), {"*.bsave"}, QDir::Files,
+                      QDirIterator::Subdirectories);
+      return it.hasNext();
+    };
+    QVERIFY(!autosaves());
+    run.Start("", {"quest.qst"});
+    QTRY_VERIFY_WITH_TIMEOUT(autosaves(), 20000);
   }
 
   void usage_data() {

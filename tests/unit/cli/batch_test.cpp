@@ -70,7 +70,11 @@ TEST_F(CliRunTest, ErrorsAreRecordedAndTheNextActionStillRuns) {
   EXPECT_EQ(Run({"--json", "--choose", "1", "--choose", "load", "--choose", "2", quest}), 1);
   const auto doc = nlohmann::json::parse(out.str());
   EXPECT_EQ(doc["errors"], nlohmann::json::array({"'x' is not a valid floating point value."}));
-  EXPECT_EQ(err.str(), "'x' is not a valid floating point value.\n");
+  // Beside each message, where it happened; the terminal form names the line.
+  EXPECT_EQ(doc["error_places"],
+            nlohmann::json::parse(R"([{"file":")" + quest +
+                                  R"(","line":6,"location":"bad","statement":"pause x"}])"));
+  EXPECT_EQ(err.str(), quest + ":6: error: 'x' is not a valid floating point value.\n");
   EXPECT_NE(doc["story"].get<std::string>().find("\r\ngood"), std::string::npos);
 }
 
