@@ -126,6 +126,9 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
 }
 
 TForm1::~TForm1() {
+  // The inventory list empties its model as the child widgets go, after the
+  // window is no TForm1 any more: its handlers must not run then.
+  ListBox1->model()->disconnect(this);
   Memo2->OnMouseDown = nullptr;
   Memo2->KeysChoose = nullptr;
   Memo2->SetHost(nullptr);
