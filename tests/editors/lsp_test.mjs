@@ -178,7 +178,9 @@ test('edits that come together are checked once, on the last text', async () => 
     frame({ jsonrpc: '2.0', method: 'textDocument/didChange', params: { textDocument: { uri, version: 2 }, contentChanges: [{ text: ':a\ngoto c\n' }] } }),
     frame({ jsonrpc: '2.0', method: 'textDocument/didChange', params: { textDocument: { uri, version: 3 }, contentChanges: [{ range: { start: { line: 1, character: 5 }, end: { line: 1, character: 6 } }, text: 'a' }] } }),
   ]));
-  assert.deepEqual((await client.diagnostics(uri)).params.diagnostics, []);
+  const checked = (await client.diagnostics(uri)).params;
+  assert.deepEqual(checked.diagnostics, []);
+  assert.equal(checked.version, 3);
   // Nothing else was published before the answer to a later request.
   await client.request('textDocument/documentSymbol', { textDocument: doc });
   assert.equal(client.received.filter((m) => m.method === 'textDocument/publishDiagnostics').length, 0);
@@ -207,6 +209,10 @@ test('malformed messages get JSON-RPC errors and the server goes on', async () =
     ['a position below 0', frame({ jsonrpc: '2.0', id: 106, method: 'textDocument/definition', params: { textDocument: doc, position: { line: -1, character: 0 } } }), 106, -32602],
     ['a line that is a string', frame({ jsonrpc: '2.0', id: 107, method: 'textDocument/hover', params: { textDocument: doc, position: { line: 'one', character: 0 } } }), 107, -32602],
     ['no position', frame({ jsonrpc: '2.0', id: 108, method: 'textDocument/references', params: { textDocument: doc } }), 108, -32602],
+    ['a change without a version, then a request', Buffer.concat([
+      frame({ jsonrpc: '2.0', method: 'textDocument/didChange', params: { textDocument: { uri }, contentChanges: [{ text: ':a\n' }] } }),
+      frame({ jsonrpc: '2.0', id: 110, method: 'textDocument/hover', params: { textDocument: doc, position: { line: 'x', character: 0 } } }),
+    ]), 110, -32602],
     ['a second initialize', frame({ jsonrpc: '2.0', id: 109, method: 'initialize', params: {} }), 109, -32600],
     ['headers without Content-Length', raw('Content-Type: text/plain\r\n\r\n{"id": 1}\r\n'), null, -32700],
     ['a Content-Length that is no number', raw('Content-Length: twelve\r\n\r\n{"id": 1}'), null, -32700],
