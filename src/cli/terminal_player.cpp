@@ -23,19 +23,9 @@
 namespace beresta {
 namespace {
 
-// The player's messages, in the window's language.
 constexpr const char* kPrompt = "> ";
-constexpr const char* kInputPrompt = "Ввод: ";  // the input box's caption
-constexpr const char* kErrorPrefix = "Ошибка: ";
-constexpr const char* kTheEnd = "Конец истории.\n";
-// An end the player walked into may be taken back.
-constexpr const char* kTheEndForNow =
-    "Конец истории. u — отменить ход, restart — начать заново, q — выход.\n";
-constexpr const char* kStopped = "Остановлено. u — отменить ход, Ctrl+C ещё раз — выход.\n";
-
-const char* HelpText() {
-  return "Команды: номер — выбрать ссылку, i — инвентарь, help — команды, q — выход.\n";
-}
+// The input box's caption, in every language.
+constexpr const char* kInputPrompt = "Ввод: ";
 
 // The terminal's width when the story goes to one; 0 (no wrapping) into a
 // pipe or a file.
@@ -71,12 +61,17 @@ std::string TrimBlanks(const std::string& line) {
   return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
 }
 
+// Thrown by the input prompt at the end of the input: the player has gone,
+// so the run ends there (an input inside a loop would otherwise ask for
+// ever) and the game is left as it stands, as q leaves it.
+struct InputEnded {};
+
 // Asks at the terminal once the scripted answers are used up, after the story
 // printed so far: the question comes before its prompt.
 class TerminalHost : public HeadlessHost {
  public:
-  TerminalHost(std::istream& in, std::ostream& out, std::size_t width)
-      : in_(in), out_(out), printer_(width) {
+  TerminalHost(std::istream& in, std::ostream& out, Language language, std::size_t width)
+      : in_(in), out_(out), language_(language), printer_(width) {
     // Message processing is due only once Ctrl+C has come: it stops the run.
     SetMessagesDueFlag(&InterruptWatch::Flag());
   }
@@ -103,10 +98,10 @@ class TerminalHost : public HeadlessHost {
       out_ << "\n";
       throw RunInterrupted{};
     }
-    if (!read) return {};
+    if (!read) throw InputEnded{};
     bool replaced = false;
     std::string bytes = AnswerToCp1251(line, replaced);
-    if (replaced) out_ << "Знаки, которых нет в Windows-1251, заменены на «?».\n";
+    if (replaced) out_ << Say(Message::kReplacedInAnswer, language_);
     return bytes;
   }
   StoryPrinter& printer() { return printer_; }
@@ -114,6 +109,7 @@ class TerminalHost : public HeadlessHost {
  private:
   std::istream& in_;
   std::ostream& out_;
+  Language language_;
   StoryPrinter printer_;
 };
 
@@ -125,7 +121,7 @@ class TerminalPlayer {
         out_(out),
         err_(err),
         width_(options.width ? *options.width : TerminalWidth(out)),
-        host_(in, out, width_),
+        host_(in, out, options.language, width_),
         engine_(host_),
         session_(engine_, host_) {
     for (const std::string& answer : options.answers) host_.QueueAnswer(answer);
@@ -136,18 +132,28 @@ class TerminalPlayer {
     int status = Play();
     // --save keeps the game as the player left it.
     if (!SaveAtEnd(session_, host_, options_)) status = 1;
-    ReportNewErrors(host_, reported_, err_, kErrorPrefix);
+    ReportNewErrors(host_, reported_, err_, Say(Message::kErrorPrefix, language()));
     return WriteTranscriptFile(options_, transcript_, host_, err_) ? status : 1;
   }
 
  private:
   int Play() {
+    try {
+      return PlayUntilTheEnd();
+    } catch (const InputEnded&) {
+      out_ << "\n";
+      ReportNewErrors(host_, reported_, err_, Say(Message::kErrorPrefix, language()));
+      return host_.Errors().empty() ? 0 : 1;
+    }
+  }
+
+  int PlayUntilTheEnd() {
     const std::size_t empty_pane = host_.Story().size();
     Interruptible([&] { StartGame(session_, host_, options_); });
     // A quest that cannot be loaded has told why, and there is nothing to
     // show or to play: not even the pane's empty text.
     if (!host_.Errors().empty() && LiveLinks(host_).empty() && host_.Story().size() == empty_pane) {
-      ReportNewErrors(host_, reported_, err_, kErrorPrefix);
+      ReportNewErrors(host_, reported_, err_, Say(Message::kErrorPrefix, language()));
       return 1;
     }
     if (!ShowEvent() && !host_.Errors().empty()) return 1;
@@ -155,7 +161,7 @@ class TerminalPlayer {
     // A story without a choice from its start is over at once; one the
     // player's moves ended waits for an undo, a restart or q.
     if (LiveLinks(host_).empty()) {
-      out_ << kTheEnd;
+      out_ << Say(Message::kTheEnd, language());
       return host_.Errors().empty() ? 0 : 1;
     }
     for (;;) {
@@ -177,10 +183,10 @@ class TerminalPlayer {
       Do(command);
       if (LiveLinks(host_).empty() && !(was_over && command.empty())) {
         if (!session_.CanUndo()) {
-          out_ << kTheEnd;
+          out_ << Say(Message::kTheEnd, language());
           break;
         }
-        out_ << kTheEndForNow;
+        out_ << Say(Message::kTheEndForNow, language());
       }
     }
     return host_.Errors().empty() ? 0 : 1;
@@ -192,10 +198,10 @@ class TerminalPlayer {
     host_.printer().PrintNew(host_, out_);
     host_.printer().EndLine(out_);
     out_ << std::flush;
-    ReportNewErrors(host_, reported_, err_, kErrorPrefix);
+    ReportNewErrors(host_, reported_, err_, Say(Message::kErrorPrefix, language()));
     // A Ctrl+C that came as the run ended anyway stops nothing.
     InterruptWatch::Take();
-    if (std::exchange(stopped_, false)) out_ << kStopped << std::flush;
+    if (std::exchange(stopped_, false)) out_ << Say(Message::kStopped, language()) << std::flush;
     return !LiveLinks(host_).empty();
   }
 
@@ -240,11 +246,11 @@ class TerminalPlayer {
     if (command.empty()) return;
     if (command == "i") return ShowInventory();
     if (command == "help") {
-      out_ << HelpText() << SessionCommandsHelp();
+      out_ << Say(Message::kPlayerHelp, language()) << Say(Message::kSessionHelp, language());
       return;
     }
     SessionCommand done = SessionCommand::kNewGame;  // a restart stopped midway
-    Interruptible([&] { done = RunSessionCommand(session_, command, out_); });
+    Interruptible([&] { done = RunSessionCommand(session_, command, out_, err_, language()); });
     switch (done) {
       case SessionCommand::kNone:
         break;
@@ -275,7 +281,7 @@ class TerminalPlayer {
       NewTurn(start);
       return;
     }
-    out_ << "Нет выбора «" << EchoText(command) << "». Введите номер ссылки, i, help или q.\n";
+    out_ << Say(Message::kNoSuchChoice, language(), {EchoText(command)});
   }
 
   bool IsLive(std::size_t number) {
@@ -287,12 +293,14 @@ class TerminalPlayer {
   void ShowInventory() {
     const auto& lines = host_.InventoryLines();
     if (lines.empty()) {
-      out_ << "Инвентарь пуст.\n";
+      out_ << Say(Message::kInventoryEmpty, language());
       return;
     }
-    out_ << "Инвентарь:\n";
+    out_ << Say(Message::kInventoryHeading, language());
     for (const std::string& line : lines) out_ << "  " << TerminalText(line) << "\n";
   }
+
+  Language language() const { return options_.language; }
 
   // As many turns as undo can go back to.
   static constexpr std::size_t kTurnsKept = limits::kUndoSteps + 1;

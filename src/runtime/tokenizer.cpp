@@ -201,6 +201,11 @@ void TokenizeText(std::string_view text, tokens& result) {
     CutPlainText(text, result);
     return;
   }
+  TokenizeByReader(text, result);
+}
+
+void TokenizeByReader(std::string_view text, tokens& result) {
+  result.clear();
   MemoryStream stream(text);
   TSarvelParser parser(stream);
   do {

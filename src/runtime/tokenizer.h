@@ -76,6 +76,8 @@ class TSarvelParser {
 // Tokenize adds). Throws QuestError "Line too long on line 1" for a text of
 // 4096 bytes or more without line feeds.
 void TokenizeText(std::string_view text, tokens& result);
+// Its plain twin: every text read by TSarvelParser.
+void TokenizeByReader(std::string_view text, tokens& result);
 // Throws what TokenizeText throws for the text, making no tokens.
 void CheckTokenizes(std::string_view text);
 

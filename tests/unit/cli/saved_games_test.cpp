@@ -40,6 +40,7 @@ class CliSaves : public testing_support::QuestTest {
     Run(args);
     json state = json::parse(out.str());
     state.erase("errors");
+    state.erase("error_places");
     return state;
   }
   std::string SavePath(const std::string& name = "game.save") {
@@ -193,6 +194,19 @@ TEST_F(CliSaves, TheTerminalPlayerSavesWhereThePlayerQuitsAndRestoresFromASave) 
   EXPECT_NE(err.str().find("Ошибка: cannot restore"), std::string::npos);
 }
 
+// A path is the system's UTF-8 text, and the error that names it reads as
+// the path reads.
+TEST_F(CliSaves, ErrorsNameACyrillicPathAsItIs) {
+  const std::string quest = WriteQuest(Lines({":start", "btn start, Снова", "end"}));
+  const std::string folder = fs::path(SavePath()).parent_path().string() + "/нет";
+  EXPECT_EQ(Run({"--save", folder + "/игра.bsave", quest}, "q\n"), 1);
+  EXPECT_NE(err.str().find("Ошибка: cannot save " + folder + "/игра.bsave: "), std::string::npos)
+      << err.str();
+  EXPECT_EQ(Run({"--restore", folder + "/игра.bsave"}, "q\n"), 1);
+  EXPECT_NE(err.str().find("Ошибка: cannot restore " + folder + "/игра.bsave: "), std::string::npos)
+      << err.str();
+}
+
 TEST_F(CliSaves, TerminalCommands) {
   const std::string quest = WriteQuest(Lines({":start", "pln Hall", "btn yard, Out", "end", ":yard",
                                               "pln Yard", "btn start, Back", "end"}));
@@ -209,14 +223,53 @@ TEST_F(CliSaves, TerminalCommands) {
                            "> " + hall +                                            // u
                            "> \nYard\n[1] Back\n" +                                 // r
                            "> Сохранено: " + save + "\n" + "> \nHall\n[1] Out\n" +  // 1
-                           "> Восстановлено: " + save + "\n" + yard + "> Ошибка: cannot restore " +
-                           save + ".none: No such file or directory\n" + "> " + hall +  // restart
+                           "> Восстановлено: " + save + "\n" + yard + "> " +        // restore .none
+                           "> " + hall +                                            // restart
                            "> " + yard +  // u: the restart undone
                            "> " + hall +  // r
                            "> Возвращать нечего.\n" + "> Куда сохранить? save ФАЙЛ\n" +
                            "> Команды: номер — выбрать ссылку, i — инвентарь, help — команды, q — "
                            "выход.\n" +
-                           SessionCommandsHelp() + "> ");
+                           std::string(MessageText(Message::kSessionHelp, Language::kRussian)) +
+                           "> ");
+  // Errors go to standard error, as the story does not.
+  EXPECT_EQ(err.str(), "Ошибка: cannot restore " + save + ".none: No such file or directory\n");
+  // A save that fails says why there too.
+  const std::string folder = fs::path(save).parent_path().string();
+  EXPECT_EQ(Run({quest}, "save " + folder + "\nq\n"), 0);
+  EXPECT_EQ(out.str(), hall.substr(1) + "> > ");
+  EXPECT_NE(err.str().find("Ошибка: cannot save " + folder + ": cannot replace"), std::string::npos)
+      << err.str();
+}
+
+}  // namespace
+}  // namespace beresta
+
+namespace beresta {
+namespace {
+
+TEST_F(CliSaves, ReplayOnMakesASavesMovesAgainOnTheQuestsNewText) {
+  const std::string quest =
+      WriteQuest(Lines({":start", "btn hall, In", "end", ":hall", "input name",
+                        "pln Hello #%name$.", "btn yard, Out", "end", ":yard", "pln Yard."}));
+  const std::string save = SavePath();
+  ASSERT_EQ(
+      Run({"--json", "--answer", "Ivan", "--choose", "1", "--choose", "1", "--save", save, quest}),
+      0);
+  WriteQuest(Lines({":start", "btn hall, In", "end", ":hall", "input name",
+                    "pln Good day, #%name$.", "btn yard, Out", "end", ":yard", "pln Yard!"}));
+  ASSERT_EQ(Run({"--json", "--replay-on", quest, save}), 0) << err.str();
+  json state = json::parse(out.str());
+  EXPECT_EQ(state["story"], "Memo2\r\nIn\r\nGood day, Ivan.\r\nOut\r\nYard!");
+  // A move the new text no longer allows: an error that says which, and the
+  // game where the replay stopped.
+  WriteQuest(Lines({":start", "btn lobby, Inside", "end", ":lobby", "pln Hall."}));
+  EXPECT_EQ(Run({"--json", "--replay-on", quest, save}), 1);
+  state = json::parse(out.str());
+  EXPECT_EQ(state["errors"], json::array({"Ход 2 из 3 («In») сделать нельзя: в новом тексте нет "
+                                          "этой ссылки."}));
+  EXPECT_EQ(state["story"], "Memo2\r\nInside");
+  EXPECT_THROW(Run({"--replay-on", quest}), UsageError);
 }
 
 }  // namespace

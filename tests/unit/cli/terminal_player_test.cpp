@@ -59,6 +59,26 @@ TEST_F(TerminalPlayTest, TheQuestionComesBeforeItsPrompt) {
       << out.str();
 }
 
+// The end of the input at the input prompt quits as it does at "> ": an
+// input inside a loop asks no more.
+TEST_F(TerminalPlayTest, TheEndOfTheInputAtAnInputPromptQuits) {
+  const struct {
+    std::vector<std::string> quest;
+    std::string input, expected;
+  } cases[] = {
+      {{":s", "input a", "goto s"}, "", "Memo2\nВвод: \n"},
+      {{":s", "input a", "pln [#%a$]", "goto s"}, "x\n", "Memo2\nВвод: [x]\nВвод: \n"},
+      {{":s", "btn t, Дальше", "end", ":t", "input a", "goto t"},
+       "1\n",
+       "Memo2\n[1] Дальше\n> Ввод: \n"},
+  };
+  for (const auto& c : cases) {
+    out.str("");
+    EXPECT_EQ(Play(c.quest, c.input), 0);
+    EXPECT_EQ(out.str(), c.expected);
+  }
+}
+
 TEST_F(TerminalPlayTest, AStoryWithoutChoicesEndsAtOnce) {
   EXPECT_EQ(Play({":s", "pln Всё.", "end"}, "1\n"), 0);
   EXPECT_EQ(out.str(), "Memo2\nВсё.\nКонец истории.\n");
@@ -258,6 +278,11 @@ TEST(TerminalText, ErrorsAreEscapedWithTheirPrefix) {
   ReportNewErrors(host, reported, err, "Ошибка: ");
   EXPECT_EQ(err.str(), "Ошибка: bad ^[[2J.\n");
   EXPECT_EQ(reported, 1u);
+  // An error of a run with its line reads as compilers write theirs.
+  host.ReportErrorAt("bad", {"q.qst", 12, "hall", "pause x"});
+  host.ReportErrorAt("no line", {"q.qst", std::nullopt, "", "goto x"});
+  ReportNewErrors(host, reported, err, "Ошибка: ");
+  EXPECT_EQ(err.str(), "Ошибка: bad ^[[2J.\nq.qst:12: error: bad.\nОшибка: no line.\n");
 }
 
 }  // namespace
