@@ -116,7 +116,8 @@ TEST_F(CliLanguageTest, HelpAndThePlayersWordsFollowTheLocale) {
     EXPECT_NE(played.find(c.no_choice), std::string::npos) << c.environment << played;
     // The quest's words and the error's own words in every language.
     EXPECT_NE(played.find("Привет\n[1] Дальше"), std::string::npos) << played;
-    EXPECT_NE(played.find(c.error + "'x' is not a valid floating point value."), std::string::npos)
+    // An error with its line reads as a compiler's, in every language.
+    EXPECT_NE(played.find(": error: 'x' is not a valid floating point value."), std::string::npos)
         << c.environment << played;
   }
 }
