@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/messages.h"
 #include "support/quest_bytes.h"
 #include "support/quest_fixture.h"
 
@@ -102,9 +103,11 @@ TEST_F(TerminalInterruptTest, CtrlCStopsTheRunThenEndsTheGameAtThePrompt) {
   child.Send("1\n");
   ASSERT_TRUE(child.WaitFor("Ждём у ворот")) << "the text before the pause shows first";
   child.Interrupt();
-  ASSERT_TRUE(child.WaitFor("Остановлено. u — отменить ход, Ctrl+C ещё раз — выход.\n"))
-      << child.seen();
+  // The prompt comes back whatever the language; the notice is in the
+  // child's, which is this process's.
   ASSERT_TRUE(child.WaitFor("> ")) << child.seen();
+  EXPECT_NE(child.seen().find(Say(Message::kStopped, LanguageFromEnvironment())), std::string::npos)
+      << child.seen();
   EXPECT_EQ(child.seen().find("Дождались"), std::string::npos) << "the run went no further";
   // The game goes on: the stopped move is taken back.
   child.Send("u\n");
