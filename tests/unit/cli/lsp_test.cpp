@@ -254,6 +254,14 @@ TEST(LspDocument, ReadsTheEditorsTextAsTheLoaderReadsTheFileOnDisk) {
   EXPECT_EQ(Messages(emoji), std::vector<std::string>{});
   EXPECT_EQ(emoji.PositionOf(1, 9).character, 7u);
   EXPECT_EQ(emoji.ColumnOf({1, 7}), 9u);
+  // A text that Windows-1251 cannot hold, in a file with the mark, is read
+  // as UTF-8, with the count.
+  LspDocument marked(with_bom.string(), ":a\npln \xF0\x9F\x98\x80 x\n",
+                     ReadDiskForm(with_bom.string()));
+  ASSERT_EQ(Messages(marked).size(), 1u);
+  EXPECT_NE(Messages(marked)[0].find("1 characters"), std::string::npos);
+  EXPECT_EQ(marked.PositionOf(1, 6).character, 7u);
+  EXPECT_EQ(marked.ColumnOf({1, 7}), 6u);
   // An editor that read the Windows-1251 file as UTF-8 is told so.
   LspDocument misread(on_disk.string(), ":\xEF\xBF\xBD\xEF\xBF\xBD\n",
                       ReadDiskForm(on_disk.string()));
