@@ -23,6 +23,12 @@ std::string PathText(const std::filesystem::path& path);
 // in time about proportional to the text.
 const char* FindBytes(const char* text, std::size_t size, const char* find, std::size_t length);
 
+// Reads a whole text in the general form ("0.123e-45") as a long double, as
+// std::from_chars does with the full precision of the type: false when the
+// text is not one number or its value is out of range (a denormal value is
+// in range).
+bool ReadLongDouble(const std::string& text, long double& value);
+
 // The system's words for an errno number.
 std::string ErrorText(int error);
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 #include "base/platform.h"
@@ -29,6 +30,11 @@ std::string PathText(const std::filesystem::path& path) {
 
 const char* FindBytes(const char* text, std::size_t size, const char* find, std::size_t length) {
   return static_cast<const char*>(memmem(text, size, find, length));
+}
+
+bool ReadLongDouble(const std::string& text, long double& value) {
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && ptr == text.data() + text.size();
 }
 
 std::string ErrorText(int error) {

@@ -13,8 +13,11 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -65,6 +68,21 @@ const char* FindBytes(const char* text, std::size_t size, const char* find, std:
   const char* end = text + size;
   const char* at = std::search(text, end, std::boyer_moore_horspool_searcher(find, find + length));
   return at == end && length > 0 ? nullptr : at;
+}
+
+// The C++ library's from_chars reads a long double through a double here;
+// mingw-w64's strtold has the type's full precision. Out of range as
+// from_chars says it: an overflow, or an underflow to zero.
+bool ReadLongDouble(const std::string& text, long double& value) {
+  char* end = nullptr;
+  errno = 0;
+  const long double read = std::strtold(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || text.empty() ||
+      std::isspace(static_cast<unsigned char>(text[0])))
+    return false;
+  if (errno == ERANGE && (std::isinf(read) || read == 0)) return false;
+  value = read;
+  return true;
 }
 
 std::string ErrorText(int error) {
