@@ -46,35 +46,49 @@ bool Guarded(F&& work) {
   }
 }
 
-// The groups of one pass as defined: descend through the first group of each
-// level, cutting every content into tokens again.
-std::vector<std::string> DescendByCutting(beresta::Substitution& sub, const std::string& text) {
-  std::vector<std::string> level = sub.GroupContents(text), parent;
-  for (;;) {
-    auto first = level.begin();
-    while (first != level.end() && first->empty()) ++first;
-    if (first == level.end()) break;
-    const std::string content = *first;
-    parent = level;
-    level = sub.GroupContents(content);
-  }
-  std::erase_if(parent, [](const std::string& e) { return e.empty(); });
-  return parent;
+// Sets the variables every engine of a run starts with.
+void SetVariables(beresta::Engine& engine, const std::string& v) {
+  auto& vars = beresta::EngineTestAccess::variables(engine);
+  Guarded([&] {
+    vars.SetVariable("a", Value::String("7"), false);
+    vars.SetVariable("b", Value::String("12"), false);
+    vars.SetVariable("x2", Value::String("40"), false);
+    vars.SetVariable("s", Value::String("Bob"), true);
+    vars.SetVariable("self", Value::String("#%self$"), true);
+    vars.SetVariable("twice", Value::String("#%twice$#%twice$"), true);
+    vars.SetVariable("e", Value::String(""), true);
+    vars.SetVariable("v", Value::String(v), true);
+  });
 }
 
-// PassGroups must find what the definition finds, with as many tokenizer
-// calls (the window's chances to take its messages).
-void CheckPassGroups(beresta::HeadlessHost& host, beresta::Substitution& sub,
-                     const std::string& text) {
+// What expanding a text comes to: its text or its error, and the messages
+// processed on the way.
+std::string Expanded(beresta::HeadlessHost& host, beresta::Engine& engine, const std::string& text,
+                     bool value_mode) {
   int calls = 0;
   host.SetMessageHook([&] { ++calls; });
-  std::vector<std::string> expected, found;
-  const bool expected_ok = Guarded([&] { expected = DescendByCutting(sub, text); });
-  const int expected_calls = calls;
-  calls = 0;
-  const bool found_ok = Guarded([&] { found = sub.PassGroups(text); });
-  if (expected_ok != found_ok || expected != found || expected_calls != calls) __builtin_trap();
+  std::string out;
+  try {
+    out = beresta::EngineTestAccess::substitution(engine).ExpandText(text, value_mode).Text();
+  } catch (const beresta::QuestError& e) {
+    out = std::string("error ") + e.what();
+  }
   host.SetMessageHook(nullptr);
+  return out + "\n" + std::to_string(calls);
+}
+
+// Expanding with the engine's fast paths (the kept searches and plans) must
+// come to what the plain rules come to, with as many tokenizer calls (the
+// window's chances to take its messages).
+void CheckAgainstPlain(beresta::HeadlessHost& host, beresta::Engine& engine,
+                       const std::vector<std::string>& f) {
+  beresta::HeadlessHost plain_host;
+  beresta::Engine plain(plain_host, beresta::EngineOptions{.fast_paths = false});
+  SetVariables(plain, f[0]);
+  for (const std::string& text : f)
+    for (const bool value_mode : {false, true})
+      if (Expanded(host, engine, text, value_mode) != Expanded(plain_host, plain, text, value_mode))
+        __builtin_trap();
 }
 
 }  // namespace
@@ -85,24 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   beresta::HeadlessHost host;
   beresta::Engine engine(host);
+  SetVariables(engine, f[0]);
   auto& vars = beresta::EngineTestAccess::variables(engine);
-  Guarded([&] {
-    vars.SetVariable("a", Value::String("7"), false);
-    vars.SetVariable("b", Value::String("12"), false);
-    vars.SetVariable("x2", Value::String("40"), false);
-    vars.SetVariable("s", Value::String("Bob"), true);
-    vars.SetVariable("self", Value::String("#%self$"), true);
-    vars.SetVariable("twice", Value::String("#%twice$#%twice$"), true);
-    vars.SetVariable("e", Value::String(""), true);
-    vars.SetVariable("v", Value::String(f[0]), true);
-  });
   beresta::EngineTestAccess::inventory(engine).InventoryAdd("key");
   beresta::EngineTestAccess::inventory(engine).InventoryAdd("lamp");
   beresta::EngineTestAccess::inventory(engine).InventoryRemove("lamp");
 
   auto& sub = beresta::EngineTestAccess::substitution(engine);
   auto& cond = beresta::EngineTestAccess::conditions(engine);
-  for (const std::string& text : f) CheckPassGroups(host, sub, text);
+  CheckAgainstPlain(host, engine, f);
 
   // Now and then a "click" changes a variable in mid-expansion, as the
   // window's message processing inside the tokenizer can.

@@ -50,7 +50,8 @@ case "${1:-}" in
       cp package-lock.json node_modules/.installed-lock
     fi
     export BERESTA_CLI=${BERESTA_CLI:-$PWD/../../build/beresta-cli}
-    exec node --test story_model_test.mjs host_test.mjs saves_test.mjs browser_test.mjs browser_saves_test.mjs
+    exec node --test story_model_test.mjs page_test.mjs host_test.mjs saves_test.mjs browser_test.mjs \
+      browser_saves_test.mjs browser_app_test.mjs
     ;;
   "") ;;
   *)

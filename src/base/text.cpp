@@ -37,17 +37,6 @@ std::string LowerCaseCyr(std::string_view text) {
   return out;
 }
 
-LowerCyrName::LowerCyrName(std::string_view text) {
-  char* out = small_;
-  if (text.size() > kSmall) {
-    large_.resize(text.size());
-    out = large_.data();
-  }
-  for (std::size_t i = 0; i < text.size(); ++i)
-    out[i] = kLowerCyr[static_cast<unsigned char>(text[i])];
-  view_ = std::string_view(out, text.size());
-}
-
 std::string LowerAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out)

@@ -83,20 +83,6 @@ inline std::uint64_t LowerCyrWord(std::uint64_t w) {
       zero_bytes(top ^ (0x40 * k01)) & ((low + kLow7) & kHigh) & ~((low + 0x65 * k01) & kHigh);
   return w | ((cyrillic | latin) >> 2);
 }
-// The same for a lookup: a short name is lower-cased on the stack.
-class LowerCyrName {
- public:
-  explicit LowerCyrName(std::string_view text);
-  LowerCyrName(const LowerCyrName&) = delete;
-  LowerCyrName& operator=(const LowerCyrName&) = delete;
-  std::string_view view() const { return view_; }
-
- private:
-  static constexpr std::size_t kSmall = 64;
-  char small_[kSmall];
-  std::string large_;
-  std::string_view view_;
-};
 // Lower-cases the ASCII letters only.
 std::string LowerAscii(std::string_view text);
 

@@ -15,11 +15,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (const std::optional<int> status = beresta::RunAuthorTool(args, std::cout, std::cerr))
     return *status;
+  const beresta::Language language = beresta::LanguageFromEnvironment();
   try {
-    const beresta::CliOptions options = beresta::ParseOptions(argc, argv);
+    const beresta::CliOptions options = beresta::ParseOptions(argc, argv, language);
     return beresta::RunCli(options, std::cin, std::cout, std::cerr);
   } catch (const beresta::UsageError& e) {
-    std::cerr << "beresta-cli: " << e.message << "\n\n" << beresta::UsageText();
+    std::cerr << "beresta-cli: " << e.message << "\n\n" << beresta::UsageText(language);
     return 2;
   }
 }

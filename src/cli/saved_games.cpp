@@ -20,6 +20,14 @@ bool StartGame(GameSession& session, HeadlessHost& host, const CliOptions& optio
     host.ReportError(SystemTextToCp1251(error));
     return false;
   }
+  if (options.replay) {
+    // A move that cannot be made again is the run's error: what follows
+    // starts from where the replay stopped.
+    const ReplayReport report = session.ReplayOn(options.quest_file);
+    bool replaced;
+    if (!report.stopped.empty()) host.ReportError(AnswerToCp1251(report.stopped, replaced));
+    return true;
+  }
   // A quest named beside the save is what the load button loads.
   if (!options.quest_file.empty()) session.SetQuestFile(options.quest_file);
   return true;
@@ -50,7 +58,7 @@ bool SaveAtEnd(GameSession& session, HeadlessHost& host, const CliOptions& optio
 }
 
 SessionCommand RunSessionCommand(GameSession& session, const std::string& command,
-                                 std::ostream& out, std::ostream& err) {
+                                 std::ostream& out, std::ostream& err, Language language) {
   const auto argument = [&](std::size_t skip) {
     const std::size_t start = command.find_first_not_of(' ', skip);
     return start == std::string::npos ? std::string() : command.substr(start);
@@ -58,7 +66,7 @@ SessionCommand RunSessionCommand(GameSession& session, const std::string& comman
   if (command == "u" || command == "r") {
     const bool undo = command == "u";
     if (undo ? session.Undo() : session.Redo()) return SessionCommand::kStepped;
-    out << (undo ? "Отменять нечего.\n" : "Возвращать нечего.\n");
+    out << Say(undo ? Message::kNothingToUndo : Message::kNothingToRedo, language);
     return SessionCommand::kDone;
   }
   if (command == "restart") {
@@ -71,26 +79,21 @@ SessionCommand RunSessionCommand(GameSession& session, const std::string& comman
   if (!save && !restore) return SessionCommand::kNone;
   const std::string file = argument(save ? 4 : 7);
   if (file.empty()) {
-    out << (save ? "Куда сохранить? save ФАЙЛ\n" : "Откуда восстановить? restore ФАЙЛ\n");
+    out << Say(save ? Message::kSaveWhere : Message::kRestoreFrom, language);
     return SessionCommand::kDone;
   }
   const std::string error = save ? session.SaveToFile(file) : session.RestoreFromFile(file);
   if (!error.empty()) {
     out << std::flush;  // the prompt before it, where the two streams meet
-    err << "Ошибка: " << EchoText(error, 1000) << "\n";
+    err << Say(Message::kErrorPrefix, language) << EchoText(error, 1000) << "\n";
     return SessionCommand::kDone;
   }
   if (save) {
-    out << "Сохранено: " << EchoText(file, 200) << "\n";
+    out << Say(Message::kSaved, language, {EchoText(file, 200)});
     return SessionCommand::kDone;
   }
-  out << "Восстановлено: " << EchoText(file, 200) << "\n";
+  out << Say(Message::kRestored, language, {EchoText(file, 200)});
   return SessionCommand::kNewGame;
-}
-
-const char* SessionCommandsHelp() {
-  return "Игра: save ФАЙЛ — сохранить, restore ФАЙЛ — продолжить сохранённую,\n"
-         "u — отменить ход, r — вернуть ход, restart — начать заново.\n";
 }
 
 }  // namespace beresta

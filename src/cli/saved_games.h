@@ -40,9 +40,6 @@ enum class SessionCommand {
 };
 // What the command did goes to out; why it failed, to err.
 SessionCommand RunSessionCommand(GameSession& session, const std::string& command,
-                                 std::ostream& out, std::ostream& err);
-
-// The help lines of these commands.
-const char* SessionCommandsHelp();
+                                 std::ostream& out, std::ostream& err, Language language);
 
 }  // namespace beresta

@@ -67,11 +67,6 @@ bool SplitPlainComparison(std::string_view text, std::string& op, std::string& l
   return true;
 }
 
-struct Segment {
-  bool connective = false;
-  std::string text;
-};
-
 }  // namespace
 
 ConditionParts Conditions::Parts(const std::vector<std::string>& toks) {
@@ -177,7 +172,7 @@ bool Conditions::EvalCondition(const std::string& text,
   std::optional<bool> single = EvalSingleComparison(*parts);
   if (single) return *single;
   std::string first;
-  std::vector<Segment> segments;
+  std::vector<std::string> segments;
   std::size_t total = 0;
   std::string value;
   for (const ConditionPart& cut : *parts) {
@@ -186,10 +181,10 @@ bool Conditions::EvalCondition(const std::string& text,
     total += part->size();
     const std::string_view word = TrimView(*part);
     if (IsConnective(word)) {
-      segments.push_back({true, std::string(word)});
+      segments.emplace_back(word);
       segments.emplace_back();
     } else {
-      (segments.empty() ? first : segments.back().text) += *part;
+      (segments.empty() ? first : segments.back()) += *part;
     }
   }
 
@@ -197,13 +192,13 @@ bool Conditions::EvalCondition(const std::string& text,
   // is not evaluated, so it creates no variables.
   bool result = EvalComparison(first);
   for (std::size_t i = 0; i < segments.size();) {
-    const std::string& word = segments[i].text;
-    const std::string& condition = segments[i + 1].text;
+    const std::string& word = segments[i];
+    const std::string& condition = segments[i + 1];
     const bool pairs_with_not = (word == "and" || word == "or") && Trim(condition).empty() &&
-                                i + 2 < segments.size() && segments[i + 2].text == "not";
+                                i + 2 < segments.size() && segments[i + 2] == "not";
     if (pairs_with_not) {
       // "and not" / "or not": the blank condition between them is skipped.
-      const std::string& negated = segments[i + 3].text;
+      const std::string& negated = segments[i + 3];
       if (word == "and" ? result : !result) result = !EvalComparison(negated);
       i += 4;
       continue;

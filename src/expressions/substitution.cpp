@@ -438,30 +438,36 @@ std::string Substitution::SubstituteText(const std::string& text, bool valueMode
   return out;
 }
 
-std::vector<std::string> Substitution::GroupContents(const std::string& text) {
-  const tokens toks = Tokenize(text);
-  const std::vector<int> match = MatchGroups(toks);
-  std::vector<std::string> list;
-  for (std::size_t i = 0; i < toks.size();) {
-    if (match[i] >= 0) {
-      const auto close = static_cast<std::size_t>(match[i]);
-      list.push_back(JoinTokens(toks, i + 1, close));
-      i = close + 1;
-    } else {
-      list.emplace_back();
-      ++i;
+std::vector<std::string> Substitution::PassGroupsPlain(const std::string& text) {
+  // Down through the first group of each level, each content cut anew; the
+  // groups of the last level that had any are the ones replaced.
+  auto contents = [this](const std::string& t) {
+    const tokens toks = Tokenize(t);
+    const std::vector<int> match = MatchGroups(toks);
+    std::vector<std::string> list;  // an empty entry for a token outside groups
+    for (std::size_t i = 0; i < toks.size();) {
+      if (match[i] >= 0) {
+        const auto close = static_cast<std::size_t>(match[i]);
+        list.push_back(JoinTokens(toks, i + 1, close));
+        i = close + 1;
+      } else {
+        list.emplace_back();
+        ++i;
+      }
     }
+    return list;
+  };
+  std::vector<std::string> level = contents(text), parent;
+  for (;;) {
+    const auto first =
+        std::find_if(level.begin(), level.end(), [](const auto& e) { return !e.empty(); });
+    if (first == level.end()) break;
+    const std::string content = *first;
+    parent = std::move(level);
+    level = contents(content);
   }
-  return list;
-}
-
-int Substitution::CountGroups(const std::vector<std::string>& list) {
-  return static_cast<int>(
-      std::count_if(list.begin(), list.end(), [](const auto& e) { return !e.empty(); }));
-}
-
-std::vector<std::string> Substitution::PassGroups(const std::string& text) {
-  return FindPassGroups(text)->groups;
+  std::erase_if(parent, [](const auto& e) { return e.empty(); });
+  return parent;
 }
 
 std::shared_ptr<const Substitution::PassSearch> Substitution::FindPassGroups(
@@ -477,7 +483,10 @@ std::shared_ptr<const Substitution::PassSearch> Substitution::FindPassGroups(
   }
   auto uncut = [this](const std::string& t) {
     auto search = std::make_shared<PassSearch>();
-    search->groups = PassGroupsCut(t, [this](std::string_view piece) { return Tokenize(piece); });
+    if (cut_)
+      search->groups = PassGroupsCut(t, [this](std::string_view piece) { return Tokenize(piece); });
+    else
+      search->groups = PassGroupsPlain(t);
     return std::shared_ptr<const PassSearch>(std::move(search));
   };
   if (!cut_ || text.size() >= limits::kLineLength) return uncut(text);
@@ -559,16 +568,6 @@ std::string Substitution::ReplaceLevel(const std::string& text,
     ReplaceAll(replaced, "#" + g + "$", v.Text(), limits::kBuiltTextBytes);
   }
   return replaced;
-}
-
-void Substitution::ExpandInPlace(std::string& text, bool valueMode) {
-  if (valueMode) return ExpandValueInPlace(text, ClassifyArithmetic(text));
-  if (text.empty() || !cut_ || text.find('#') != std::string::npos ||
-      text.size() >= limits::kLineLength) {
-    text = ExpandText(text, valueMode).Text();
-    return;
-  }
-  ProcessMessages();  // the group search's cut
 }
 
 void Substitution::ExpandValueInPlace(std::string& text, ArithmeticKind kind) {

@@ -116,20 +116,9 @@ class Substitution {
                           std::string& value);
   // Expands all groups of one text, pass after pass; always a string value.
   Value ExpandText(const std::string& text, bool valueMode);
-  // text = ExpandText(text, valueMode).Text(), without the copies where the
-  // text holds no group.
-  void ExpandInPlace(std::string& text, bool valueMode);
-  // The same in value mode, `kind` being ClassifyArithmetic(text).
+  // text = ExpandText(text, true).Text(), `kind` being
+  // ClassifyArithmetic(text).
   void ExpandValueInPlace(std::string& text, ArithmeticKind kind);
-  // The contents of the top-level groups, with an empty entry for every token
-  // outside a group.
-  std::vector<std::string> GroupContents(const std::string& text);
-  // The number of non-empty entries.
-  static int CountGroups(const std::vector<std::string>& list);
-  // The groups one pass replaces: the non-empty entries of the deepest level
-  // reached through the first group of each level, in order; none when the
-  // text holds no group.
-  std::vector<std::string> PassGroups(const std::string& text);
   // The value of a group that shares its level with others: the variable (or
   // number) after its last arithmetic sign.
   Value LastOperandValue(const std::string& content);
@@ -141,7 +130,12 @@ class Substitution {
   // The engine's tokenizer.
   std::vector<std::string> Tokenize(std::string_view text);
   std::string SubstituteText(const std::string& text, bool valueMode);
-  // PassGroups with the cutter given.
+  // The groups one pass replaces: the non-empty entries of the deepest level
+  // reached through the first group of each level, in order; none when the
+  // text holds no group. The rule itself, every level cut anew.
+  std::vector<std::string> PassGroupsPlain(const std::string& text);
+  // The same with the cutter given, each level's tokens reused where cutting
+  // them again would give the same tokens.
   static std::vector<std::string> PassGroupsCut(
       const std::string& text,
       const std::function<std::vector<std::string>(std::string_view)>& cut);
@@ -190,7 +184,7 @@ class Substitution {
     // Where each group's variable was found when the search last ran.
     mutable std::vector<VariableSlot> group_slots;
   };
-  // PassGroups, the search kept for the text where there is one.
+  // The pass's groups, the search kept for the text where there is one.
   std::shared_ptr<const PassSearch> FindPassGroups(const std::string& text);
   TextCache<PassSearch> passes_;
   const std::shared_ptr<const PassSearch> no_groups_ = std::make_shared<const PassSearch>();

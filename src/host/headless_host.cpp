@@ -68,6 +68,13 @@ void HeadlessHost::ProcessMessages() {
 
 void HeadlessHost::ReportError(const std::string& message) {
   errors_.push_back(ErrorBoxText(message));
+  error_places_.emplace_back();
+}
+
+void HeadlessHost::ReportErrorAt(const std::string& message, const ErrorPlace& place) {
+  // Through ReportError, which a derived window may extend; it adds one entry.
+  ReportError(message);
+  error_places_.back() = place;
 }
 
 std::vector<HeadlessHost::Range> HeadlessHost::BoldRanges() const {

@@ -8,33 +8,68 @@
 
 namespace beresta {
 
-Engine::Engine(Host& host, int max_depth)
+Engine::Engine(Host& host, EngineOptions options)
     : host_(host),
-      max_depth_(max_depth),
+      max_depth_(options.max_depth),
+      fast_paths_(options.fast_paths),
       inventory_(variables_, host),
+      // Without a message host and a cutter, substitution and conditions cut
+      // every text anew through Tokenize: their plain twins.
       substitution_(
-          variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); }, &host_,
-          TokenizeText, CheckTokenizes),
+          variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); },
+          fast_paths_ ? &host_ : nullptr, fast_paths_ ? TokenizeFn(TokenizeText) : nullptr,
+          fast_paths_ ? CheckFn(CheckTokenizes) : nullptr),
       conditions_(
           variables_, inventory_, substitution_,
-          [this](std::string_view t, tokens& r) { Tokenize(t, r); }, &host_, TokenizeText) {}
+          [this](std::string_view t, tokens& r) { Tokenize(t, r); }, fast_paths_ ? &host_ : nullptr,
+          fast_paths_ ? TokenizeFn(TokenizeText) : nullptr) {}
 
 void Engine::RunEvent(const std::function<void()>& work) {
+  // What an exception that no event caught (a tool's budget) left noted.
+  unwinding_ = Unwinding();
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  } depth(event_depth_);
   try {
     work();
   } catch (const QuestError& error) {
-    host_.ReportError(error.what());
+    host_.ReportErrorAt(error.what(), TakeErrorPlace());
   } catch (const std::bad_alloc&) {
     // Unwinding has freed what the event held; the player goes on.
-    host_.ReportError(kOutOfMemory);
+    host_.ReportErrorAt(kOutOfMemory, TakeErrorPlace());
   } catch (const std::length_error&) {
     // A text or table past its type's largest size: out of memory as well.
-    host_.ReportError(kOutOfMemory);
+    host_.ReportErrorAt(kOutOfMemory, TakeErrorPlace());
   }
 }
 
+void Engine::NoteEvent(EventRecord::Kind kind, const std::string& text) {
+  if (event_depth_ > 0 || event_record_.kind != EventRecord::Kind::kNone) return;
+  event_record_.kind = kind;
+  event_record_.text = text;
+}
+
 void Engine::PressLoad(const std::string& file_name) {
+  NoteEvent(EventRecord::Kind::kLoad, file_name);
   RunEvent([&] { LoadQuest(file_name); });
+}
+
+void Engine::ReplaceScript(const std::string& file_name) {
+  std::vector<std::string> lines = SplitQuestLines(ReadQuestFile(file_name));
+  ConvertQuestLines(lines, quest_encoding_);
+  r_rooms labels;
+  tokens line_tokens;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    TokenizeText(lines[n], line_tokens);  // raises "Line too long" as a load does
+    if (IsLabelLine(line_tokens))
+      labels.push_back({LabelName(line_tokens), static_cast<std::int32_t>(n)});
+  }
+  quest_name_ = file_name;
+  script_lines_ = std::move(lines);
+  room_table_ = std::move(labels);
+  DropCaches();
 }
 
 void Engine::LoadQuestText(std::string_view bytes, const std::string& name) {
@@ -53,7 +88,17 @@ void Engine::RunScriptLine(const std::string& line) {
   });
 }
 
+void Engine::EditVariable(const std::string& name, const std::string& text, bool is_string) {
+  NoteEvent(EventRecord::Kind::kEdit, name);
+  if (event_depth_ == 0) event_record_.answers = {text, is_string ? "string" : "number"};
+  RunEvent([&] {
+    VariableSlot slot;
+    variables_.SetVariableText(name, text, is_string, slot);
+  });
+}
+
 void Engine::ClickLink(std::string target) {
+  NoteEvent(EventRecord::Kind::kClick, target);
   RunEvent([&] { FollowLink(target); });
 }
 
@@ -62,7 +107,10 @@ void Engine::Tokenize(std::string_view text, tokens& result) {
   // load swaps the script), so it is copied first.
   const std::string own(text);
   host_.PumpMessages();
-  TokenizeText(own, result);
+  if (fast_paths_)
+    TokenizeText(own, result);
+  else
+    TokenizeByReader(own, result);
 }
 
 void Engine::FollowLink(std::string target) {

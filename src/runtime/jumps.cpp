@@ -7,6 +7,15 @@
 namespace beresta {
 
 std::optional<std::size_t> Engine::JumpTo(const std::string& raw_target, JumpKind kind) {
+  if (!fast_paths_) {
+    const std::string target = LowerCaseCyr(Trim(raw_target));
+    const bool is_goto = kind == JumpKind::kGoto;
+    if (is_goto) CountVisitPlain(target);
+    const std::optional<std::size_t> next = FindLocationFrom(target, 0);
+    if (is_goto || !next) return next;
+    RunFrom(*next);
+    return std::nullopt;
+  }
   // A loop jumps by the same text again and again.
   if (!SameText(jump_text_, raw_target)) {
     jump_text_ = raw_target;
@@ -15,8 +24,9 @@ std::optional<std::size_t> Engine::JumpTo(const std::string& raw_target, JumpKin
   // A copy where a click handled during the label search (substituting the
   // labels with groups) may jump elsewhere.
   std::string copy;
-  const std::string& target =
-      label_index_.WithGroups().empty() ? jump_target_ : (copy = jump_target_);
+  const std::string& target = host_.MessagesIdle() && label_index_.WithGroups().empty()
+                                  ? jump_target_
+                                  : (copy = jump_target_);
   const bool is_goto = kind == JumpKind::kGoto;
   if (is_goto) CountVisit(target);
   const std::optional<std::size_t> next = FindLocation(target);
@@ -41,6 +51,13 @@ void Engine::CountVisit(const std::string& target) {
                          counter_slot_);
 }
 
+void Engine::CountVisitPlain(const std::string& target) {
+  variables_.SetVariable("previous_loc", variables_.ValueOf("current_loc"), true);
+  variables_.SetVariable("current_loc", Value::String(target), true);
+  const std::string counter = "count_" + target;
+  variables_.SetVariable(counter, AddCount(variables_.ReadVariable(counter), 1), false);
+}
+
 bool Engine::CountVisitInPlace() {
   // The stores as SetVariable makes them where all three variables are there
   // and hold what a loop leaves in them: texts that are not arithmetic and a
@@ -61,6 +78,9 @@ bool Engine::CountVisitInPlace() {
 }
 
 std::optional<std::size_t> Engine::FindLocation(const std::string& target) {
+  // Every label's substitution is a message place of its own: where the host
+  // takes messages, the labels are searched one by one.
+  if (!host_.MessagesIdle()) return FindLocationFrom(target, 0);
   // Labels with groups are substituted at every search, in table order, up
   // to the first label without groups that matches.
   const std::size_t fixed = label_index_.FirstFixed(target);
@@ -83,8 +103,11 @@ std::optional<std::size_t> Engine::FindLocationFrom(const std::string& target, s
   // The table is re-read each step: a click handled meanwhile may reload it.
   for (std::size_t i = start; i < room_table_.size(); ++i) {
     const auto line = static_cast<std::size_t>(room_table_[i].line);
-    if (i < room_keys_.size() && room_keys_[i]) {
-      if (*room_keys_[i] == target) return line + 1;
+    if (fast_paths_ && i < room_keys_.size() && room_keys_[i]) {
+      // Its substitution would only make its messages.
+      const bool found = *room_keys_[i] == target;
+      for (int k = room_messages_[i]; k > 0; --k) host_.PumpMessages();
+      if (found) return line + 1;
       continue;
     }
     const std::string name = room_table_[i].name;

@@ -1,4 +1,5 @@
 // Loading a quest and running its lines.
+#include <algorithm>
 #include <string>
 
 #include "base/quest_error.h"
@@ -31,6 +32,13 @@ std::optional<std::string> FixedLabelKey(const std::string& name) {
   return LowerCaseCyr(JoinTokens(toks));
 }
 
+int FixedLabelMessages(const std::string& name) {
+  tokens toks;
+  TokenizeText(name, toks);
+  return 1 + static_cast<int>(std::count_if(toks.begin(), toks.end(),
+                                            [](const std::string& t) { return !t.empty(); }));
+}
+
 void Engine::InitLocationVariables() {
   variables_.SetVariable("current_loc", Value::String(""), true);
   variables_.SetVariable("previous_loc", Value::String(""), true);
@@ -38,7 +46,14 @@ void Engine::InitLocationVariables() {
 
 void Engine::LoadQuest(const std::string& file_name) {
   InitLocationVariables();
-  LoadLines(SplitQuestLines(ReadQuestFile(file_name)), file_name);
+  std::string bytes;
+  try {
+    bytes = ReadQuestFile(file_name);
+  } catch (...) {
+    NoteErrorFile(file_name);
+    throw;
+  }
+  LoadLines(SplitQuestLines(bytes), file_name);
 }
 
 void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) {
@@ -55,7 +70,12 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
   for (std::size_t n = 0; n < script_lines_.size(); ++n) {
     host_.LogAppendLine(std::to_string(n));
     const std::string line = script_lines_[n];
-    Tokenize(line, line_tokens);
+    try {
+      Tokenize(line, line_tokens);
+    } catch (...) {
+      NoteErrorLine(n);
+      throw;
+    }
     if (IsLabelLine(line_tokens)) AddRoom({LabelName(line_tokens), static_cast<std::int32_t>(n)});
   }
   if (!room_table_.empty())
@@ -65,6 +85,7 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
 
 void Engine::AddRoom(room label) {
   room_keys_.push_back(FixedLabelKey(label.name));
+  room_messages_.push_back(room_keys_.back() ? FixedLabelMessages(label.name) : 0);
   label_index_.Add(room_table_.size(), room_keys_.back());
   room_table_.push_back(std::move(label));
 }
@@ -77,9 +98,11 @@ void Engine::DropCaches() {
   substitution_.ClearCache();
   conditions_.ClearCache();
   room_keys_.clear();
+  room_messages_.clear();
   label_index_.Clear();
   for (std::size_t i = 0; i < room_table_.size(); ++i) {
     room_keys_.push_back(FixedLabelKey(room_table_[i].name));
+    room_messages_.push_back(room_keys_.back() ? FixedLabelMessages(room_table_[i].name) : 0);
     label_index_.Add(i, room_keys_.back());
   }
 }
@@ -99,10 +122,26 @@ void Engine::RunFrom(std::size_t line_index) {
 }
 
 void Engine::RunLoop(std::size_t index, RunResult& result) {
+  // The line a location run inside this one came back from is not this run's.
+  const std::size_t outer_line = observed_line_;
+  struct Restore {
+    Engine& engine;
+    std::size_t line;
+    ~Restore() { engine.observed_line_ = line; }
+  } restore{*this, outer_line};
   while (index < script_lines_.size()) {
+    if (observer_) {
+      observed_line_ = index;
+      observer_->LineRun(index);
+    }
     // Read in place: RunText is done with the text before the first messages
     // are processed, where a click may replace the script.
-    RunText(script_lines_[index], result, script_forms_[index]);
+    try {
+      RunText(script_lines_[index], result, script_forms_[index]);
+    } catch (...) {
+      NoteErrorLine(index);
+      throw;
+    }
     if (result.end) {
       if (!result.jump) return;
       // A goto: go on from its target with a fresh result.
@@ -121,15 +160,21 @@ void Engine::RunText(const std::string& text, RunResult& result) {
 
 void Engine::RunText(const std::string& text, RunResult& result,
                      std::shared_ptr<const CompiledLine>& kept) {
-  // The text is not read past the first messages (see RunLoop).
-  host_.LogAppendLine(text);
-  if (text.size() >= limits::kLineLength) {
-    // Too long for the tokenizer: cut as it stands, to its error.
-    tokens line_tokens;
-    Tokenize(text, line_tokens);
-    RunLine(line_tokens, result);
-    return;
+  // The text is not read past the first messages (see RunLoop); a copy is
+  // taken only for the place of an error.
+  try {
+    RunTextOf(text, result, kept);
+  } catch (...) {
+    NoteErrorStatement(text);
+    throw;
   }
+}
+
+void Engine::RunTextOf(const std::string& text, RunResult& result,
+                       std::shared_ptr<const CompiledLine>& kept) {
+  // Too long for the tokenizer: cut as it stands, to its error.
+  if (!fast_paths_ || text.size() >= limits::kLineLength) return RunTextPlain(text, result);
+  host_.LogAppendLine(text);
   // Held while it runs: a click handled meanwhile may empty the cache or
   // replace what `kept` belongs to.
   if (!kept) {
@@ -139,6 +184,13 @@ void Engine::RunText(const std::string& text, RunResult& result,
   const std::shared_ptr<const CompiledLine> line = kept;
   host_.PumpMessages();  // where the line's cut takes them
   RunCompiled(*line, result);
+}
+
+void Engine::RunTextPlain(const std::string& text, RunResult& result) {
+  host_.LogAppendLine(text);
+  tokens line_tokens;
+  Tokenize(text, line_tokens);
+  RunLine(line_tokens, result);
 }
 
 }  // namespace beresta

@@ -201,6 +201,11 @@ void TokenizeText(std::string_view text, tokens& result) {
     CutPlainText(text, result);
     return;
   }
+  TokenizeByReader(text, result);
+}
+
+void TokenizeByReader(std::string_view text, tokens& result) {
+  result.clear();
   MemoryStream stream(text);
   TSarvelParser parser(stream);
   do {
@@ -217,6 +222,17 @@ void CheckTokenizes(std::string_view text) {
   TSarvelParser parser(stream);
   while (parser.AdvanceToken() != kTokenEnd) {
   }
+}
+
+std::vector<TokenSpan> TokenSpans(std::string_view line) {
+  std::vector<TokenSpan> spans;
+  MemoryStream stream(line);
+  // A line shorter than the buffer is read into it whole at the first token,
+  // so the buffer's offsets are the line's own.
+  TSarvelParser parser(stream);
+  for (std::uint8_t kind = parser.TokenKind(); kind != kTokenEnd; kind = parser.AdvanceToken())
+    spans.push_back({parser.TokenBegin(), parser.TokenEnd(), kind, parser.TokenText()});
+  return spans;
 }
 
 }  // namespace beresta

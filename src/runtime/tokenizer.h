@@ -49,6 +49,10 @@ class TSarvelParser {
   std::string TokenText() const;
   std::uint8_t TokenKind() const { return token_kind_; }
   std::int32_t LineNumber() const { return line_number_; }
+  // Where the current token stands in the buffer, its quotes included: the
+  // offsets in the text itself while the text fits one buffer.
+  std::size_t TokenBegin() const { return token_start_; }
+  std::size_t TokenEnd() const { return position_; }
 
  private:
   void SkipSeparators();
@@ -72,7 +76,20 @@ class TSarvelParser {
 // Tokenize adds). Throws QuestError "Line too long on line 1" for a text of
 // 4096 bytes or more without line feeds.
 void TokenizeText(std::string_view text, tokens& result);
+// Its plain twin: every text read by TSarvelParser.
+void TokenizeByReader(std::string_view text, tokens& result);
 // Throws what TokenizeText throws for the text, making no tokens.
 void CheckTokenizes(std::string_view text);
+
+// One token of a line and where it stands: the bytes [begin, end), a quoted
+// text's quotes included, for editors that point at a token.
+struct TokenSpan {
+  std::size_t begin = 0, end = 0;
+  std::uint8_t kind = kTokenEnd;
+  std::string text;  // as TokenizeText gives it
+};
+// The tokens of a line without line feeds as TokenizeText cuts them, the
+// blanks in front included; throws what TokenizeText throws.
+std::vector<TokenSpan> TokenSpans(std::string_view line);
 
 }  // namespace beresta

@@ -105,6 +105,10 @@ bool GameSession::KeepUndoStep() {
 void GameSession::Event(const std::function<void()>& work) {
   const bool outermost = depth_ == 0;
   const bool kept = outermost && KeepUndoStep();
+  if (outermost) {
+    engine_.TakeEventRecord();  // what came before this event is no part of it
+    restart_in_event_ = false;
+  }
   ++depth_;
   try {
     work();
@@ -121,6 +125,16 @@ void GameSession::Event(const std::function<void()>& work) {
   }
   --depth_;
   if (!outermost) return;
+  EventRecord record = engine_.TakeEventRecord();
+  if (kept && (restart_in_event_ || record.kind != EventRecord::Kind::kNone)) {
+    Move move;
+    move.kind = restart_in_event_                         ? Move::Kind::kRestart
+                : record.kind == EventRecord::Kind::kLoad ? Move::Kind::kLoad
+                                                          : Move::Kind::kClick;
+    move.text = std::move(record.text);
+    move.answers = std::move(record.answers);
+    undo_.SetNewestMove(std::move(move));
+  }
   redo_.Clear();
   Changed();
   RunIdleTasks();
@@ -151,8 +165,13 @@ void GameSession::Click(const std::string& target) {
   Event([&] { engine_.ClickLink(target); });
 }
 
+void GameSession::EditVariable(const std::string& name, const std::string& text, bool is_string) {
+  Event([&] { engine_.EditVariable(name, text, is_string); });
+}
+
 void GameSession::Restart() {
   Event([&] {
+    restart_in_event_ = true;
     host_.RestoreState(InitialHostState());
     engine_.ReplaceState({});
     quest_sha256_ = FileSha256(quest_file_);
@@ -201,6 +220,12 @@ std::string GameSession::RestoreText(std::string_view text, const std::string& n
   SaveFile save;
   std::string error;
   if (!DecodeSave(text, name, save, error)) return error;
+  for (const std::vector<Snapshot>* steps : {&save.undo, &save.redo})
+    for (const Snapshot& step : *steps)
+      if (const std::string why = host_.CannotShow(step.host); !why.empty())
+        return name + ": " + why;
+  if (const std::string why = host_.CannotShow(save.state.host); !why.empty())
+    return name + ": " + why;
   Put(save.state);
   undo_.Assign(std::move(save.undo));
   redo_.Assign(std::move(save.redo));

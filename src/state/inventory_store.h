@@ -26,7 +26,6 @@ class InventoryStore {
 
   const r_inventory& inventory_table() const { return inventory_table_; }
 
-  bool InventoryHas(std::string_view item) const { return InventoryIndex(item) >= 0; }
   bool InventoryHolds(std::string_view item) const;
   int InventoryIndex(std::string_view item) const;
   void InventoryAdd(const std::string& item);

@@ -36,6 +36,25 @@ QString PrivateCopy(const QTemporaryDir& dir) {
   return dir.filePath(QStringLiteral("settings.ini"));
 }
 
+bool ReadBool(const QSettings& file, const char* key, bool& out) {
+  QString text;
+  if (!ReadText(file, key, text) || (text != "true" && text != "false")) return false;
+  out = text == "true";
+  return true;
+}
+
+void ReadInt(const QSettings& file, const char* key, int low, int high, int& out) {
+  QString text;
+  if (!ReadText(file, key, text)) return;
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  if (ok && value >= low && value <= high) out = value;
+}
+
+QString Bool(bool value) {
+  return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 }  // namespace
 
 QString SettingsPath() {
@@ -71,6 +90,16 @@ WindowSettings LoadWindowSettings(const QString& path) {
     settings.encoding = text;
   if (ReadText(file, "autosave", text) && (text == "true" || text == "false"))
     settings.autosave = text == "true";
+  ReadBool(file, "reading_view", settings.reading_view);
+  ReadBool(file, "reading_log_shown", settings.reading_log_shown);
+  ReadingStyle& style = settings.reading;
+  if (ReadText(file, "reading_face", text) && text.size() <= 200) style.face = text;
+  ReadInt(file, "reading_size", ReadingStyle::kMinSize, ReadingStyle::kMaxSize, style.size);
+  ReadInt(file, "reading_spacing", ReadingStyle::kMinSpacing, ReadingStyle::kMaxSpacing,
+          style.spacing);
+  ReadInt(file, "reading_measure", ReadingStyle::kMinMeasure, ReadingStyle::kMaxMeasure,
+          style.measure);
+  if (ReadText(file, "theme", text) && IsTheme(text)) style.theme = text;
   const QVariant geometry = file.value(QStringLiteral("geometry"));
   if (geometry.typeId() == QMetaType::QByteArray) settings.geometry = geometry.toByteArray();
   const QVariant recent = file.value(QStringLiteral("recent"));
@@ -95,6 +124,13 @@ bool SaveWindowSettings(const QString& path, const WindowSettings& settings) {
   file.setValue(QStringLiteral("encoding"), settings.encoding);
   file.setValue(QStringLiteral("autosave"),
                 settings.autosave ? QStringLiteral("true") : QStringLiteral("false"));
+  file.setValue(QStringLiteral("reading_view"), Bool(settings.reading_view));
+  file.setValue(QStringLiteral("reading_log_shown"), Bool(settings.reading_log_shown));
+  file.setValue(QStringLiteral("reading_face"), settings.reading.face);
+  file.setValue(QStringLiteral("reading_size"), QString::number(settings.reading.size));
+  file.setValue(QStringLiteral("reading_spacing"), QString::number(settings.reading.spacing));
+  file.setValue(QStringLiteral("reading_measure"), QString::number(settings.reading.measure));
+  file.setValue(QStringLiteral("theme"), settings.reading.theme);
   file.setValue(QStringLiteral("geometry"), settings.geometry);
   file.setValue(QStringLiteral("recent"), settings.recent);
   file.sync();

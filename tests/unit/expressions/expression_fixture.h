@@ -17,6 +17,7 @@ namespace beresta::testing_support {
 class ExpressionEngine {
  public:
   ExpressionEngine() : engine(host) {}
+  explicit ExpressionEngine(EngineOptions options) : engine(host, options) {}
 
   void Number(const std::string& name, const std::string& text) {
     EngineTestAccess::variables(engine).SetVariable(name, Value::String(text), false);

@@ -143,68 +143,63 @@ TEST_F(SubstitutionTest, RndIsAFractionInGeneralForm) {
   EXPECT_TRUE(NewVariables().empty());
 }
 
-TEST_F(SubstitutionTest, GroupContentsListsTopLevelGroupsBesideEmptyEntries) {
-  auto& sub = EngineTestAccess::substitution(engine);
-  const auto list = sub.GroupContents("a #b$ #c#d$$ #$ $ #x");
-  // a, blank, #b$, blank, #c#d$$, blank, #$ (no group), blank, $, blank, the
-  // unclosed #, x.
-  EXPECT_EQ(list, (std::vector<std::string>{"", "", "b", "", "c#d$", "", "", "", "", "", "", ""}));
-  EXPECT_EQ(Substitution::CountGroups(list), 2);
-  EXPECT_TRUE(sub.GroupContents("").empty());
-}
-
-// The groups of one pass as defined: descend through the first group of each
-// level, cutting every content into tokens again.
-std::vector<std::string> DescendByCutting(Substitution& sub, const std::string& text) {
-  std::vector<std::string> level = sub.GroupContents(text), parent;
-  for (;;) {
-    const auto first =
-        std::find_if(level.begin(), level.end(), [](const auto& e) { return !e.empty(); });
-    if (first == level.end()) break;
-    const std::string content = *first;
-    parent = level;
-    level = sub.GroupContents(content);
-  }
-  std::erase_if(parent, [](const auto& e) { return e.empty(); });
-  return parent;
-}
-
 class PassGroupsTest : public SubstitutionTest,
                        public ::testing::WithParamInterface<std::string> {};
 
-// Expanding a text in place gives what ExpandText gives, with as many
+// Expanding a value in place gives what ExpandText gives, with as many
 // messages and the same variables created.
-TEST_F(SubstitutionTest, ExpandInPlaceMatchesExpandTextCallForCall) {
+TEST_F(SubstitutionTest, ExpandValueInPlaceMatchesExpandTextCallForCall) {
   int calls = 0;
   host.SetMessageHook([&] { ++calls; });
   for (const std::string text :
        {"",    "12",  "5+1",     "-3",  "+3",    "3-",  "a",       "a+1", "zz1", "s",   "Bob and a",
         " 7 ", "#a$", "#zz2$+1", "1e2", "\"a\"", "2+3", "(1+2)*3", "-0",  "1,5", "2.50"}) {
-    for (const bool value_mode : {false, true}) {
-      calls = 0;
-      const std::string expected = Expand(text, value_mode);
-      const int expected_calls = calls;
-      const Created created = NewVariables();
-      std::string in_place = text;
-      calls = 0;
-      EngineTestAccess::substitution(engine).ExpandInPlace(in_place, value_mode);
-      EXPECT_EQ(in_place, expected) << text << " " << value_mode;
-      EXPECT_EQ(calls, expected_calls) << text << " " << value_mode;
-      EXPECT_EQ(NewVariables(), created) << text << " " << value_mode;
-    }
+    calls = 0;
+    const std::string expected = Expand(text, true);
+    const int expected_calls = calls;
+    const Created created = NewVariables();
+    std::string in_place = text;
+    calls = 0;
+    EngineTestAccess::substitution(engine).ExpandValueInPlace(in_place, ClassifyArithmetic(text));
+    EXPECT_EQ(in_place, expected) << text;
+    EXPECT_EQ(calls, expected_calls) << text;
+    EXPECT_EQ(NewVariables(), created) << text;
   }
 }
 
+// The pass's group search, kept by its text and reusing each level's tokens,
+// finds what cutting every level anew finds, with as many messages: texts
+// expand alike on an engine without fast paths, the first time and from the
+// cache.
 TEST_P(PassGroupsTest, MatchCuttingEveryLevelAgainCallForCall) {
   const std::string& text = GetParam();
-  int calls = 0;
+  ExpressionEngine plain(EngineOptions{.fast_paths = false});
+  // As the fixture's, and one value that holds groups.
+  plain.Number("a", "7");
+  plain.Number("i", "2");
+  plain.Number("x2", "40");
+  plain.Text("s", "Bob");
+  for (ExpressionEngine* e : {static_cast<ExpressionEngine*>(this), &plain}) e->Text("b", "#x#i$$");
+  int calls = 0, plain_calls = 0;
   host.SetMessageHook([&] { ++calls; });
-  const auto expected = DescendByCutting(EngineTestAccess::substitution(engine), text);
-  const int expected_calls = calls;
-  calls = 0;
-  EXPECT_EQ(EngineTestAccess::substitution(engine).PassGroups(text), expected);
-  // The window gets its messages as often as if every level were cut again.
-  EXPECT_EQ(calls, expected_calls);
+  plain.host.SetMessageHook([&] { ++plain_calls; });
+  for (const bool value_mode : {false, true, false}) {
+    std::string expected, found;
+    try {
+      expected = EngineTestAccess::substitution(plain.engine).ExpandText(text, value_mode).Text();
+    } catch (const QuestError& e) {
+      expected = std::string("error: ") + e.what();
+    }
+    try {
+      found = Expand(text, value_mode);
+    } catch (const QuestError& e) {
+      found = std::string("error: ") + e.what();
+    }
+    EXPECT_EQ(found, expected) << value_mode;
+    // The window gets its messages as often as if every level were cut again.
+    EXPECT_EQ(calls, plain_calls) << value_mode;
+  }
+  EXPECT_EQ(Names(), plain.Names());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PassGroupsTest,
@@ -227,6 +222,9 @@ struct OperandCase {
   std::string content;
   std::string expected;
 };
+void PrintTo(const OperandCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.content);
+}
 
 class LastOperand : public SubstitutionTest, public ::testing::WithParamInterface<OperandCase> {};
 

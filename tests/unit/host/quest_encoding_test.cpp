@@ -17,6 +17,9 @@ struct Case {
   bool from_utf8;
   std::size_t replaced;
 };
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const Case kCases[] = {
     {"cp1251 stays",

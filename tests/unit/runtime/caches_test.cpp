@@ -178,6 +178,41 @@ TEST(VisitCountTest, EveryVisitStoresWhatTheStoresWould) {
   }
 }
 
+// An empty target (a bare goto, a group that substitutes to nothing, a link
+// without a target) is counted in count_, from the engine's first goto on.
+TEST(VisitCountTest, EmptyTargetIsCountedInCountUnderscore) {
+  struct Case {
+    std::vector<std::string> quest;
+    bool click;  // then clicks the first link
+  };
+  const std::vector<Case> cases = {
+      {{"goto", ":x", "end"}, false},
+      {{"instr e=", "goto #%e$", ":x", "end"}, false},
+      {{"btn , Go", "end", ":x", "end"}, true},
+  };
+  for (const Case& c : cases) {
+    HeadlessHost host;
+    host.SetIdleWithoutHook();
+    Engine engine(host);
+    engine.LoadQuestText(testing_support::Lines(c.quest), "test.qst");
+    if (c.click) engine.ClickLink(host.LinkList().at(0).LinkTarget);
+    const VariableStore& store = EngineTestAccess::variables(engine);
+    auto var = [&](const std::string& name) {
+      const int i = store.VariableIndex(name);
+      return i < 0 ? "<none>" : store.variable_table()[static_cast<std::size_t>(i)].value.Text();
+    };
+    EXPECT_EQ(var("count_"), "1") << c.quest[0];
+    EXPECT_EQ(var(""), "<none>") << c.quest[0];
+    EXPECT_EQ(var("current_loc"), "") << c.quest[0];
+    // And again after a goto with a target.
+    engine.RunScriptLine("goto x");
+    engine.RunScriptLine("goto");
+    EXPECT_EQ(var("count_"), "2") << c.quest[0];
+    EXPECT_EQ(var("count_x"), "1") << c.quest[0];
+    EXPECT_EQ(var("previous_loc"), "x") << c.quest[0];
+  }
+}
+
 TEST_F(LabelIndexTest, ReloadDuringAGroupLabelsSubstitutionSearchesOnInTheNewTable) {
   Load({"instr n=zz", ":#%n$", "end", ":target", "pln A", "end"});
   const std::string other = WriteQuest(

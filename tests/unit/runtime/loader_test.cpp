@@ -199,6 +199,9 @@ struct SizeCase {
   std::vector<std::string> lines;  // empty with `refused`
   bool refused;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.bytes.size() << " bytes from " << ::testing::PrintToString(c.bytes.substr(0, 16));
+}
 
 class QuestFileSize : public LoaderTest, public ::testing::WithParamInterface<SizeCase> {};
 

@@ -46,7 +46,7 @@ TEST_F(InventoryTest, RemovedItemKeepsItsEntryAndComesBackUnderTheNewSpelling) {
 TEST_F(InventoryTest, RemovingAnItemNeverAddedCreatesANotHeldEntry) {
   Load({"inv- " + kMech});
   EXPECT_EQ(Var("inv_" + kMech), "-1");
-  EXPECT_TRUE(EngineTestAccess::inventory(engine).InventoryHas(kMech));
+  EXPECT_GE(EngineTestAccess::inventory(engine).InventoryIndex(kMech), 0);
   EXPECT_FALSE(EngineTestAccess::inventory(engine).InventoryHolds(kMech));
   EXPECT_TRUE(List().empty());
   Load({"inv+ " + kMech});
@@ -78,6 +78,9 @@ struct InvCase {
   std::string value;
   std::vector<std::string> list;
 };
+void PrintTo(const InvCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.statement);
+}
 
 class InvStatementTest : public QuestTest, public testing::WithParamInterface<InvCase> {};
 

@@ -29,7 +29,6 @@ TEST(LowerCaseCyr, EveryByteAtEveryPlaceOfAWord) {
       expected += static_cast<char>(capital ? u + 32 : u);
     }
     EXPECT_EQ(LowerCaseCyr(all), expected) << shift;
-    EXPECT_EQ(LowerCyrName(all).view(), expected) << shift;
     for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(LowerCyrByte(all[i]), expected[i]) << i;
     for (std::size_t i = 0; i + 8 <= all.size(); ++i) {
       std::uint64_t word, lowered;

@@ -1,0 +1,270 @@
+// Every fast path of the engine has a plain twin that follows the rule as
+// it is written, and an engine made with fast_paths off takes the twins
+// only. Quests played on both (the fixture quests and generated ones, with
+// clicks, clicks handled in mid-run, undo, redo, reloads and a restored
+// save) must leave the same state to the byte: story, bold, selection,
+// links, log, variables, inventory, errors, and the places where the
+// window took its messages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/quest_error.h"
+#include "cli/json_writer.h"
+#include "host/headless_host.h"
+#include "runtime/engine.h"
+#include "saves/game_session.h"
+#include "support/quest_fixture.h"
+
+namespace beresta {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One player: an engine with or without its fast paths, and what it did.
+struct Player {
+  explicit Player(bool fast)
+      : engine(host, EngineOptions{.fast_paths = fast}), session(engine, host) {}
+
+  HeadlessHost host;
+  Engine engine;
+  GameSession session;
+  std::string trace;  // the story and log sizes at every message processing
+  int messages = 0;
+
+  std::string State() {
+    std::ostringstream out;
+    WriteStateJson(out, engine, host);
+    return out.str() + "\n" + trace;
+  }
+};
+
+// Plays the same actions on both players. Actions are drawn from the fast
+// player's state; the plain one follows by the same numbers.
+class Duel {
+ public:
+  Duel(std::uint32_t seed, std::string quest) : rng_(seed), quest_(std::move(quest)) {
+    for (int i = 0; i < 3; ++i) clicks_in_run_.insert(1 + static_cast<int>(rng_() % 60));
+    const char* answers[] = {"5", "2+2", "\xC4\xE0", "", "#n$", "-1"};
+    for (Player* p : {&fast_, &plain_}) {
+      for (const char* a : answers) p->host.QueueAnswer(a);
+      p->host.SetMessageHook([this, p] { OnMessage(*p); });
+    }
+  }
+
+  // Both states, for comparing.
+  std::pair<std::string, std::string> Play(int actions) {
+    Both([&](Player& p) { p.session.LoadQuestText(quest_, "test.qst"); });
+    for (int i = 0; i < actions; ++i) {
+      const auto pick = rng_() % 10;
+      if (pick == 0) {
+        Both([&](Player& p) { p.session.Undo(); });
+      } else if (pick == 1) {
+        Both([&](Player& p) { p.session.Redo(); });
+      } else if (pick == 2) {
+        Both([&](Player& p) { p.session.LoadQuestText(quest_, "test.qst"); });
+      } else if (pick == 3) {
+        // Saved and restored: the caches must not outlive the tables.
+        Both([&](Player& p) {
+          const std::string save = p.session.SaveText();
+          p.trace += "restore:" + p.session.RestoreText(save, "save") + "\n";
+        });
+      } else {
+        const std::vector<TLink>& links = fast_.host.LinkList();
+        if (links.empty()) continue;
+        const std::size_t n = rng_() % links.size();
+        Both([&](Player& p) {
+          if (n < p.host.LinkList().size())
+            p.session.Click(std::string(p.host.LinkList()[n].LinkTarget));
+        });
+      }
+    }
+    return {fast_.State(), plain_.State()};
+  }
+
+ private:
+  template <typename F>
+  void Both(F&& action) {
+    action(fast_);
+    action(plain_);
+  }
+
+  // A few chosen message places click the first link, as a player's click
+  // taken by the window in mid-run would.
+  void OnMessage(Player& p) {
+    // A quest that runs on and on is ended alike on both.
+    if (++p.messages > kMessageBound) throw QuestError("bound");
+    p.trace += std::to_string(p.host.Story().size()) + ":" +
+               std::to_string(p.host.LogPane().Written()) + " ";
+    if (!clicks_in_run_.count(p.messages) || p.host.LinkList().empty()) return;
+    p.trace += "click\n";
+    p.engine.ClickLink(p.host.LinkList().front().LinkTarget);
+  }
+
+  static constexpr int kMessageBound = 20000;
+  std::mt19937 rng_;
+  std::string quest_;
+  std::set<int> clicks_in_run_;
+  Player fast_{true}, plain_{false};
+};
+
+// Where two states part, with some of what comes before.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  const std::size_t at = static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+  const std::size_t from = at > 300 ? at - 300 : 0;
+  return "fast:  ..." + a.substr(from, 400) + "\nplain: ..." + b.substr(from, 400);
+}
+
+// A quest of a few locations that mixes every statement: jumps forward only
+// (to a location past the last one too) and a loop with a bound, so that
+// every run ends.
+std::string GenerateQuest(std::mt19937& rng) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const int locations = 2 + pick(4);
+  auto later = [&](int l) { return "l" + std::to_string(l + 1 + pick(locations - l)); };
+  auto any = [&] { return "L" + std::to_string(pick(locations)); };  // capitals as well
+  std::vector<std::string> lines = {"n=0", "instr s = \xEF\xF3\xF2\xFC", "instr e="};
+  if (pick(2)) lines.insert(lines.end(), {":common", "n=n+1", "end"});
+  const std::vector<std::string> conditions = {"n>2",
+                                               "n<1 or s=x",
+                                               "not item1",
+                                               "n=1 and not inv_coin>1",
+                                               "s<>\xEF\xF3\xF2\xFC",
+                                               "#n$>=#v$",
+                                               "item0 and n",
+                                               "1+1=2 or n = 3",
+                                               "v>=1,5",
+                                               "%s = #%s$"};
+  for (int l = 0; l < locations; ++l) {
+    lines.push_back(pick(6) ? ":l" + std::to_string(l) : ":g#%lab$");
+    const int statements = 1 + pick(7);
+    for (int i = 0; i < statements; ++i) {
+      const std::string L = std::to_string(l);
+      switch (pick(24)) {
+        case 0:
+          lines.push_back("pln \xC7\xE0\xEB " + L + " #n$ #%s$ #count_l" + L + "$");
+          break;
+        case 1:
+          lines.push_back("p  #n*2$ #v$#i$ & p \"q & r\"\t.");
+          break;
+        case 2:
+          lines.push_back("v=n*2+" + L + " & n=n" + (pick(2) ? "+1" : "-3"));
+          break;
+        case 3:
+          lines.push_back("instr s = " + any() + " #n$");
+          break;
+        case 4:
+          lines.push_back("inv+ item" + std::to_string(pick(3)));
+          break;
+        case 5:
+          lines.push_back("inv- " + std::to_string(pick(3)) + ", item" + std::to_string(pick(3)));
+          break;
+        case 6:
+          lines.push_back("if " + conditions[pick(10)] +
+                          " then pln yes&n=n+1 else pln no & inv+ 2, coin");
+          break;
+        case 7:
+          lines.push_back("if " + conditions[pick(10)] + " then " + (pick(2) ? "goto " : "proc ") +
+                          later(l));
+          break;
+        case 8:
+          lines.push_back("btn " + any() + ", \xC8\xE4\xF2\xE8 #n$");
+          break;
+        case 9:
+          lines.push_back(pick(2) ? "btn , Empty" : "btn #%s$, By s");
+          break;
+        case 10:
+          lines.push_back("proc " + later(l));
+          break;
+        case 11:
+          lines.push_back(pick(3) ? "invkill" : "perkill");
+          break;
+        case 12:
+          lines.push_back("pause " + std::string(pick(2) ? "0.001" : "x"));
+          break;
+        case 13:
+          lines.push_back("input ans & pln [#%ans$] #ans$");
+          break;
+        case 14:
+          lines.push_back("m=#n$+#v$ & w=a b & pln #m$ #w$ #a$");
+          break;
+        case 15:
+          lines.push_back("instr lab=l" + std::to_string(pick(locations + 1)));
+          break;
+        case 16:
+          lines.push_back(pick(2) ? "goto #%e$" : "proc");
+          break;
+        case 17:
+          lines.push_back("end & pln never");
+          break;
+        case 18:
+          lines.push_back("x=1/0");
+          break;
+        case 19:
+          lines.push_back("pln #%current_loc$ #%previous_loc$ #count_$ #Count_$x");
+          break;
+        case 20:
+          lines.push_back("k=0");
+          lines.push_back(":loop" + L);
+          lines.push_back("k=k+1 & if k<3 then goto loop" + L);
+          break;
+        case 21:
+          lines.push_back(
+              "\xC7\xEE\xEB\xEE\xF2\xEE=#n$+1 & pln #\xE7\xEE\xEB\xEE\xF2\xEE$ "
+              "#%\xC7\xCE\xCB\xCE\xD2\xCE$");
+          break;
+        case 22:
+          lines.push_back("instr t = #%t$x & pln #%t$ #t$ #a#n$$");
+          break;
+        default:
+          lines.push_back("count_" + any() + "=-2 & instr current_loc=2+3");
+          break;
+      }
+    }
+    for (int b = pick(3) + 1; b > 0; --b) lines.push_back("btn " + any() + ", To " + any());
+    lines.push_back(pick(5) ? "end" : "goto " + later(l));
+  }
+  return testing_support::Lines(lines);
+}
+
+TEST(FastPathsTest, GeneratedQuestsPlayAsThePlainRulesPlayThem) {
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    std::mt19937 rng(seed);
+    const std::string quest = GenerateQuest(rng);
+    Duel duel(seed, quest);
+    const auto [fast, plain] = duel.Play(12);
+    ASSERT_TRUE(fast == plain) << "seed " << seed << "\n"
+                               << FirstDifference(fast, plain) << "\nquest:\n"
+                               << quest;
+  }
+}
+
+TEST(FastPathsTest, FixtureQuestsPlayAsThePlainRulesPlayThem) {
+  std::vector<fs::path> quests;
+  for (const auto& entry : fs::directory_iterator(BERESTA_QUESTS_DIR))
+    if (entry.path().extension() == ".qst") quests.push_back(entry.path());
+  std::sort(quests.begin(), quests.end());
+  ASSERT_FALSE(quests.empty());
+  for (const fs::path& path : quests) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+      Duel duel(seed, bytes);
+      const auto [fast, plain] = duel.Play(10);
+      ASSERT_TRUE(fast == plain) << path.filename() << " seed " << seed << "\n"
+                                 << FirstDifference(fast, plain);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace beresta
