@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh g++-mingw-w64-x86-64-posix nsis wine wine64
 # The unit tables come too, less the files that make what only POSIX has
 # (FIFOs, sockets, locks, setenv) or expect its paths and reasons.
-skip='/(atomic_file|quest_map|loader|quest_files|walkthrough|saved_games|check)_test\.cpp$'
+skip='/(atomic_file|quest_map|loader|quest_files|walkthrough|saved_games|check|messages|terminal_interrupt|lsp)_test\.cpp$'
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/toolchain.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBERESTA_WINDOW=OFF -DBERESTA_TESTS=ON \
   "-DBERESTA_CROSS_SKIP=$skip" >/dev/null

@@ -78,6 +78,13 @@ bool ParseQuestEncoding(std::string_view name, QuestEncoding& encoding) {
   return true;
 }
 
+bool LooksLikeUtf8(std::string_view text) {
+  if (StartsWithBom(text)) return true;
+  Utf8Evidence evidence;
+  evidence.Scan(text);
+  return evidence.IsUtf8();
+}
+
 std::string Utf8ToCp1251Lossy(std::string_view utf8, std::size_t& replaced) {
   std::string out;
   out.reserve(utf8.size());

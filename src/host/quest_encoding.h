@@ -29,6 +29,10 @@ struct QuestConversion {
 // and code points beyond U+10FFFF included).
 std::size_t DecodeUtf8(std::string_view text, char32_t& c);
 
+// Whether the auto rule takes a whole text as UTF-8 (the loader applies the
+// same rule to the lines it cut).
+bool LooksLikeUtf8(std::string_view text);
+
 // UTF-8 to Windows-1251: a character without a Windows-1251 byte, and each
 // byte that is no part of a valid sequence, becomes "?".
 std::string Utf8ToCp1251Lossy(std::string_view utf8, std::size_t& replaced);
