@@ -247,9 +247,8 @@ TEST(LspDocument, ReadsTheEditorsTextAsTheLoaderReadsTheFileOnDisk) {
   ASSERT_EQ(Messages(bom_doc).size(), 1u);
   EXPECT_NE(Messages(bom_doc)[0].find("byte order mark"), std::string::npos);
   EXPECT_EQ(bom_doc.outline().labels.at(0).name_range.begin, 1u) << "the mark is no part of line 0";
-  // A text that Windows-1251 cannot hold is read as UTF-8 by its byte order
-  // mark, with the count (without the mark the loader reads such a file as
-  // Windows-1251, byte for byte).
+  // A text that Windows-1251 cannot hold, in a file with the mark, is read
+  // as UTF-8, with the count.
   LspDocument emoji(with_bom.string(), ":a\npln \xF0\x9F\x98\x80 x\n",
                     ReadDiskForm(with_bom.string()));
   ASSERT_EQ(Messages(emoji).size(), 1u);
