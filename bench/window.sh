@@ -152,3 +152,49 @@ timed() {
 timed "click, 10,000 story lines and 1,000,000 log lines" "$work/click.qst" "click 1"
 timed "mouse move onto the last of 100,000 links" "$work/links.qst" "hover last"
 timed "mouse move onto the first of 100,000 links" "$work/links.qst" "hover 1"
+
+# Stop: from the menu's "Остановить" two seconds into an endless run until
+# no run is in progress.
+crlf >"$work/endless_pln.qst" <<'EOF'
+:l
+pln Line of the story
+goto l
+EOF
+crlf >"$work/endless_p.qst" <<'EOF'
+:l
+p x
+goto l
+EOF
+crlf >"$work/endless_pause.qst" <<'EOF'
+:l
+pln before
+pause 100000000
+goto l
+EOF
+stopped() {
+  local name=$1 quest=$2 r
+  for ((r = 0; r < rounds; ++r)); do
+    BERESTA_TEST_ACTIONS="load;timed stop;close" BERESTA_TEST_STEP_MS=2000 \
+      "$window" --no-autosave "$quest" 2>&1 >/dev/null |
+      sed -n 's/.*measured "stop": \([0-9.]*\) ms/\1/p' >>"$work/stop.$r.$RANDOM"
+  done
+  cat "$work"/stop.* >"$work/$name.stop"
+  rm -f "$work"/stop.*
+  printf '== Stop, %s: %s ms (median of %d rounds)\n' "$name" "$(median <"$work/$name.stop")" \
+    "$rounds"
+}
+stopped "endless pln" "$work/endless_pln.qst"
+stopped "endless p" "$work/endless_p.qst"
+stopped "endless pause" "$work/endless_pause.qst"
+
+# Ten seconds of the endless pln loop: the window (loaded ten seconds after
+# its start, closed ten seconds later) against the headless player, ended by
+# timeout after ten seconds; each side's peak. The headless side prints more
+# in the time, being faster.
+/usr/bin/time -f '%M' -o "$work/mem.cli" timeout 10 "$cli" --json "$work/endless_pln.qst" \
+  >/dev/null 2>&1 || true
+BERESTA_TEST_ACTIONS="load;close" BERESTA_TEST_STEP_MS=10000 \
+  /usr/bin/time -f '%M' -o "$work/mem.win" "$window" --no-autosave "$work/endless_pln.qst" \
+  >/dev/null 2>&1 || true
+printf '== endless pln for 10 s: headless %s KB, window %s KB\n' "$(tail -n1 "$work/mem.cli")" \
+  "$(tail -n1 "$work/mem.win")"

@@ -27,7 +27,11 @@ case "${1:-}" in
     # What serve serves is the page and nothing of the build.
     cmake --build build-web --target site >/dev/null
     extra=$(cd build-web/site && find . -type f | sed 's|^\./||' | while read -r f; do
-      case "$f" in beresta.js | beresta.wasm | demo.qst) ;; *) [ -f "../../web/$f" ] || echo "$f" ;; esac
+      case "$f" in
+        beresta.js | beresta.wasm | demo.qst | sw.js | beresta.html | icon-192.png | icon-512.png) ;;
+        examples/*) [ -f "../../$f" ] || echo "$f" ;;
+        *) [ -f "../../web/$f" ] || echo "$f" ;;
+      esac
     done)
     if [ -n "$extra" ] || [ ! -f build-web/site/index.html ]; then
       echo "build-web/site/ holds files that are not the page's: $extra" >&2

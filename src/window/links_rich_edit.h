@@ -61,9 +61,9 @@ class TLinksRichEdit : public QPlainTextEdit {
   // comes then), at the end of an event, before a modal box and before the
   // widget's geometry is asked.
   void Flush();
-  // The batch is shown this long after it began at the least; longer when
-  // showing took long (a long paragraph is laid out whole at each showing),
-  // so that the run keeps most of the time.
+  // The batch is shown this long after it began; longer when the last
+  // paragraph is long, which is laid out whole at each showing: then by the
+  // showing's cost, so that the run keeps most of the time.
   static constexpr int kShowIntervalMs = 40;
   static constexpr int kMaxShowIntervalMs = 10000;
   static constexpr int kShowCostFactor = 4;

@@ -315,8 +315,14 @@ void TLinksRichEdit::Flush() {
     pending_breaks_.clear();
     pending_bold_.clear();
     follower_->TextAdded();
-    show_interval_ms_ = static_cast<int>(
-        std::clamp<qint64>(kShowCostFactor * cost.elapsed(), kShowIntervalMs, kMaxShowIntervalMs));
+    // Only a long last paragraph, laid out whole at every showing, spaces
+    // the showings by their cost: a batch of many lines costs as much as
+    // its lines, and spacing it so would only make the batches larger.
+    show_interval_ms_ =
+        document()->lastBlock().length() >= kLongParagraph
+            ? static_cast<int>(std::clamp<qint64>(kShowCostFactor * cost.elapsed(), kShowIntervalMs,
+                                                  kMaxShowIntervalMs))
+            : kShowIntervalMs;
   }
   if (selection_pending_) {
     selection_pending_ = false;

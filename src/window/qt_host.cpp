@@ -18,7 +18,6 @@
 #include "window/pane_text.h"
 
 namespace beresta {
-namespace {}  // namespace
 
 // Not modal in Qt's sense: a modal box holds back the main window's close
 // request, and the window could never be closed while a quest asks in a

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace beresta {
@@ -109,6 +110,27 @@ bool Measure(TForm1& form, const QString& action) {
   return true;
 }
 
+// Stops the run and reports how long it took until no run was in progress
+// any more, for the benchmarks. The check runs from inside the run's
+// message processing too.
+void TimedStop(TForm1& form) {
+  auto timer = std::make_shared<QElapsedTimer>();
+  timer->start();
+  form.menu().stop->trigger();
+  auto check = std::make_shared<std::function<void()>>();
+  *check = [target = QPointer<TForm1>(&form), timer, check] {
+    if (!target) return;
+    if (target->RunDepth() > 0) {
+      QTimer::singleShot(0, target, *check);
+      return;
+    }
+    std::fprintf(stderr, "beresta: measured \"stop\": %.3f ms\n",
+                 static_cast<double>(timer->nsecsElapsed()) / 1e6);
+    *check = nullptr;  // the cycle through the capture ends here
+  };
+  QTimer::singleShot(0, &form, *check);
+}
+
 // Waits for the window to be idle, then goes on with the rest one step
 // later. The timers run from inside a run's message processing too.
 void WhenIdle(QPointer<TForm1> form, QStringList rest, int step_ms, ActionSeen seen) {
@@ -170,6 +192,10 @@ bool RunTestAction(TForm1& form, const QString& action) {
     } else {
       return false;
     }
+    return true;
+  }
+  if (action == "timed stop") {
+    TimedStop(form);
     return true;
   }
   if (words.size() == 2 && (first == "click" || first == "hover"))

@@ -14,6 +14,8 @@
 //   idle      wait until no run is in progress; the next action comes one
 //             step after that
 //   stop      the menu's "Остановить"
+//   timed stop  the same; the time until no run is in progress goes to
+//             standard error, for the benchmarks
 //   zoom in, zoom out
 //   maximize  maximize the window
 //   dark      switch the application to a dark palette, as a dark desktop
