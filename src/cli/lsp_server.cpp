@@ -1,7 +1,5 @@
 #include "cli/lsp_server.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <csignal>
 #include <iostream>
@@ -9,6 +7,7 @@
 #include <stdexcept>
 
 #include "base/limits.h"
+#include "base/platform.h"
 #include "base/text.h"
 #include "cli/lsp_protocol.h"
 #include "host/cp1251.h"
@@ -577,12 +576,14 @@ int RunLsp(const std::vector<std::string>& args, std::ostream& out, std::ostream
       return 2;
     }
   }
-  return RunLanguageServer(STDIN_FILENO, out);
+  return RunLanguageServer(0, out);
 }
 
 int RunLanguageServer(int in_fd, std::ostream& out) {
   // A client that goes away mid-answer ends the output, not the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  platform::IgnoreBrokenPipe();
+  // Message lengths count bytes as they come.
+  platform::SetBinaryInput(in_fd);
   // A document within the loader's bound, as UTF-8 text in JSON, fits.
   MessageReader reader(in_fd, limits::kEditorMessageBytes);
   LspServer server;
