@@ -1,4 +1,5 @@
 // Moving between locations.
+#include <cassert>
 #include <limits>
 
 #include "arith/inline_arithmetic.h"
@@ -96,6 +97,7 @@ std::optional<std::size_t> Engine::FindLocation(const std::string& target) {
     if (tables_generation_ != generation) return FindLocationFrom(target, i + 1);
   }
   if (fixed == LabelIndex::kNone) return std::nullopt;
+  assert(fixed < room_table_.size() && room_keys_[fixed] == target);
   return static_cast<std::size_t>(room_table_[fixed].line) + 1;
 }
 
