@@ -6,6 +6,11 @@
 #   maximized.png  the window maximized
 #   zoomed.png     the text three steps larger
 #   dark.png       under a dark palette, as with a dark desktop theme
+# and the same game in the reading view:
+#   reading-light.png, reading-sepia.png, reading-dark.png  its three themes
+#   reading-zoomed.png     the text two steps larger
+#   reading-maximized.png  the window maximized
+#   reading-narrow.png     a phone-narrow window
 #   tools/screenshot.sh [QUEST_FILE] [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,3 +43,9 @@ shot specified "$play"
 shot maximized "$play;maximize"
 shot zoomed "$play;zoom in;zoom in;zoom in"
 shot dark "dark;$play"
+shot reading-light "reading;theme light;$play"
+shot reading-sepia "reading;theme sepia;$play"
+shot reading-dark "reading;theme dark;$play"
+shot reading-zoomed "reading;theme light;$play;zoom in;zoom in"
+shot reading-maximized "reading;theme light;$play;maximize"
+shot reading-narrow "reading;theme light;size 380 720;$play"

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the player and its tests need; quick when they
 # are already there. Runs as root or through sudo.
-#   tools/setup.sh [--web] [PACKAGE]...
+#   tools/setup.sh [--web] [--package] [PACKAGE]...
 # --web adds what the web player needs: Emscripten, Chromium for its browser
 # tests, and Node.js with npm unless a node and an npm are already there.
+# --package adds what the Debian package and the checks of its install need
+# (tools/package.sh, tools/check_install.sh).
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev nlohmann-json3-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core graphviz)
+packages=(build-essential cmake pkg-config libgtest-dev nlohmann-json3-dev libpcre2-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core graphviz librsvg2-bin man-db)
 for arg in "$@"; do
-  if [ "$arg" = --web ]; then
+  if [ "$arg" = --package ]; then
+    packages+=(dpkg-dev fakeroot file lintian desktop-file-utils appstream libxml2-utils
+      shared-mime-info libglib2.0-bin bash-completion imagemagick)
+  elif [ "$arg" = --web ]; then
     packages+=(emscripten chromium)
     # A node installed from elsewhere brings its own npm, which Debian's
     # npm package would conflict with.

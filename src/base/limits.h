@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace beresta::limits {
 
@@ -14,6 +15,28 @@ inline constexpr std::size_t kLineLength = 4096;
 // A quest file is read up to its first NUL byte and refused past this many
 // bytes: a file that never ends (or a huge one) must not eat the memory.
 inline constexpr std::size_t kQuestFileBytes = std::size_t{256} << 20;
+
+// A walkthrough file (beresta-cli test) is a text an author writes; past this
+// many bytes it is refused unread.
+inline constexpr std::size_t kWalkthroughFileBytes = std::size_t{64} << 20;
+
+// A map that Graphviz draws is read back before it replaces the target;
+// past this many bytes it is refused.
+inline constexpr std::size_t kSvgFileBytes = std::size_t{1} << 30;
+
+// The window's settings file is a few lines; past this many bytes it is a
+// damaged one and is not read.
+inline constexpr std::size_t kSettingsFileBytes = std::size_t{1} << 20;
+
+// The story's positions (a link's start, the selection) are 32-bit numbers,
+// as quests see them; a story may not grow past the last position they can
+// count. The run that would pass it stops with "Story too long: more than
+// 2147483647 bytes, the last position a link can have".
+inline constexpr std::size_t kStoryBytes = 2147483647;
+
+// The language server refuses a message longer than this: a quest within the
+// file bound, as UTF-8 in JSON (a Cyrillic letter takes two bytes), fits.
+inline constexpr std::size_t kEditorMessageBytes = 2 * kQuestFileBytes + (std::size_t{1} << 20);
 
 // Runs nested inside one another (proc, goto, if branches, clicks handled in
 // mid-run) each take stack; past this depth the run stops with "Locations
@@ -72,5 +95,27 @@ inline constexpr std::size_t kSavedLogBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kUndoSteps = 1000;
 inline constexpr std::size_t kUndoBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kSavedHistoryBytes = std::size_t{16} << 20;
+
+// The story the window's pane holds at most: its widgets cost two bytes a
+// character, about two hundred a line and, for a paragraph laid out, about
+// sixty a character. Past one of these the window ends the event with "Out
+// of memory" (before its widgets would run out unchecked), and refuses a
+// saved game whose story passes it.
+inline constexpr std::size_t kWindowStoryBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kWindowStoryLines = std::size_t{4} << 20;
+inline constexpr std::size_t kWindowParagraphBytes = std::size_t{4} << 20;
+
+// The web player keeps the quests opened there and their autosaves in the
+// browser's storage within this many bytes: past it the records used least
+// recently go first (the game being played always stays), so that the page
+// does not fill the reader's disk over the years.
+inline constexpr std::size_t kBrowserStorageBytes = std::size_t{256} << 20;
+
+// A walkthrough's regular expression gives up (a failed check, not a hang or
+// a crash) past this many backtracking steps, this depth of nested
+// backtracking and this much memory for it, in KiB.
+inline constexpr std::uint32_t kRegexMatchSteps = 10'000'000;
+inline constexpr std::uint32_t kRegexDepth = 100'000;
+inline constexpr std::uint32_t kRegexHeapKiB = 64 * 1024;
 
 }  // namespace beresta::limits

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/platform.h"
 #include "base/quest_error.h"
 
 namespace beresta {
@@ -61,7 +62,7 @@ void RaiseTextTooLong(std::size_t bound) {
 
 namespace {
 
-// Where `find` next stands in `text` from `from`, or npos. memmem's search
+// Where `find` next stands in `text` from `from`, or npos. The system's search
 // takes time in proportion to the text: a group's "#name$" is searched for in
 // texts with a "#" every few bytes, where comparing at each one would take
 // the text's length times the name's. It is asked about a window that
@@ -73,8 +74,8 @@ std::size_t FindFrom(std::string_view text, std::string_view find, std::size_t f
   while (from < text.size() && text.size() - from >= find.size()) {
     const std::size_t rest = text.size() - from;
     const std::size_t span = std::min(rest, window + find.size() - 1);
-    const void* at = memmem(text.data() + from, span, find.data(), find.size());
-    if (at) return static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    const char* at = platform::FindBytes(text.data() + from, span, find.data(), find.size());
+    if (at) return static_cast<std::size_t>(at - text.data());
     if (span == rest) break;
     // An occurrence that starts in this window lies whole inside it.
     from += window;

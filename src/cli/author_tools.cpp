@@ -2,6 +2,7 @@
 
 #include "cli/check.h"
 #include "cli/explore.h"
+#include "cli/lsp_server.h"
 #include "cli/quest_map.h"
 #include "cli/walkthrough.h"
 
@@ -15,6 +16,7 @@ std::optional<int> RunAuthorTool(const std::vector<std::string>& args, std::ostr
   if (args[0] == "map") return RunMap(rest, out, err);
   if (args[0] == "test") return RunTests(rest, out, err);
   if (args[0] == "explore") return RunExplore(rest, out, err);
+  if (args[0] == "lsp") return RunLsp(rest, out, err);
   return std::nullopt;
 }
 

@@ -47,7 +47,11 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
 
 int RunCli(const CliOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
   if (options.help) {
-    out << UsageText();
+    out << UsageText(options.language);
+    return 0;
+  }
+  if (options.version) {
+    out << VersionText();
     return 0;
   }
   if (!options.json && options.choices.empty()) return PlayInTerminal(options, in, out, err);

@@ -1,9 +1,13 @@
 #include "cli/budget_host.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace beresta {
 
 void BudgetHost::StartEvent() {
   lines_ = 0;
+  pause_steps_ = 0;
   exhausted_.reset();
   deadline_ = std::chrono::steady_clock::now() + budget_.time;
 }
@@ -30,6 +34,14 @@ void BudgetHost::CheckTime() {
 void BudgetHost::PauseTick() {
   if (exhausted_) throw OutOfBudget{*exhausted_};
   CheckTime();
+}
+
+void BudgetHost::PauseCounted(std::uint64_t steps) {
+  if (exhausted_) throw OutOfBudget{*exhausted_};
+  pause_total_ += std::min(steps, std::numeric_limits<std::uint64_t>::max() - pause_total_);
+  pause_steps_ += std::min(steps, std::numeric_limits<std::uint64_t>::max() - pause_steps_);
+  if (pause_steps_ > budget_.pause_steps)
+    Exhaust("more than " + std::to_string(budget_.pause_steps) + " pause steps in one event");
 }
 
 void BudgetHost::LogAppendLine(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct OutOfBudget {
 struct Budget {
   std::size_t lines = 200000;  // lines run (log lines) per event
   std::chrono::milliseconds time{5000};
+  // Pauses run on a virtual clock: their steps are counted, not waited for,
+  // and an event may count this many (pause 100000000).
+  std::uint64_t pause_steps = 1'000'000'000'000;
 };
 
 class BudgetHost : public HeadlessHost {
@@ -43,6 +47,10 @@ class BudgetHost : public HeadlessHost {
   void ProcessMessages() override;
   // A pause runs no lines; only the clock ends it.
   void PauseTick() override;
+  bool PausesOnVirtualClock() const override { return true; }
+  void PauseCounted(std::uint64_t steps) override;
+  // The pause steps counted since the first event.
+  std::uint64_t pause_steps_counted() const { return pause_total_; }
   std::string AskText() override;
 
  private:
@@ -53,6 +61,8 @@ class BudgetHost : public HeadlessHost {
   [[noreturn]] void Exhaust(std::string what);
 
   std::size_t lines_ = 0;
+  std::uint64_t pause_steps_ = 0;  // this event's
+  std::uint64_t pause_total_ = 0;
   std::optional<std::string> exhausted_;
   std::chrono::steady_clock::time_point deadline_;
   std::function<void(const std::string&)> watcher_;

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <set>
 
+#include "arith/inline_arithmetic.h"
+#include "base/number_text.h"
 #include "base/quest_error.h"
 #include "base/text.h"
 #include "cli/terminal_text.h"
@@ -93,6 +95,59 @@ bool OrdersNumbersAsTexts(const std::string& condition) {
     i = end;
   }
   return false;
+}
+
+// One comparison of a condition: its two operands, trimmed, and whether it
+// has a comparison operator at all.
+struct Comparison {
+  std::string text, left, right;
+  bool has_operator = false;
+  std::size_t left_tokens = 0, right_tokens = 0;  // the words of each, blanks aside
+};
+
+// The comparisons of a condition, cut at "and", "or" and "not" as the
+// condition is.
+std::vector<Comparison> Comparisons(const std::string& condition) {
+  tokens toks;
+  TokenizeText(condition, toks);
+  std::vector<Comparison> list(1);
+  for (const std::string& t : toks) {
+    if (t == "and" || t == "or" || t == "not") {
+      list.emplace_back();
+      continue;
+    }
+    Comparison& c = list.back();
+    c.text += t;
+    if (!t.empty() && (t[0] == '<' || t[0] == '=' || t[0] == '>')) {
+      c.has_operator = true;
+      continue;
+    }
+    const bool word = !Trim(t).empty();
+    (c.has_operator ? c.right : c.left) += t;
+    if (word) ++(c.has_operator ? c.right_tokens : c.left_tokens);
+  }
+  for (Comparison& c : list) {
+    c.text = Trim(c.text);
+    c.left = Trim(c.left);
+    c.right = Trim(c.right);
+  }
+  return list;
+}
+
+// A number, or arithmetic on numbers: the same whenever it is read.
+bool IsConstant(const std::string& operand) {
+  return !operand.empty() && IsArithmeticText(operand, false) &&
+         operand.find_first_of("0123456789") != std::string::npos;
+}
+
+// Whether the standard conversion reads the text as a number.
+bool IsDecimalNumber(const std::string& text) {
+  try {
+    ToFloat(text);
+    return true;
+  } catch (const QuestError&) {
+    return false;
+  }
 }
 
 bool IsAssignment(const std::string& word) {
@@ -215,6 +270,9 @@ class Checker {
       Report(site.line, false,
              "\"<\" and \">\" compare texts byte by byte, not numbers: 12<7 holds and 10>5 "
              "does not (a comparison with 0 is safe)");
+    if (w == "if" && std::find(toks.begin(), toks.end(), "then") != toks.end())
+      ConditionRules(site.line, st.args[0]);
+    if (w == "pause" || w == "anykey") WaitArgument(site.line, w, st.args[0]);
     if ((w == "input" || w == "instr") && st.args[0].empty())
       Report(site.line, true, w + " without a variable name");
     if (w == "inv")
@@ -228,10 +286,79 @@ class Checker {
     ValueWords(site.line, st);
   }
 
+  // A comparison reads a word as a variable: one the quest never stores
+  // reads as 0, so «riddle=эхо» compares with 0 and holds for every word
+  // that is no variable either. Two constants never change.
+  void ConditionRules(std::size_t line, const std::string& condition) {
+    for (const Comparison& c : Comparisons(condition)) {
+      if (!c.has_operator) continue;
+      if (IsConstant(c.left) && IsConstant(c.right)) {
+        Report(
+            line, false,
+            "the condition " + Quote(c.text) + " compares two constants: its result never changes");
+        continue;
+      }
+      // The left operand that names an item is the inventory test.
+      const std::string* words[] = {&c.left, &c.right};
+      const std::size_t counts[] = {c.left_tokens, c.right_tokens};
+      for (int side = 0; side < 2; ++side) {
+        const std::string& word = *words[side];
+        // Beside a number, the word is a variable never set, not a word meant.
+        if (counts[side] != 1 || !IsBareWord(word) || IsConstant(*words[1 - side])) continue;
+        if (side == 0 && items_.count(LowerCaseCyr(word))) continue;
+        if (!UnstoredWord(word)) continue;
+        Report(line, false,
+               Quote(word) +
+                   " in the condition is no variable the quest stores: it reads as 0 "
+                   "(so does every such word, and quotes change nothing); to compare with a word, "
+                   "make it a variable (" +
+                   TerminalText(word) + "=1) and compare with its value");
+        break;
+      }
+    }
+  }
+
+  // pause reads its argument as written, without groups; anykey ignores it.
+  void WaitArgument(std::size_t line, const std::string& word, const std::string& arg) {
+    if (word == "anykey") {
+      if (!arg.empty() && arg.find('#') == std::string::npos && !IsDecimalNumber(arg))
+        Report(line, false, "anykey ignores its argument " + Quote(arg) + ": it waits for nothing");
+      return;
+    }
+    if (IsDecimalNumber(arg)) return;
+    Report(line, false,
+           arg.find('#') == std::string::npos
+               ? "the pause " + Quote(arg) + " is no number: running it ends the run with an error"
+               : "pause takes its argument as written, without substituting groups: " + Quote(arg) +
+                     " is no number, and running it ends the run with an error");
+  }
+
+  // A word made of word characters only, beginning with a letter.
+  static bool IsBareWord(const std::string& word) {
+    if (word.empty() || !IsWord(word)) return false;
+    return std::all_of(word.begin(), word.end(),
+                       [](char ch) { return IsWordByte(ch) && ch != '?'; });
+  }
+
+  // Whether a word is read as a variable that no statement of the quest
+  // stores (false where a computed name may store any word).
+  bool UnstoredWord(const std::string& word) const {
+    if (computed_name_) return false;
+    const std::string key = LowerCaseCyr(word);
+    return !(stored_names_.count(key) || key == "rnd" || key == "current_loc" ||
+             key == "previous_loc" || key.starts_with("count_") || key.starts_with("inv_"));
+  }
+
   // The names the quest stores values under, for the value words below.
   void CollectStoredNames() {
     ForEachStatement(source_, [this](const StatementSite& site) {
       const Statement& st = *site.statement;
+      if (st.word == "inv" && st.args.size() == 2) {
+        // The item is the last word of the statement, count or not.
+        tokens toks;
+        TokenizeText(st.args[0] + st.args[1], toks);
+        if (!toks.empty()) items_.insert(LowerCaseCyr(Trim(toks.back())));
+      }
       std::string name;
       if (st.word == "instr" || st.word == "input")
         name = st.args[0];
@@ -257,10 +384,7 @@ class Checker {
     for (const std::string& token : toks) {
       const std::string word = Trim(token);
       if (word.empty() || !IsWord(word)) continue;
-      const std::string key = LowerCaseCyr(word);
-      if (stored_names_.count(key) || key == "rnd" || key == "current_loc" ||
-          key == "previous_loc" || key.starts_with("count_") || key.starts_with("inv_"))
-        continue;
+      if (!UnstoredWord(word)) continue;
       Report(line, false,
              Quote(word) + " in the value of " + Quote(Trim(st.word.substr(0, eq))) +
                  " is no variable the quest stores: it reads as 0 (only instr and input store "
@@ -386,7 +510,8 @@ class Checker {
   std::vector<MissingTarget> missing_;
   bool computed_target_ = false;
   std::set<std::string> stored_names_;
-  bool computed_name_ = false;  // a name built with "#": any word may be one
+  std::set<std::string> items_;  // items that inv statements name
+  bool computed_name_ = false;   // a name built with "#": any word may be one
   std::vector<Last> depth0_last_;
   std::set<std::size_t> reported_after_end_;
 };

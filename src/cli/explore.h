@@ -3,6 +3,7 @@
 // found to it, written as a walkthrough that `test` replays.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -19,13 +20,25 @@ struct ExploreOptions {
   std::uint64_t seed = 1;
   std::string out_dir;  // where the walkthroughs go; empty: into the report
   Budget budget;
+  // Games played side by side; the report is the same for any number.
+  int jobs = DefaultJobs();
+  // No further games are begun after this long (0: no limit); the report
+  // says how many were played.
+  std::chrono::seconds time_limit{0};
+  bool progress = false;  // a line on standard error while the games go on
+  // An LCOV tracefile of the quest's lines over all games ("-": the lines
+  // never run, after the report); empty: none.
+  std::string coverage_file;
+
+  static int DefaultJobs();
 };
 
 // Writes the report; returns 1 when an error or an exhausted budget was
-// found.
+// found. A summary line (games, locations, errors, time) goes to err.
 int Explore(const ExploreOptions& options, std::ostream& out, std::ostream& err);
 
-// explore QUEST [--runs N] [--steps K] [--seed S] [--out DIR]
+// explore QUEST [--runs N] [--steps K] [--seed S] [--jobs N] [--time-limit S]
+//         [--coverage FILE] [--out DIR]
 int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace beresta

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/cp1251.h"
+#include "host/quest_encoding.h"
 
 namespace beresta {
 namespace {
@@ -50,6 +51,26 @@ class JsonOut {
   void Text(std::string_view bytes) {
     Raw("\"");
     Escaped(bytes);
+    Raw("\"");
+  }
+  // A text that is UTF-8 already (a file name as given): what is not UTF-8
+  // becomes U+FFFD, so the document stays valid.
+  void Utf8Text(std::string_view utf8) {
+    Raw("\"");
+    while (!utf8.empty()) {
+      const auto b = static_cast<unsigned char>(utf8[0]);
+      if (b < 0x80) {
+        char* const start = Room(6);
+        used_ += static_cast<std::size_t>(
+            (kPlain[b] ? Write(start, utf8.substr(0, 1)) : Escape(b, start)) - start);
+        utf8.remove_prefix(1);
+        continue;
+      }
+      char32_t c;
+      const std::size_t length = DecodeUtf8(utf8, c);
+      Raw(length ? utf8.substr(0, length) : std::string_view("\ufffd"));
+      utf8.remove_prefix(length ? length : 1);
+    }
     Raw("\"");
   }
   // A text kept in pieces, written as one JSON string: every byte is escaped
@@ -161,6 +182,21 @@ void WriteStateJson(std::ostream& out, Engine& engine, HeadlessHost& host) {
   JsonOut json(out);
   json.Raw("{\"bold\":");
   Array(json, host.BoldRanges(), [&](const PaneRange& r) { Pair(json, r.start, r.length); });
+  json.Raw(",\"error_places\":");
+  Array(json, host.ErrorPlaces(), [&](const ErrorPlace& place) {
+    json.Raw("{\"file\":");
+    json.Utf8Text(place.file);
+    json.Raw(",\"line\":");
+    if (place.line)
+      json.Number(static_cast<std::int64_t>(*place.line));
+    else
+      json.Raw("null");
+    json.Raw(",\"location\":");
+    json.Text(place.location);
+    json.Raw(",\"statement\":");
+    json.Text(place.statement);
+    json.Raw("}");
+  });
   json.Raw(",\"errors\":");
   Array(json, host.Errors(), [&](const std::string& e) { json.Text(e); });
   json.Raw(",\"inventory\":");

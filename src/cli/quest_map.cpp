@@ -1,9 +1,5 @@
 #include "cli/quest_map.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +8,11 @@
 #include <set>
 #include <sstream>
 
+#include "base/limits.h"
+#include "base/platform.h"
 #include "base/quest_error.h"
 #include "cli/terminal_text.h"
-
-extern char** environ;
+#include "host/atomic_file.h"
 
 namespace beresta {
 namespace {
@@ -93,38 +90,34 @@ class MapBuilder {
   std::vector<std::string> edges_;
 };
 
-// Runs dot on the DOT text into a temporary file beside the target, which
-// takes the target's name only when dot succeeded.
+// Runs dot on the DOT text in a temporary file beside the target; the SVG
+// it makes replaces the target only when dot succeeded, and no temporary
+// file stays whatever fails.
 bool RenderSvg(const std::string& dot_text, const std::string& svg_file, std::ostream& err) {
-  const std::string dot_file = svg_file + ".dot.tmp", svg_tmp = svg_file + ".tmp";
-  {
-    std::ofstream f(dot_file, std::ios::binary);
-    f << dot_text;
-    if (!f.flush()) {
-      err << "beresta-cli map: cannot write " << dot_file << "\n";
-      return false;
-    }
+  const std::string dot_file = NewTemporaryName(svg_file), svg_tmp = NewTemporaryName(svg_file);
+  std::string error = WriteFileAtomically(dot_file, dot_text);
+  if (!error.empty()) {
+    err << "beresta-cli map: " << error << "\n";
+    return false;
   }
-  const char* argv[] = {"dot", "-Tsvg", "-o", svg_tmp.c_str(), dot_file.c_str(), nullptr};
-  pid_t pid;
   int status = -1;
-  const int rc = posix_spawnp(&pid, "dot", nullptr, nullptr, const_cast<char**>(argv), environ);
-  if (rc == 0) waitpid(pid, &status, 0);
+  const bool started = platform::RunProgram({"dot", "-Tsvg", "-o", svg_tmp, dot_file}, status);
   std::error_code ec;
-  std::filesystem::remove(dot_file, ec);
-  if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) == 127) {
+  std::filesystem::remove(platform::FsPath(dot_file), ec);
+  std::string svg;
+  if (started && status == 0) error = ReadWholeFile(svg_tmp, limits::kSvgFileBytes, svg);
+  std::filesystem::remove(platform::FsPath(svg_tmp), ec);
+  if (!started) {
     err << "beresta-cli map: Graphviz's dot is not installed (tools/setup.sh installs it)\n";
-    std::filesystem::remove(svg_tmp, ec);
     return false;
   }
-  if (WEXITSTATUS(status) != 0) {
+  if (status != 0) {
     err << "beresta-cli map: dot failed\n";
-    std::filesystem::remove(svg_tmp, ec);
     return false;
   }
-  std::filesystem::rename(svg_tmp, svg_file, ec);
-  if (ec) err << "beresta-cli map: cannot write " << svg_file << ": " << ec.message() << "\n";
-  return !ec;
+  if (error.empty()) error = WriteFileAtomically(svg_file, svg);
+  if (!error.empty()) err << "beresta-cli map: cannot write " << svg_file << ": " << error << "\n";
+  return error.empty();
 }
 
 }  // namespace

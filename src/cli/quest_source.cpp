@@ -75,6 +75,8 @@ QuestSource QuestSourceFromBytes(std::string path, std::string bytes) {
       if (IsLabelLine(toks)) {
         source.labels.push_back({LabelName(toks), static_cast<std::int32_t>(n)});
         location = source.labels.size() - 1;
+        if (const std::optional<std::string> key = JumpKey(source.labels.back().name))
+          source.first_label_of_key.emplace(*key, *location);  // the first one stays
       }
     }
     source.location_of_line.push_back(location);
@@ -95,6 +97,12 @@ std::optional<std::string> JumpKey(const std::string& name) {
 }
 
 std::optional<std::size_t> FindLabel(const QuestSource& source, const std::string& key) {
+  const auto it = source.first_label_of_key.find(key);
+  if (it == source.first_label_of_key.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::size_t> FindLabelByWalk(const QuestSource& source, const std::string& key) {
   for (std::size_t i = 0; i < source.labels.size(); ++i)
     if (JumpKey(source.labels[i].name) == key) return i;
   return std::nullopt;

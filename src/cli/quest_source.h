@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/limits.h"
@@ -28,6 +29,9 @@ struct QuestSource {
   // For each line, the index in `labels` of the location it belongs to;
   // nothing for the lines before the first label.
   std::vector<std::optional<std::size_t>> location_of_line;
+  // The index of the first label of each fixed key (JumpKey), so that a
+  // tool finds a jump's label at once, whatever the quest's size.
+  std::unordered_map<std::string, std::size_t> first_label_of_key;
 };
 
 // The longest line the tokenizer takes.
@@ -47,6 +51,8 @@ QuestSource QuestSourceFromBytes(std::string path, std::string bytes);
 std::optional<std::string> JumpKey(const std::string& name);
 // The index of the label a fixed target jumps to: the first of that key.
 std::optional<std::size_t> FindLabel(const QuestSource& source, const std::string& key);
+// The same by walking the labels: the rule the index keeps.
+std::optional<std::size_t> FindLabelByWalk(const QuestSource& source, const std::string& key);
 
 struct StatementSite {
   std::size_t line = 0;  // 0-based

@@ -5,6 +5,7 @@
 #include "cli/link_choice.h"
 #include "cli/terminal_text.h"
 #include "cli/usage_error.h"
+#include "host/cp1251.h"
 
 namespace beresta {
 
@@ -15,8 +16,17 @@ bool StartGame(GameSession& session, HeadlessHost& host, const CliOptions& optio
   }
   const std::string error = session.RestoreFromFile(options.restore_file);
   if (!error.empty()) {
-    host.ReportError(error);
+    // The reason names a path of the system's, in UTF-8.
+    host.ReportError(SystemTextToCp1251(error));
     return false;
+  }
+  if (options.replay) {
+    // A move that cannot be made again is the run's error: what follows
+    // starts from where the replay stopped.
+    const ReplayReport report = session.ReplayOn(options.quest_file);
+    bool replaced;
+    if (!report.stopped.empty()) host.ReportError(AnswerToCp1251(report.stopped, replaced));
+    return true;
   }
   // A quest named beside the save is what the load button loads.
   if (!options.quest_file.empty()) session.SetQuestFile(options.quest_file);
@@ -43,12 +53,12 @@ bool SaveAtEnd(GameSession& session, HeadlessHost& host, const CliOptions& optio
   if (options.save_file.empty()) return true;
   const std::string error = session.SaveToFile(options.save_file);
   if (error.empty()) return true;
-  host.ReportError(error);
+  host.ReportError(SystemTextToCp1251(error));
   return false;
 }
 
 SessionCommand RunSessionCommand(GameSession& session, const std::string& command,
-                                 std::ostream& out) {
+                                 std::ostream& out, std::ostream& err, Language language) {
   const auto argument = [&](std::size_t skip) {
     const std::size_t start = command.find_first_not_of(' ', skip);
     return start == std::string::npos ? std::string() : command.substr(start);
@@ -56,7 +66,7 @@ SessionCommand RunSessionCommand(GameSession& session, const std::string& comman
   if (command == "u" || command == "r") {
     const bool undo = command == "u";
     if (undo ? session.Undo() : session.Redo()) return SessionCommand::kStepped;
-    out << (undo ? "Отменять нечего.\n" : "Возвращать нечего.\n");
+    out << Say(undo ? Message::kNothingToUndo : Message::kNothingToRedo, language);
     return SessionCommand::kDone;
   }
   if (command == "restart") {
@@ -69,25 +79,21 @@ SessionCommand RunSessionCommand(GameSession& session, const std::string& comman
   if (!save && !restore) return SessionCommand::kNone;
   const std::string file = argument(save ? 4 : 7);
   if (file.empty()) {
-    out << (save ? "Куда сохранить? save ФАЙЛ\n" : "Откуда восстановить? restore ФАЙЛ\n");
+    out << Say(save ? Message::kSaveWhere : Message::kRestoreFrom, language);
     return SessionCommand::kDone;
   }
   const std::string error = save ? session.SaveToFile(file) : session.RestoreFromFile(file);
   if (!error.empty()) {
-    out << "Ошибка: " << EchoText(error, 1000) << "\n";
+    out << std::flush;  // the prompt before it, where the two streams meet
+    err << Say(Message::kErrorPrefix, language) << EchoText(error, 1000) << "\n";
     return SessionCommand::kDone;
   }
   if (save) {
-    out << "Сохранено: " << EchoText(file, 200) << "\n";
+    out << Say(Message::kSaved, language, {EchoText(file, 200)});
     return SessionCommand::kDone;
   }
-  out << "Восстановлено: " << EchoText(file, 200) << "\n";
+  out << Say(Message::kRestored, language, {EchoText(file, 200)});
   return SessionCommand::kNewGame;
-}
-
-const char* SessionCommandsHelp() {
-  return "Игра: save ФАЙЛ — сохранить, restore ФАЙЛ — продолжить сохранённую,\n"
-         "u — отменить ход, r — вернуть ход, restart — начать заново.\n";
 }
 
 }  // namespace beresta

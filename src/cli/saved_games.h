@@ -38,10 +38,8 @@ enum class SessionCommand {
   kStepped,  // a move undone or redone: the story is shown anew
   kNewGame   // restarted or restored: another game, shown anew
 };
+// What the command did goes to out; why it failed, to err.
 SessionCommand RunSessionCommand(GameSession& session, const std::string& command,
-                                 std::ostream& out);
-
-// The help lines of these commands.
-const char* SessionCommandsHelp();
+                                 std::ostream& out, std::ostream& err, Language language);
 
 }  // namespace beresta

@@ -133,8 +133,15 @@ std::string AnswerToCp1251(std::string_view utf8, bool& replaced) {
 
 void ReportNewErrors(const HeadlessHost& host, std::size_t& reported, std::ostream& err,
                      std::string_view prefix) {
-  for (; reported < host.Errors().size(); ++reported)
-    err << prefix << TerminalText(host.Errors()[reported]) << "\n";
+  for (; reported < host.Errors().size(); ++reported) {
+    const ErrorPlace& place = host.ErrorPlaces()[reported];
+    // An error with its line reads as compilers write theirs, for editors.
+    if (place.line)
+      err << place.file << ":" << *place.line << ": error: ";
+    else
+      err << prefix;
+    err << TerminalText(host.Errors()[reported]) << "\n";
+  }
 }
 
 }  // namespace beresta

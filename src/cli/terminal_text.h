@@ -28,7 +28,8 @@ std::string EchoText(std::string_view utf8, std::size_t max_characters = 40);
 std::string AnswerToCp1251(std::string_view utf8, bool& replaced);
 
 // Writes the error messages after the first `reported` ones, a line each and
-// escaped, after the prefix, and counts them as reported.
+// escaped, after "FILE:LINE: error: " where the error has its line, else after
+// the prefix, and counts them as reported.
 void ReportNewErrors(const HeadlessHost& host, std::size_t& reported, std::ostream& err,
                      std::string_view prefix = {});
 

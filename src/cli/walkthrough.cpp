@@ -2,14 +2,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
-#include <regex>
 #include <sstream>
 
+#include "base/limits.h"
+#include "base/platform.h"
+#include "cli/coverage.h"
 #include "cli/link_choice.h"
+#include "cli/regex_search.h"
 #include "cli/story_printer.h"
 #include "cli/terminal_text.h"
 #include "cli/variable_lookup.h"
+#include "host/atomic_file.h"
 #include "host/cp1251.h"
 #include "host/quest_encoding.h"
 #include "runtime/engine.h"
@@ -44,38 +49,15 @@ std::string Readable(std::string_view bytes) {
   return Cp1251ToUtf8(text);
 }
 
-// A regular expression sees characters, not bytes, so that "." matches one
-// Cyrillic letter: the pattern from UTF-8 (a bad byte as U+FFFD) and the
-// story from its Windows-1251 bytes.
-std::wstring WidePattern(std::string_view utf8) {
-  std::wstring wide;
-  while (!utf8.empty()) {
-    char32_t c;
-    const std::size_t length = DecodeUtf8(utf8, c);
-    wide += static_cast<wchar_t>(length ? c : 0xFFFD);
-    utf8.remove_prefix(length ? length : 1);
-  }
-  return wide;
-}
-
-std::wstring WideStory(std::string_view bytes) {
-  std::wstring wide;
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
-      wide += static_cast<wchar_t>(Cp1251CodePoint(static_cast<unsigned char>(bytes[i])));
-  return wide;
-}
-
 bool ParseStep(const std::string& line, WalkStep& step) {
   struct Prefix {
     const char* text;
     WalkStep::Kind kind;
   };
-  static const Prefix kBraced[] = {{">{input}", WalkStep::kInput},
-                                   {">{load}", WalkStep::kLoad},
-                                   {"{inv}", WalkStep::kInventory},
-                                   {"{var}", WalkStep::kVariable},
-                                   {"{error}", WalkStep::kError}};
+  static const Prefix kBraced[] = {
+      {">{input}", WalkStep::kInput},  {">{load}", WalkStep::kLoad},
+      {"{inv}", WalkStep::kInventory}, {"{var}", WalkStep::kVariable},
+      {"{error}", WalkStep::kError},   {"{budget}", WalkStep::kBudget}};
   for (const Prefix& p : kBraced) {
     if (!line.starts_with(p.text)) continue;
     step.kind = p.kind;
@@ -113,12 +95,15 @@ bool ParseStep(const std::string& line, WalkStep& step) {
 class TestRun {
  public:
   TestRun(const Walkthrough& walk, const WalkTest& test, const std::string& path, std::ostream& out,
-          Budget budget)
-      : walk_(walk), test_(test), path_(path), out_(out), host_(budget), engine_(host_) {}
+          Budget budget, RunObserver* coverage)
+      : walk_(walk), test_(test), path_(path), out_(out), host_(budget), engine_(host_) {
+    engine_.SetObserver(coverage);
+  }
 
   bool Run() {
-    for (const WalkStep& step : test_.steps) {
-      if (!Step(step)) return false;
+    for (std::size_t i = 0; i < test_.steps.size(); ++i) {
+      next_ = i + 1 < test_.steps.size() ? &test_.steps[i + 1] : nullptr;
+      if (!Step(test_.steps[i])) return false;
     }
     if (!loaded_ && !Load()) return false;
     return Unexpected(test_.steps.empty() ? test_.line : test_.steps.back().line) && ok_;
@@ -144,7 +129,12 @@ class TestRun {
 
   bool Load() {
     loaded_ = true;
-    return Event({WalkStep::kLoad, "", test_.line, "* " + test_.name});
+    // The test's first step follows the load that starts it.
+    const WalkStep* const after = next_;
+    next_ = test_.steps.empty() ? nullptr : &test_.steps.front();
+    const bool ok = Event({WalkStep::kLoad, "", test_.line, "* " + test_.name});
+    next_ = after;
+    return ok;
   }
 
   // A command: the story before it is what its checks no longer see.
@@ -152,6 +142,7 @@ class TestRun {
     seen_ = host_.Story().size();
     errors_seen_ = host_.Errors().size();
     claimed_.assign(0, false);
+    out_of_budget_.reset();
     try {
       host_.StartEvent();
       if (step.kind == WalkStep::kLoad) {
@@ -162,12 +153,15 @@ class TestRun {
         ChooseLink(engine_, host_, choice);
       }
     } catch (const OutOfBudget& e) {
-      return Fail(step, "ran out of its budget: " + e.what);
+      out_of_budget_ = e.what;
     } catch (const UsageError& e) {
       return Fail(step, e.message + Choices());
     }
-    if (host_.exhausted()) return Fail(step, "ran out of its budget: " + *host_.exhausted());
+    if (host_.exhausted()) out_of_budget_ = *host_.exhausted();
     claimed_.assign(host_.Errors().size() - errors_seen_, false);
+    // Running out is the finding a {budget} check right after expects.
+    if (out_of_budget_ && !(next_ && next_->kind == WalkStep::kBudget))
+      return Fail(step, "ran out of its budget: " + *out_of_budget_);
     return true;
   }
 
@@ -206,14 +200,19 @@ class TestRun {
       case WalkStep::kLacks:
         if (fresh.find(step.arg) != std::string::npos) Fail(step, "the new text contains it");
         break;
-      case WalkStep::kRegex:
-        try {
-          const std::wstring story = WideStory(std::string_view(host_.Story()).substr(seen_));
-          if (!std::regex_search(story, std::wregex(WidePattern(step.arg))))
-            Fail(step, "no match in the new text");
-        } catch (const std::regex_error& e) {
-          Fail(step, std::string("not a regular expression: ") + e.what());
-        }
+      case WalkStep::kRegex: {
+        const RegexOutcome found = SearchRegex(step.arg, fresh);
+        if (found.kind == RegexOutcome::kNoMatch) Fail(step, "no match in the new text");
+        if (found.kind == RegexOutcome::kBadPattern)
+          Fail(step, "not a regular expression: " + found.why);
+        if (found.kind == RegexOutcome::kGaveUp) Fail(step, "no answer: " + found.why);
+        break;
+      }
+      case WalkStep::kBudget:
+        if (!out_of_budget_)
+          Fail(step, "the command before it did not run out of its budget");
+        else if (out_of_budget_->find(step.arg) == std::string::npos)
+          Fail(step, "it ran out of its budget otherwise: " + *out_of_budget_);
         break;
       case WalkStep::kInventory: {
         bool held = false;
@@ -262,9 +261,12 @@ class TestRun {
     for (std::size_t i = 0; i < claimed_.size(); ++i) {
       if (claimed_[i]) continue;
       claimed_[i] = true;
-      none = Fail(
-          {WalkStep::kError, "", line, "(after the command before this line)"},
-          "an error no {error} check expects: " + TerminalText(host_.Errors()[errors_seen_ + i]));
+      const std::string message = TerminalText(host_.Errors()[errors_seen_ + i]);
+      none = Fail({WalkStep::kError, "", line, "(after the command before this line)"},
+                  "an error no {error} check expects: " + message);
+      // And where in the quest it happened, in the form editors jump to.
+      const ErrorPlace& place = host_.ErrorPlaces()[errors_seen_ + i];
+      if (place.line) out_ << place.file << ":" << *place.line << ": error: " << message << "\n";
     }
     return none;
   }
@@ -292,14 +294,16 @@ class TestRun {
   bool loaded_ = false;
   bool ok_ = true;
   std::size_t seen_ = 0, errors_seen_ = 0;
-  std::vector<bool> claimed_;  // per error of the last event
+  std::vector<bool> claimed_;                 // per error of the last event
+  const WalkStep* next_ = nullptr;            // the step after the one running
+  std::optional<std::string> out_of_budget_;  // why the last event ran out
 };
 
 }  // namespace
 
 Walkthrough ParseWalkthrough(const std::string& text, const std::string& path) {
   Walkthrough walk;
-  std::filesystem::path quest = std::filesystem::path(path).replace_extension(".qst");
+  std::filesystem::path quest = platform::FsPath(path).replace_extension(".qst");
   std::istringstream in(text);
   std::size_t number = 0;
   for (std::string raw; std::getline(in, raw);) {
@@ -308,7 +312,7 @@ Walkthrough ParseWalkthrough(const std::string& text, const std::string& path) {
     if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     if (TrimLeft(line).empty() || line.starts_with("#")) continue;
     if (line.starts_with("{quest}")) {
-      quest = std::filesystem::path(path).parent_path() / TrimLeft(line.substr(7));
+      quest = platform::FsPath(path).parent_path() / platform::FsPath(TrimLeft(line.substr(7)));
       continue;
     }
     if (line.starts_with("*")) {
@@ -323,15 +327,15 @@ Walkthrough ParseWalkthrough(const std::string& text, const std::string& path) {
     else
       walk.tests.back().steps.push_back(step);
   }
-  walk.quest = quest.string();
+  walk.quest = platform::PathText(quest);
   return walk;
 }
 
 WalkReport RunWalkthrough(const Walkthrough& walk, const std::string& path, std::ostream& out,
-                          Budget budget) {
+                          Budget budget, RunObserver* coverage) {
   WalkReport report;
   for (const WalkTest& test : walk.tests) {
-    if (TestRun(walk, test, path, out, budget).Run())
+    if (TestRun(walk, test, path, out, budget, coverage).Run())
       ++report.passed;
     else
       ++report.failed;
@@ -339,27 +343,48 @@ WalkReport RunWalkthrough(const Walkthrough& walk, const std::string& path, std:
   return report;
 }
 
-int RunTests(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunTests(const std::vector<std::string>& all_args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> args;
+  std::optional<std::string> coverage_file;
+  for (std::size_t i = 0; i < all_args.size(); ++i) {
+    if (all_args[i] != "--coverage") {
+      args.push_back(all_args[i]);
+      continue;
+    }
+    if (i + 1 == all_args.size() || all_args[i + 1].empty()) {
+      err << "beresta-cli test: --coverage needs a file, or - for the lines never run\n";
+      return 2;
+    }
+    coverage_file = all_args[++i];
+  }
   if (args.empty()) {
     err << "beresta-cli test: name at least one walkthrough file\n";
     return 2;
   }
+  CoverageSet coverage;
   WalkReport total;
   for (const std::string& path : args) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      out << path << ": cannot read the file\n";
+    std::string text;
+    const std::string error = ReadWholeFile(path, limits::kWalkthroughFileBytes, text);
+    if (!error.empty()) {
+      out << path << ": cannot read the file: " << error << "\n";
       ++total.failed;
       continue;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const Walkthrough walk = ParseWalkthrough(text.str(), path);
+    const Walkthrough walk = ParseWalkthrough(text, path);
     for (const std::string& problem : walk.problems) out << path << ":" << problem << "\n";
     total.failed += walk.problems.size();
-    const WalkReport report = RunWalkthrough(walk, path, out);
+    QuestCoverage* quest_coverage = coverage_file ? coverage.For(walk.quest) : nullptr;
+    const WalkReport report = RunWalkthrough(walk, path, out, {}, quest_coverage);
     total.passed += report.passed;
     total.failed += report.failed;
+  }
+  if (coverage_file) {
+    const std::string error = coverage.Write(*coverage_file, out);
+    if (!error.empty()) {
+      err << "beresta-cli test: cannot write " << *coverage_file << ": " << error << "\n";
+      return 1;
+    }
   }
   out << total.passed << " passed, " << total.failed << " failed\n";
   return total.failed ? 1 : 0;

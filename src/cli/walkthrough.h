@@ -12,10 +12,13 @@
 //   !text                     does not contain it;
 //   {inv} яблоко              the inventory lists it;
 //   {var} coins=2             the variable has that value;
-//   {error} text              an error box with that text came.
+//   {error} text              an error box with that text came;
+//   {budget} text             the command ran out of its budget (the reason
+//                             contains the text, if one is given).
 //
 // Checks look at what the last command brought: its new story text and its
-// errors. An error that no {error} check expects fails the test.
+// errors. An error that no {error} check expects fails the test, and so does
+// a command that ran out of its budget unless {budget} follows it.
 #pragma once
 
 #include <cstddef>
@@ -24,11 +27,23 @@
 #include <vector>
 
 #include "cli/budget_host.h"
+#include "runtime/run_observer.h"
 
 namespace beresta {
 
 struct WalkStep {
-  enum Kind { kChoose, kInput, kLoad, kContains, kRegex, kLacks, kInventory, kVariable, kError };
+  enum Kind {
+    kChoose,
+    kInput,
+    kLoad,
+    kContains,
+    kRegex,
+    kLacks,
+    kInventory,
+    kVariable,
+    kError,
+    kBudget
+  };
   Kind kind;
   std::string arg;  // UTF-8
   std::size_t line = 0;
@@ -55,8 +70,9 @@ struct WalkReport {
 
 // Runs every test of the walkthrough; each failing check is written to out
 // with the last lines of the story.
+// With a coverage collection of the walkthrough's quest, the runs count in it.
 WalkReport RunWalkthrough(const Walkthrough& walk, const std::string& path, std::ostream& out,
-                          Budget budget = {});
+                          Budget budget = {}, RunObserver* coverage = nullptr);
 
 // test FILE...: "N passed, M failed"; 1 on any failure.
 int RunTests(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,113 +1,193 @@
 #include "host/atomic_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <vector>
+#include <random>
+#include <system_error>
+
+#include "base/platform.h"
 
 namespace beresta {
 namespace {
 
+namespace fs = std::filesystem;
+
+// More links than this in a row is a loop, as the system counts it.
+constexpr int kMostLinks = 40;
+constexpr std::string_view kNameCharacters = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kRandomLength = 6;
+
 std::string Reason(const std::string& what, int error) {
-  return what + ": " + std::strerror(error);
+  return what + ": " + platform::ErrorText(error);
 }
 
-// Writes everything, retrying short writes and interrupted calls.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+// The file that a write to path replaces: a symbolic link's target, followed
+// link by link. Empty with the reason in error when there is none.
+fs::path WriteTarget(const std::string& path, std::string& error) {
+  fs::path target = platform::FsPath(path);
+  for (int links = 0;; ++links) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(target, ec);
+    if (ec && status.type() != fs::file_type::not_found) {
+      error = Reason("cannot look at " + path, ec.value());
+      return {};
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (status.type() != fs::file_type::symlink) {
+      if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::regular)
+        return target;
+      error = "cannot replace " + platform::PathText(target) +
+              (status.type() == fs::file_type::directory ? ": it is a folder"
+                                                         : ": it is not a regular file");
+      return {};
+    }
+    if (links == kMostLinks) {
+      error = Reason("cannot follow " + path, ELOOP);
+      return {};
+    }
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) {
+      error = Reason("cannot follow " + path, ec.value());
+      return {};
+    }
+    target = next.is_absolute() ? next : target.parent_path() / next;
   }
-  return true;
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& target_name) {
+  const std::string prefix = "." + target_name + ".", suffix = ".tmp";
+  if (name.size() != prefix.size() + kRandomLength + suffix.size()) return false;
+  if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
+  return name.substr(prefix.size(), kRandomLength).find_first_not_of(kNameCharacters) ==
+         std::string::npos;
+}
+
+// Temporary files of this target that a killed write left behind.
+void RemoveAbandoned(const fs::path& folder, const std::string& target_name) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = platform::PathText(it->path().filename());
+    if (IsTemporaryOf(name, target_name))
+      platform::RemoveIfAbandoned(platform::PathText(it->path()));
+  }
 }
 
 }  // namespace
 
+std::string NewTemporaryName(const std::string& target) {
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<std::size_t> pick(0, kNameCharacters.size() - 1);
+  std::string part;
+  for (std::size_t i = 0; i < kRandomLength; ++i) part += kNameCharacters[pick(random)];
+  const fs::path path = platform::FsPath(target);
+  const std::string name = "." + platform::PathText(path.filename()) + "." + part + ".tmp";
+  return platform::PathText(path.parent_path() / platform::FsPath(name));
+}
+
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::filesystem::path target(path);
-  std::filesystem::path folder = target.parent_path();
+  std::string error;
+  const fs::path target = WriteTarget(path, error);
+  if (target.empty()) return error;
+  fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return Reason("cannot create a file in " + folder.string(), errno);
-  temp = name.data();
+  const std::string folder_text = platform::PathText(folder);
+  const std::string target_text = platform::PathText(target);
+  RemoveAbandoned(folder, platform::PathText(target.filename()));
+
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = NewTemporaryName(target_text);
+    fd = platform::CreateNewFile(temp);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return Reason("cannot create a file in " + folder_text, errno);
   auto fail = [&](const std::string& what) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return Reason(what, error);
+    const int code = errno;
+    platform::CloseFile(fd);
+    std::error_code ignored;
+    fs::remove(platform::FsPath(temp), ignored);
+    return Reason(what, code);
   };
-  // mkstemp makes the file private; a save is an ordinary document.
-  if (::fchmod(fd, 0644) != 0) return fail("cannot set the mode of " + temp);
-  if (!WriteAll(fd, bytes)) return fail("cannot write " + temp);
-  if (::fsync(fd) != 0) return fail("cannot sync " + temp);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    return Reason("cannot write " + temp, error);
+  // Where the file system keeps no locks, a cleanup cannot take the lock
+  // either and removes nothing; the write goes on without.
+  platform::HoldWhileWriting(fd);
+  if (!platform::WriteAll(fd, bytes)) return fail("cannot write " + temp);
+  if (!platform::SyncFile(fd)) return fail("cannot sync " + temp);
+  if (!platform::CloseFile(fd)) {
+    const int code = errno;
+    std::error_code ignored;
+    fs::remove(platform::FsPath(temp), ignored);
+    return Reason("cannot write " + temp, code);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    return Reason("cannot replace " + path, error);
+  if (!platform::RenameOver(temp, target_text)) {
+    const int code = errno;
+    std::error_code ignored;
+    fs::remove(platform::FsPath(temp), ignored);
+    return Reason("cannot replace " + target_text, code);
   }
-  // The rename itself is durable once the folder is synced.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  platform::SyncFolder(folder_text);
+  return {};
+}
+
+std::string ReadResult::Reason(std::size_t max_size) const {
+  switch (fault) {
+    case ReadFault::kNone:
+      return {};
+    case ReadFault::kSystem:
+      return platform::ErrorText(error);
+    case ReadFault::kNotRegular:
+      return "not a regular file";
+    case ReadFault::kFolder:
+      return platform::ErrorText(EISDIR);
+    case ReadFault::kTooLarge:
+      return "larger than " + std::to_string(max_size) + " bytes";
   }
   return {};
 }
 
-std::string ReadWholeFile(const std::string& path, std::size_t max_size, std::string& bytes) {
-  // Not blocking: a named pipe in a save's place must not hang the player
-  // before it is found not to be a file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  struct stat info;
-  if (::fstat(fd, &info) != 0) {
+ReadResult ReadRegularFile(const std::string& path, std::size_t max_size, std::string& bytes,
+                           bool stop_at_nul) {
+  ReadResult result;
+  const int fd = platform::OpenForReading(path);
+  if (fd < 0) {
+    // A socket cannot be opened at all; it is still no regular file.
     const int error = errno;
-    ::close(fd);
-    return std::strerror(error);
+    std::error_code ec;
+    const fs::file_type type = fs::status(platform::FsPath(path), ec).type();
+    if (type == fs::file_type::directory) return {ReadFault::kFolder};
+    if (!ec && type != fs::file_type::regular) return {ReadFault::kNotRegular};
+    return {ReadFault::kSystem, error};
   }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-  }
-  if (static_cast<std::uint64_t>(info.st_size) > max_size) {
-    ::close(fd);
-    return "larger than " + std::to_string(max_size) + " bytes";
-  }
+  auto fail = [&](ReadFault fault, int error = 0) {
+    platform::CloseFile(fd);
+    return ReadResult{fault, error};
+  };
+  platform::FileStatus status;
+  if (!platform::StatusOf(fd, status)) return fail(ReadFault::kSystem, errno);
+  if (status.kind == platform::FileKind::kDirectory) return fail(ReadFault::kFolder);
+  if (status.kind != platform::FileKind::kRegular) return fail(ReadFault::kNotRegular);
+  // By the size first: a sparse file of zeros is as large as it says.
+  if (status.size > max_size) return fail(ReadFault::kTooLarge);
   bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(status.size));
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return std::strerror(error);
-    }
+    const long n = platform::ReadSome(fd, buffer, sizeof buffer);
+    if (n < 0) return fail(ReadFault::kSystem, errno);
     if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > max_size) {
-      ::close(fd);
-      return "larger than " + std::to_string(max_size) + " bytes";
-    }
+    std::string_view chunk(buffer, static_cast<std::size_t>(n));
+    const std::size_t nul = stop_at_nul ? chunk.find('\0') : std::string_view::npos;
+    chunk = chunk.substr(0, nul);
+    // A file that grows while it is read stops at the bound too.
+    if (chunk.size() > max_size - bytes.size()) return fail(ReadFault::kTooLarge);
+    bytes.append(chunk);
+    if (nul != std::string_view::npos) break;
   }
-  ::close(fd);
-  return {};
+  platform::CloseFile(fd);
+  return result;
+}
+
+std::string ReadWholeFile(const std::string& path, std::size_t max_size, std::string& bytes) {
+  return ReadRegularFile(path, max_size, bytes).Reason(max_size);
 }
 
 }  // namespace beresta

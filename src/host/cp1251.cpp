@@ -1,45 +1,11 @@
 #include "host/cp1251.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <iterator>
+
+#include "host/quest_encoding.h"
 
 namespace beresta {
 namespace {
-
-// One conversion descriptor per call keeps the converter free of shared
-// state; callers convert whole texts, so the cost is per text, not per byte.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Converts as much as it can; returns false at an input sequence it cannot
-  // convert, leaving `in` at that sequence.
-  bool Run(std::string_view& in, std::string& out) {
-    char buffer[1024];
-    while (!in.empty()) {
-      char* src = const_cast<char*>(in.data());
-      std::size_t src_left = in.size();
-      char* dst = buffer;
-      std::size_t dst_left = sizeof buffer;
-      const std::size_t rc = iconv(cd_, &src, &src_left, &dst, &dst_left);
-      out.append(buffer, static_cast<std::size_t>(dst - buffer));
-      in.remove_prefix(in.size() - src_left);
-      if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
-    }
-    return true;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 // The code points of the bytes 0x80 to 0xBF; 0x98 is undefined. From 0xC0 on
 // the bytes are А to я in order (U+0410 on).
@@ -114,10 +80,24 @@ char* WriteCp1251AsUtf8(unsigned char b, char* out) {
   return out;
 }
 
+// By our own table, as the other way: the same on every system.
 bool Utf8ToCp1251(std::string_view utf8, std::string& bytes) {
   bytes.clear();
-  Converter conv("CP1251", "UTF-8");
-  return conv.ok() && conv.Run(utf8, bytes);
+  bytes.reserve(utf8.size());
+  while (!utf8.empty()) {
+    char32_t c;
+    const std::size_t length = DecodeUtf8(utf8, c);
+    const int byte = length == 0 ? -1 : Cp1251Byte(c);
+    if (byte < 0) return false;
+    bytes += static_cast<char>(byte);
+    utf8.remove_prefix(length);
+  }
+  return true;
+}
+
+std::string SystemTextToCp1251(const std::string& text) {
+  std::string bytes;
+  return Utf8ToCp1251(text, bytes) ? bytes : text;
 }
 
 }  // namespace beresta

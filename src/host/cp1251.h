@@ -25,4 +25,9 @@ char* WriteCp1251AsUtf8(unsigned char byte, char* out);
 // Windows-1251 byte.
 bool Utf8ToCp1251(std::string_view utf8, std::string& bytes);
 
+// A text from the system (a path, a reason), which is UTF-8, for a message
+// or the log pane, which hold Windows-1251; as it is when it cannot be
+// converted.
+std::string SystemTextToCp1251(const std::string& text);
+
 }  // namespace beresta

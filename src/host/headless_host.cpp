@@ -7,10 +7,12 @@ namespace beresta {
 HeadlessHost::HeadlessHost() = default;
 
 std::int32_t HeadlessHost::StoryAppendLine(const std::string& text) {
+  CheckStoryGrowth(static_cast<std::int64_t>(story_.size()), LineGrowth(text));
   return AppendPaneLine(story_, text);
 }
 
 void HeadlessHost::StoryAppend(const std::string& text) {
+  CheckStoryGrowth(static_cast<std::int64_t>(story_.size()), text.size());
   story_ += text;
 }
 
@@ -66,6 +68,13 @@ void HeadlessHost::ProcessMessages() {
 
 void HeadlessHost::ReportError(const std::string& message) {
   errors_.push_back(ErrorBoxText(message));
+  error_places_.emplace_back();
+}
+
+void HeadlessHost::ReportErrorAt(const std::string& message, const ErrorPlace& place) {
+  // Through ReportError, which a derived window may extend; it adds one entry.
+  ReportError(message);
+  error_places_.back() = place;
 }
 
 std::vector<HeadlessHost::Range> HeadlessHost::BoldRanges() const {

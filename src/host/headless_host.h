@@ -49,6 +49,7 @@ class HeadlessHost : public Host {
   std::string AskText() override;
   void ProcessMessages() override;
   void ReportError(const std::string& message) override;
+  void ReportErrorAt(const std::string& message, const ErrorPlace& place) override;
   HostState CaptureState() override;
   void RestoreState(const HostState& state) override;
 
@@ -76,6 +77,8 @@ class HeadlessHost : public Host {
   std::vector<Range> BoldRanges() const;
   const std::vector<std::string>& InventoryLines() const { return inventory_; }
   const std::vector<std::string>& Errors() const { return errors_; }
+  // Beside each error, where it happened (all empty for one of no run).
+  const std::vector<ErrorPlace>& ErrorPlaces() const { return error_places_; }
 
  protected:
   // The next queued answer, if any is left.
@@ -93,6 +96,7 @@ class HeadlessHost : public Host {
   std::function<void()> message_hook_;
   bool idle_without_hook_ = false;
   std::vector<std::string> errors_;
+  std::vector<ErrorPlace> error_places_;
 };
 
 }  // namespace beresta

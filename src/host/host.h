@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,19 @@ struct TLink {
 };
 
 struct HostState;
+
+// Where an error of a run happened, for the author: the quest it was loaded
+// as, the script line (counted from 1), the location whose lines were running
+// (empty in the lines before the first label) and the statement's text. Each
+// is empty where the error came from no such place (a file that could not be
+// opened has no line; a clicked link's own line is in no location).
+struct ErrorPlace {
+  std::string file;
+  std::optional<std::size_t> line;
+  std::string location;
+  std::string statement;
+  bool operator==(const ErrorPlace&) const = default;
+};
 
 class Host {
  public:
@@ -76,15 +90,29 @@ class Host {
   // Called by the pause loop every few milliseconds of its steps, where no
   // message is processed; a window may end the run from here (close, Stop).
   virtual void PauseTick() {}
+  // A host that plays with no one waiting (the author's tools) runs a pause
+  // on a virtual clock: its steps are counted at once and handed to
+  // PauseCounted instead of being taken one by one.
+  virtual bool PausesOnVirtualClock() const { return false; }
+  virtual void PauseCounted(std::uint64_t steps) { (void)steps; }
 
   // The error box. The message arrives as raised; the host applies the
   // trailing-period rule (ErrorBoxText).
   virtual void ReportError(const std::string& message) = 0;
+  // The same for an error of a run, with where it happened: the box still
+  // shows the message as raised; a host that can, shows the place beside it.
+  virtual void ReportErrorAt(const std::string& message, const ErrorPlace& place) {
+    (void)place;
+    ReportError(message);
+  }
 
   // Saved games: the panes' whole state, taken and put back between events
   // only (host_state.h).
   virtual HostState CaptureState() = 0;
   virtual void RestoreState(const HostState& state) = 0;
+  // Why the host could not show a state (its story past what its widgets
+  // hold), or empty; asked before a saved game replaces anything.
+  virtual std::string CannotShow(const HostState&) const { return {}; }
 
  protected:
   // Says whether ProcessMessages does nothing (see PumpMessages). A plain

@@ -7,7 +7,24 @@
 #include <string>
 #include <string_view>
 
+#include "base/limits.h"
+#include "base/quest_error.h"
+
 namespace beresta {
+
+// Throws before a story of `length` bytes grows by `adding` past the last
+// position a 32-bit offset can name (a line adds its break too).
+inline void CheckStoryGrowth(std::int64_t length, std::size_t adding) {
+  if (adding > limits::kStoryBytes ||
+      static_cast<std::uint64_t>(length) > limits::kStoryBytes - adding)
+    throw QuestError("Story too long: more than " + std::to_string(limits::kStoryBytes) +
+                     " bytes, the last position a link can have");
+}
+
+// Bytes a line adds to a pane: its text and one break.
+inline std::size_t LineGrowth(std::string_view text) {
+  return text.size() + 2;
+}
 
 struct PaneRange {
   std::int32_t start = 0;

@@ -9,17 +9,30 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-// Clears valid at a byte that is no part of a valid sequence; sets
-// multi_byte at a sequence of more than one byte.
-void ScanUtf8(std::string_view text, bool& valid, bool& multi_byte) {
-  while (valid && !text.empty()) {
-    char32_t c;
-    const std::size_t length = DecodeUtf8(text, c);
-    valid = length > 0;
-    multi_byte = multi_byte || length > 1;
-    text.remove_prefix(length);
+// What the auto rule looks for in a text without a byte order mark. A
+// Windows-1251 file is often valid UTF-8 by accident, when its non-ASCII
+// bytes happen to pair up ("Я…" is DF 85, "В»" is C2 BB); such pairs
+// almost never decode to Cyrillic letters that all have Windows-1251 bytes,
+// while a Russian quest saved as UTF-8 does nothing else.
+struct Utf8Evidence {
+  bool valid = true;      // every byte is part of a valid sequence
+  bool cyrillic = false;  // at least one Cyrillic letter
+  bool lossless = true;   // every character has a Windows-1251 byte
+
+  void Scan(std::string_view text) {
+    while (valid && !text.empty()) {
+      char32_t c;
+      const std::size_t length = DecodeUtf8(text, c);
+      valid = length > 0;
+      if (length > 1) {
+        cyrillic = cyrillic || (c >= 0x0400 && c <= 0x04FF);
+        lossless = lossless && Cp1251Byte(c) >= 0;
+      }
+      text.remove_prefix(length);
+    }
   }
-}
+  bool IsUtf8() const { return valid && cyrillic && lossless; }
+};
 
 bool StartsWithBom(std::string_view text) {
   return text.substr(0, kBom.size()) == kBom;
@@ -65,12 +78,6 @@ bool ParseQuestEncoding(std::string_view name, QuestEncoding& encoding) {
   return true;
 }
 
-bool LooksLikeUtf8(std::string_view text) {
-  bool valid = true, multi_byte = false;
-  ScanUtf8(text, valid, multi_byte);
-  return StartsWithBom(text) || (valid && multi_byte);
-}
-
 std::string Utf8ToCp1251Lossy(std::string_view utf8, std::size_t& replaced) {
   std::string out;
   out.reserve(utf8.size());
@@ -90,9 +97,9 @@ QuestConversion ConvertQuestLines(std::vector<std::string>& lines, QuestEncoding
   if (encoding == QuestEncoding::kCp1251 || lines.empty()) return conversion;
   const bool bom = StartsWithBom(lines.front());
   if (encoding == QuestEncoding::kAuto && !bom) {
-    bool valid = true, multi_byte = false;
-    for (const std::string& line : lines) ScanUtf8(line, valid, multi_byte);
-    if (!valid || !multi_byte) return conversion;
+    Utf8Evidence evidence;
+    for (const std::string& line : lines) evidence.Scan(line);
+    if (!evidence.IsUtf8()) return conversion;
   }
   conversion.from_utf8 = true;
   if (bom) lines.front().erase(0, kBom.size());

@@ -1,7 +1,9 @@
 // The encoding of quest files. Quests are Windows-1251; a file that starts
-// with the UTF-8 byte order mark, or that is valid UTF-8 and holds at least
-// one multi-byte sequence, is taken as UTF-8 and converted at load, so the
-// engine always works on Windows-1251 bytes.
+// with the UTF-8 byte order mark, or that is valid UTF-8 holding a Cyrillic
+// letter and no character that Windows-1251 lacks, is taken as UTF-8 and
+// converted at load, so the engine always works on Windows-1251 bytes. Any
+// other file is Windows-1251 as it stands: a Windows-1251 quest that is
+// valid UTF-8 by accident is never changed.
 #pragma once
 
 #include <cstddef>
@@ -26,9 +28,6 @@ struct QuestConversion {
 // when the bytes there form no valid sequence (overlong forms, surrogates
 // and code points beyond U+10FFFF included).
 std::size_t DecodeUtf8(std::string_view text, char32_t& c);
-
-// Whether the auto rule takes the text as UTF-8.
-bool LooksLikeUtf8(std::string_view text);
 
 // UTF-8 to Windows-1251: a character without a Windows-1251 byte, and each
 // byte that is no part of a valid sequence, becomes "?".

@@ -25,21 +25,51 @@ Engine::Engine(Host& host, EngineOptions options)
           fast_paths_ ? TokenizeFn(TokenizeText) : nullptr) {}
 
 void Engine::RunEvent(const std::function<void()>& work) {
+  // What an exception that no event caught (a tool's budget) left noted.
+  unwinding_ = Unwinding();
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  } depth(event_depth_);
   try {
     work();
   } catch (const QuestError& error) {
-    host_.ReportError(error.what());
+    host_.ReportErrorAt(error.what(), TakeErrorPlace());
   } catch (const std::bad_alloc&) {
     // Unwinding has freed what the event held; the player goes on.
-    host_.ReportError(kOutOfMemory);
+    host_.ReportErrorAt(kOutOfMemory, TakeErrorPlace());
   } catch (const std::length_error&) {
     // A text or table past its type's largest size: out of memory as well.
-    host_.ReportError(kOutOfMemory);
+    host_.ReportErrorAt(kOutOfMemory, TakeErrorPlace());
   }
 }
 
+void Engine::NoteEvent(EventRecord::Kind kind, const std::string& text) {
+  if (event_depth_ > 0 || event_record_.kind != EventRecord::Kind::kNone) return;
+  event_record_.kind = kind;
+  event_record_.text = text;
+}
+
 void Engine::PressLoad(const std::string& file_name) {
+  NoteEvent(EventRecord::Kind::kLoad, file_name);
   RunEvent([&] { LoadQuest(file_name); });
+}
+
+void Engine::ReplaceScript(const std::string& file_name) {
+  std::vector<std::string> lines = SplitQuestLines(ReadQuestFile(file_name));
+  ConvertQuestLines(lines, quest_encoding_);
+  r_rooms labels;
+  tokens line_tokens;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    TokenizeText(lines[n], line_tokens);  // raises "Line too long" as a load does
+    if (IsLabelLine(line_tokens))
+      labels.push_back({LabelName(line_tokens), static_cast<std::int32_t>(n)});
+  }
+  quest_name_ = file_name;
+  script_lines_ = std::move(lines);
+  room_table_ = std::move(labels);
+  DropCaches();
 }
 
 void Engine::LoadQuestText(std::string_view bytes, const std::string& name) {
@@ -58,7 +88,17 @@ void Engine::RunScriptLine(const std::string& line) {
   });
 }
 
+void Engine::EditVariable(const std::string& name, const std::string& text, bool is_string) {
+  NoteEvent(EventRecord::Kind::kEdit, name);
+  if (event_depth_ == 0) event_record_.answers = {text, is_string ? "string" : "number"};
+  RunEvent([&] {
+    VariableSlot slot;
+    variables_.SetVariableText(name, text, is_string, slot);
+  });
+}
+
 void Engine::ClickLink(std::string target) {
+  NoteEvent(EventRecord::Kind::kClick, target);
   RunEvent([&] { FollowLink(target); });
 }
 

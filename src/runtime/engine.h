@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/limits.h"
@@ -19,6 +20,7 @@
 #include "host/quest_encoding.h"
 #include "runtime/compiled_line.h"
 #include "runtime/label_index.h"
+#include "runtime/run_observer.h"
 #include "runtime/stack_room.h"
 #include "runtime/statements.h"
 #include "runtime/tokenizer.h"
@@ -50,6 +52,15 @@ struct EngineState {
 // target: the run that owns the line carries on from there instead, so a
 // quest that loops by goto runs in constant stack.
 struct Statement;
+
+// What started the outermost event since the record was last taken: the
+// load button (with its file) or a click (with its target), and the answers
+// the input box gave meanwhile. A game's moves are these records.
+struct EventRecord {
+  enum class Kind { kNone, kLoad, kClick, kEdit } kind = Kind::kNone;
+  std::string text;
+  std::vector<std::string> answers;
+};
 
 struct RunResult {
   bool end = false;
@@ -86,8 +97,24 @@ class Engine {
   // A click on a link. By value: the target usually lives in the link list
   // that following it empties.
   void ClickLink(std::string target);
+  // Stores a value in a variable as an event of its own (a variables view's
+  // edit): as a statement would store the text, a string or a number.
+  void EditVariable(const std::string& name, const std::string& text, bool is_string);
   // Runs one line of script as an event of its own (a batch step).
   void RunScriptLine(const std::string& line);
+  // The record of the events since the last call, and a fresh one.
+  EventRecord TakeEventRecord() { return std::exchange(event_record_, EventRecord()); }
+  // Where the input box's answers come from instead (replaying moves): the
+  // next answer, or nothing for the box to be cancelled. Null: the host asks.
+  void SetAnswerSource(std::function<std::optional<std::string>()> source) {
+    answer_source_ = std::move(source);
+  }
+  // Replaces the script and its labels by a quest file's, running nothing and
+  // keeping every other table: a game's script changed under it. Raises the
+  // loader's errors (the file cannot be read, a line too long).
+  void ReplaceScript(const std::string& file_name);
+  // Watches the runs from now on (null: none); the observer outlives them.
+  void SetObserver(RunObserver* observer) { observer_ = observer; }
   // How later loads read quest bytes (auto by default).
   void SetQuestEncoding(QuestEncoding encoding) { quest_encoding_ = encoding; }
 
@@ -111,6 +138,20 @@ class Engine {
 
   // Runs one event's work, reporting a raised error through the host.
   void RunEvent(const std::function<void()>& work);
+
+  // Where the error now unwinding the run happened. The innermost run that
+  // sees it pass notes what it knows (error_place.cpp); the event reports it.
+  struct Unwinding {
+    ErrorPlace place;
+    bool line_noted = false;
+    bool statement_noted = false;
+    std::optional<std::size_t> part;  // the statement's index in its line
+  };
+  void NoteErrorLine(std::size_t line_index);
+  void NoteErrorPart(std::size_t part);
+  void NoteErrorStatement(const std::string& line_text);
+  void NoteErrorFile(const std::string& file_name);
+  ErrorPlace TakeErrorPlace();
   void LoadQuest(const std::string& file_name);
   void LoadLines(std::vector<std::string> lines, const std::string& name);
   void InitLocationVariables();
@@ -122,6 +163,8 @@ class Engine {
   // kept in `kept` (compiled forms are pure functions of their text).
   void RunText(const std::string& text, RunResult& result,
                std::shared_ptr<const CompiledLine>& kept);
+  void RunTextOf(const std::string& text, RunResult& result,
+                 std::shared_ptr<const CompiledLine>& kept);
   void RunLine(tokens& line_tokens, RunResult& result);
   void RunCompiled(const CompiledLine& line, RunResult& result);
   // Drops what was worked out from the script and its texts (compiled lines,
@@ -193,6 +236,14 @@ class Engine {
   Host& host_;
   const int max_depth_;
   const bool fast_paths_;
+  Unwinding unwinding_;
+  int event_depth_ = 0;
+  EventRecord event_record_;
+  std::function<std::optional<std::string>()> answer_source_;
+  // Notes the event about to start, when it is the outermost and the first.
+  void NoteEvent(EventRecord::Kind kind, const std::string& text);
+  RunObserver* observer_ = nullptr;
+  std::size_t observed_line_ = 0;  // the innermost location's line, while observed
   int depth_ = 0;
   StackRoom stack_room_;
   QuestEncoding quest_encoding_ = QuestEncoding::kAuto;

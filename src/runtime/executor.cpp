@@ -8,6 +8,10 @@
 namespace beresta {
 
 void Engine::PauseFor(long double bound) {
+  if (host_.PausesOnVirtualClock()) {
+    host_.PauseCounted(PauseSteps(0, bound));
+    return;
+  }
   CountPause(0, bound, [this] { host_.PauseTick(); });
 }
 
@@ -59,6 +63,7 @@ std::shared_ptr<const BranchForm> Engine::BranchStatements(
 void Engine::RunIf(const Statement& statement, RunResult& result) {
   const tokens& args = statement.args;
   const bool holds = conditions_.EvalCondition(args[0], statement.condition);
+  if (observer_) observer_->IfRun(observed_line_, args, holds);
   // The branch's statements run inside this one, as a run of their own.
   const NestedRun run(*this);
   const std::shared_ptr<const BranchForm> branch =
@@ -133,7 +138,10 @@ void Engine::RunInv(const tokens& args, RunResult&) {
 }
 
 void Engine::RunInput(const tokens& args, RunResult&) {
-  const std::string answer = host_.AskText();
+  std::optional<std::string> given;
+  if (answer_source_) given = answer_source_();
+  const std::string answer = answer_source_ ? given.value_or(std::string()) : host_.AskText();
+  event_record_.answers.push_back(answer);
   const std::string name = substitution_.Substitute(args[0], false);
   variables_.SetVariable(name, Value::String(answer), true);
 }

@@ -46,7 +46,14 @@ void Engine::InitLocationVariables() {
 
 void Engine::LoadQuest(const std::string& file_name) {
   InitLocationVariables();
-  LoadLines(SplitQuestLines(ReadQuestFile(file_name)), file_name);
+  std::string bytes;
+  try {
+    bytes = ReadQuestFile(file_name);
+  } catch (...) {
+    NoteErrorFile(file_name);
+    throw;
+  }
+  LoadLines(SplitQuestLines(bytes), file_name);
 }
 
 void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) {
@@ -63,7 +70,12 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
   for (std::size_t n = 0; n < script_lines_.size(); ++n) {
     host_.LogAppendLine(std::to_string(n));
     const std::string line = script_lines_[n];
-    Tokenize(line, line_tokens);
+    try {
+      Tokenize(line, line_tokens);
+    } catch (...) {
+      NoteErrorLine(n);
+      throw;
+    }
     if (IsLabelLine(line_tokens)) AddRoom({LabelName(line_tokens), static_cast<std::int32_t>(n)});
   }
   if (!room_table_.empty())
@@ -110,10 +122,26 @@ void Engine::RunFrom(std::size_t line_index) {
 }
 
 void Engine::RunLoop(std::size_t index, RunResult& result) {
+  // The line a location run inside this one came back from is not this run's.
+  const std::size_t outer_line = observed_line_;
+  struct Restore {
+    Engine& engine;
+    std::size_t line;
+    ~Restore() { engine.observed_line_ = line; }
+  } restore{*this, outer_line};
   while (index < script_lines_.size()) {
+    if (observer_) {
+      observed_line_ = index;
+      observer_->LineRun(index);
+    }
     // Read in place: RunText is done with the text before the first messages
     // are processed, where a click may replace the script.
-    RunText(script_lines_[index], result, script_forms_[index]);
+    try {
+      RunText(script_lines_[index], result, script_forms_[index]);
+    } catch (...) {
+      NoteErrorLine(index);
+      throw;
+    }
     if (result.end) {
       if (!result.jump) return;
       // A goto: go on from its target with a fresh result.
@@ -132,9 +160,20 @@ void Engine::RunText(const std::string& text, RunResult& result) {
 
 void Engine::RunText(const std::string& text, RunResult& result,
                      std::shared_ptr<const CompiledLine>& kept) {
+  // The text is not read past the first messages (see RunLoop); a copy is
+  // taken only for the place of an error.
+  try {
+    RunTextOf(text, result, kept);
+  } catch (...) {
+    NoteErrorStatement(text);
+    throw;
+  }
+}
+
+void Engine::RunTextOf(const std::string& text, RunResult& result,
+                       std::shared_ptr<const CompiledLine>& kept) {
   // Too long for the tokenizer: cut as it stands, to its error.
   if (!fast_paths_ || text.size() >= limits::kLineLength) return RunTextPlain(text, result);
-  // The text is not read past the first messages (see RunLoop).
   host_.LogAppendLine(text);
   // Held while it runs: a click handled meanwhile may empty the cache or
   // replace what `kept` belongs to.

@@ -1,33 +1,24 @@
 #include "runtime/quest_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "base/platform.h"
 #include "base/quest_error.h"
 #include "base/text.h"
+#include "host/atomic_file.h"
 #include "host/cp1251.h"
 
 namespace beresta {
 namespace {
 
-// Messages are Windows-1251 text like everything the player shows; the
-// system's path and reason are UTF-8 (a reason in the user's language too).
-std::string FromSystemText(const std::string& text) {
-  std::string bytes;
-  return Utf8ToCp1251(text, bytes) ? bytes : text;
-}
-
 std::string AbsolutePath(const std::string& file_name) {
   std::error_code ec;
-  std::filesystem::path path = std::filesystem::absolute(file_name, ec);
-  if (ec) path = file_name;
-  return FromSystemText(path.lexically_normal().string());
+  std::filesystem::path path = std::filesystem::absolute(platform::FsPath(file_name), ec);
+  if (ec) path = platform::FsPath(file_name);
+  return SystemTextToCp1251(platform::PathText(path.lexically_normal()));
 }
 
 [[noreturn]] void CannotOpen(const std::string& file_name, const std::string& reason) {
@@ -35,16 +26,8 @@ std::string AbsolutePath(const std::string& file_name) {
 }
 
 [[noreturn]] void CannotOpen(const std::string& file_name, int error) {
-  CannotOpen(file_name, FromSystemText(std::strerror(error)));
+  CannotOpen(file_name, SystemTextToCp1251(platform::ErrorText(error)));
 }
-
-// Closes the descriptor however the read ends.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 }  // namespace
 
@@ -65,37 +48,20 @@ std::vector<std::string> SplitQuestLines(std::string_view text) {
 }
 
 std::string ReadQuestFile(const std::string& file_name, std::size_t max_bytes) {
-  // A FIFO, a device or a socket could block the open or never end; only a
-  // regular file is read. Non-blocking, so that a file swapped for a FIFO
-  // after the check cannot hold up the open either.
-  struct stat info;
-  if (::stat(file_name.c_str(), &info) != 0) CannotOpen(file_name, errno);
-  if (S_ISDIR(info.st_mode)) CannotOpen(file_name, EISDIR);
-  if (!S_ISREG(info.st_mode)) CannotOpen(file_name, "Not a regular file");
-  const Descriptor file{::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) CannotOpen(file_name, errno);
-  if (::fstat(file.fd, &info) != 0) CannotOpen(file_name, errno);
-  if (!S_ISREG(info.st_mode)) CannotOpen(file_name, "Not a regular file");
-
-  // In chunks up to the first NUL, where the text ends anyway, and never
-  // more than the bound.
   std::string text;
-  std::vector<char> buffer(std::size_t{1} << 16);
-  for (;;) {
-    const ssize_t n = ::read(file.fd, buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      CannotOpen(file_name, errno);
-    }
-    if (n == 0) break;
-    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
-    const std::size_t nul = chunk.find('\0');
-    const std::string_view part = chunk.substr(0, nul);
-    if (part.size() > max_bytes - text.size())
+  const ReadResult read = ReadRegularFile(file_name, max_bytes, text, /*stop_at_nul=*/true);
+  switch (read.fault) {
+    case ReadFault::kNone:
+      break;
+    case ReadFault::kSystem:
+      CannotOpen(file_name, read.error);
+    case ReadFault::kFolder:
+      CannotOpen(file_name, EISDIR);
+    case ReadFault::kNotRegular:
+      CannotOpen(file_name, "Not a regular file");
+    case ReadFault::kTooLarge:
       throw QuestError("Quest file \"" + AbsolutePath(file_name) + "\" is larger than " +
                        SizeText(max_bytes));
-    text.append(part);
-    if (nul != std::string_view::npos) break;
   }
   return text;
 }

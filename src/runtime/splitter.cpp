@@ -74,20 +74,32 @@ tokens CutStatements(const tokens& line_tokens) {
 void Engine::RunLine(tokens& line_tokens, RunResult& result) {
   if (line_tokens.empty()) return;
   line_tokens[0] = Trim(line_tokens[0]);
-  for (const std::string& statement : CutStatements(line_tokens)) {
-    Tokenize(statement, line_tokens);
-    if (line_tokens.empty()) continue;
-    ExecuteStatement(BuildStatement(line_tokens), result);
+  const tokens statements = CutStatements(line_tokens);
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    try {
+      Tokenize(statements[i], line_tokens);
+      if (line_tokens.empty()) continue;
+      ExecuteStatement(BuildStatement(line_tokens), result);
+    } catch (...) {
+      NoteErrorPart(i);
+      throw;
+    }
     if (result.end) return;
   }
 }
 
 void Engine::RunCompiled(const CompiledLine& line, RunResult& result) {
   if (line.empty) return;
-  for (const CompiledLine::Part& part : line.parts) {
+  for (std::size_t i = 0; i < line.parts.size(); ++i) {
+    const CompiledLine::Part& part = line.parts[i];
     host_.PumpMessages();  // where the statement's cut takes them
     if (part.empty) continue;
-    ExecuteStatement(part.statement, result);
+    try {
+      ExecuteStatement(part.statement, result);
+    } catch (...) {
+      NoteErrorPart(i);
+      throw;
+    }
     if (result.end) return;
   }
 }

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <pthread.h>
+#include <thread>
 
 namespace beresta {
 
@@ -21,7 +21,7 @@ class StackRoom {
 
  private:
   bool known_ = false;
-  pthread_t thread_{};
+  std::thread::id thread_{};
   std::uintptr_t low_ = 0;  // 0: bounds unknown
 };
 

@@ -224,4 +224,15 @@ void CheckTokenizes(std::string_view text) {
   }
 }
 
+std::vector<TokenSpan> TokenSpans(std::string_view line) {
+  std::vector<TokenSpan> spans;
+  MemoryStream stream(line);
+  // A line shorter than the buffer is read into it whole at the first token,
+  // so the buffer's offsets are the line's own.
+  TSarvelParser parser(stream);
+  for (std::uint8_t kind = parser.TokenKind(); kind != kTokenEnd; kind = parser.AdvanceToken())
+    spans.push_back({parser.TokenBegin(), parser.TokenEnd(), kind, parser.TokenText()});
+  return spans;
+}
+
 }  // namespace beresta

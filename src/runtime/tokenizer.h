@@ -49,6 +49,10 @@ class TSarvelParser {
   std::string TokenText() const;
   std::uint8_t TokenKind() const { return token_kind_; }
   std::int32_t LineNumber() const { return line_number_; }
+  // Where the current token stands in the buffer, its quotes included: the
+  // offsets in the text itself while the text fits one buffer.
+  std::size_t TokenBegin() const { return token_start_; }
+  std::size_t TokenEnd() const { return position_; }
 
  private:
   void SkipSeparators();
@@ -76,5 +80,16 @@ void TokenizeText(std::string_view text, tokens& result);
 void TokenizeByReader(std::string_view text, tokens& result);
 // Throws what TokenizeText throws for the text, making no tokens.
 void CheckTokenizes(std::string_view text);
+
+// One token of a line and where it stands: the bytes [begin, end), a quoted
+// text's quotes included, for editors that point at a token.
+struct TokenSpan {
+  std::size_t begin = 0, end = 0;
+  std::uint8_t kind = kTokenEnd;
+  std::string text;  // as TokenizeText gives it
+};
+// The tokens of a line without line feeds as TokenizeText cuts them, the
+// blanks in front included; throws what TokenizeText throws.
+std::vector<TokenSpan> TokenSpans(std::string_view line);
 
 }  // namespace beresta

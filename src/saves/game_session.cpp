@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/limits.h"
+#include "base/platform.h"
 #include "base/quest_error.h"
 #include "host/atomic_file.h"
 #include "host/cp1251.h"
@@ -19,8 +20,7 @@ constexpr std::size_t kMaxQuestBytes = std::size_t{1} << 30;
 
 std::string UtcNow() {
   const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  const std::tm utc = platform::UtcTime(now);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
@@ -28,14 +28,8 @@ std::string UtcNow() {
 
 std::string AbsolutePath(const std::string& file) {
   std::error_code ec;
-  const std::filesystem::path path = std::filesystem::absolute(file, ec);
-  return ec ? file : path.lexically_normal().string();
-}
-
-// The log pane holds Windows-1251; a path from the system is UTF-8.
-std::string LogText(const std::string& system_text) {
-  std::string bytes;
-  return Utf8ToCp1251(system_text, bytes) ? bytes : system_text;
+  const std::filesystem::path path = std::filesystem::absolute(platform::FsPath(file), ec);
+  return ec ? file : platform::PathText(path.lexically_normal());
 }
 
 }  // namespace
@@ -111,6 +105,10 @@ bool GameSession::KeepUndoStep() {
 void GameSession::Event(const std::function<void()>& work) {
   const bool outermost = depth_ == 0;
   const bool kept = outermost && KeepUndoStep();
+  if (outermost) {
+    engine_.TakeEventRecord();  // what came before this event is no part of it
+    restart_in_event_ = false;
+  }
   ++depth_;
   try {
     work();
@@ -127,6 +125,16 @@ void GameSession::Event(const std::function<void()>& work) {
   }
   --depth_;
   if (!outermost) return;
+  EventRecord record = engine_.TakeEventRecord();
+  if (kept && (restart_in_event_ || record.kind != EventRecord::Kind::kNone)) {
+    Move move;
+    move.kind = restart_in_event_                         ? Move::Kind::kRestart
+                : record.kind == EventRecord::Kind::kLoad ? Move::Kind::kLoad
+                                                          : Move::Kind::kClick;
+    move.text = std::move(record.text);
+    move.answers = std::move(record.answers);
+    undo_.SetNewestMove(std::move(move));
+  }
   redo_.Clear();
   Changed();
   RunIdleTasks();
@@ -157,8 +165,13 @@ void GameSession::Click(const std::string& target) {
   Event([&] { engine_.ClickLink(target); });
 }
 
+void GameSession::EditVariable(const std::string& name, const std::string& text, bool is_string) {
+  Event([&] { engine_.EditVariable(name, text, is_string); });
+}
+
 void GameSession::Restart() {
   Event([&] {
+    restart_in_event_ = true;
     host_.RestoreState(InitialHostState());
     engine_.ReplaceState({});
     quest_sha256_ = FileSha256(quest_file_);
@@ -207,6 +220,12 @@ std::string GameSession::RestoreText(std::string_view text, const std::string& n
   SaveFile save;
   std::string error;
   if (!DecodeSave(text, name, save, error)) return error;
+  for (const std::vector<Snapshot>* steps : {&save.undo, &save.redo})
+    for (const Snapshot& step : *steps)
+      if (const std::string why = host_.CannotShow(step.host); !why.empty())
+        return name + ": " + why;
+  if (const std::string why = host_.CannotShow(save.state.host); !why.empty())
+    return name + ": " + why;
   Put(save.state);
   undo_.Assign(std::move(save.undo));
   redo_.Assign(std::move(save.redo));
@@ -214,7 +233,7 @@ std::string GameSession::RestoreText(std::string_view text, const std::string& n
   SetQuestFile(save.quest_path);
   quest_sha256_ = save.quest_sha256;
   if (FileSha256(save.quest_path) != save.quest_sha256)
-    host_.LogAppendLine("Quest file \"" + LogText(save.quest_path) +
+    host_.LogAppendLine("Quest file \"" + SystemTextToCp1251(save.quest_path) +
                         "\" is not the one this game was saved with; the saved script goes on.");
   Changed();
   return {};

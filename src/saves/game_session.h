@@ -29,6 +29,15 @@ struct SessionLimits {
   std::size_t saved_history_bytes = limits::kSavedHistoryBytes;
 };
 
+// What replaying a game's moves on a new script came to.
+struct ReplayReport {
+  std::size_t moves = 0;     // the moves the undo history held
+  std::size_t replayed = 0;  // those made again
+  // Empty when every move was made again, else which move could not be made
+  // and why, in the interface language.
+  std::string stopped;
+};
+
 class GameSession {
  public:
   GameSession(Engine& engine, Host& host, SessionLimits limits = {});
@@ -46,6 +55,8 @@ class GameSession {
   void LoadQuestText(std::string_view bytes, const std::string& name);
   // A followed link.
   void Click(const std::string& target);
+  // Stores a value in a variable (trying a branch): an event undo takes back.
+  void EditVariable(const std::string& name, const std::string& text, bool is_string);
   // The game afresh: the panes as a new window has them, the tables empty,
   // then the load of the game's quest. An event like the others.
   void Restart();
@@ -74,6 +85,17 @@ class GameSession {
   // the log pane says so.
   std::string RestoreText(std::string_view text, const std::string& name);
   std::string RestoreFromFile(const std::string& path);
+
+  // Loads the quest file anew and makes this game's moves again on it (the
+  // moves the undo history holds, from its oldest step on: clicks, the
+  // answers given meanwhile, loads and restarts), so that the reader stands
+  // where they were on the new text. A click whose link the new text no
+  // longer offers stops the replay there, and the report says which and why.
+  // The undo history becomes that of the moves made again. At rest only.
+  ReplayReport ReplayOn(const std::string& quest_file);
+  // The moves the undo history holds, oldest first, as far back as each is
+  // known (a web page lists them or replays them through ReplayOn).
+  std::vector<Move> Moves() const;
 
   // The quest the load button loads: the last one loaded or restored.
   const std::string& quest_file() const { return quest_file_; }
@@ -104,6 +126,7 @@ class GameSession {
   std::string quest_path_;    // absolute, as saves name it
   std::string quest_sha256_;  // of the bytes last loaded
   int depth_ = 0;
+  bool restart_in_event_ = false;  // the outermost event is a restart
   std::vector<std::function<void()>> idle_tasks_;
   std::function<void()> on_changed_;
 };

@@ -108,6 +108,15 @@ void WriteState(Writer& w, const Snapshot& s, std::size_t script) {
   w.Key("quest_name").Bytes(s.quest_name);
   w.Key("quest_file").Bytes(s.quest_file);
   w.Key("quest_sha256").Text(s.quest_sha256);
+  if (s.move) {
+    // The move made from this state: what replaying the game on a new
+    // script makes again. A reader without it keeps the state alone.
+    static constexpr const char* kKinds[] = {"load", "click", "restart", "edit"};
+    w.Key("move").Raw("{").Key("kind").Text(kKinds[static_cast<int>(s.move->kind)]);
+    w.Key("text").Bytes(s.move->text).Key("answers").Raw("[");
+    for (const std::string& answer : s.move->answers) w.Next().Bytes(answer);
+    w.Raw("]}");
+  }
   w.Key("script").Whole(script);
   w.Key("labels").Raw("[");
   for (const room& r : s.room_table)
@@ -337,6 +346,27 @@ Snapshot DecodeState(const json& j, const Scripts& scripts, const Where& where) 
                                                      static_cast<std::int64_t>(scripts.size()) - 1,
                                                      Where(where, ".script")));
   s.script_lines = scripts[script];
+  if (const auto it = j.find("move"); it != j.end()) {
+    const Where at(where, ".move");
+    Object(*it, at);
+    Move move;
+    const std::string kind = Text(Field(*it, "kind", at), Where(at, ".kind"));
+    if (kind == "load")
+      move.kind = Move::Kind::kLoad;
+    else if (kind == "click")
+      move.kind = Move::Kind::kClick;
+    else if (kind == "restart")
+      move.kind = Move::Kind::kRestart;
+    else if (kind == "edit")
+      move.kind = Move::Kind::kEdit;
+    else
+      Fail(Where(at, ".kind"), "is no kind of move");
+    move.text = Bytes(Field(*it, "text", at), Where(at, ".text"));
+    const Where answers(at, ".answers");
+    for (const json& row : Array(Field(*it, "answers", at), answers))
+      move.answers.push_back(Bytes(row, Where(answers, move.answers.size())));
+    s.move = std::move(move);
+  }
   DecodeTables(j, where, s);
   DecodePanes(j, where, s.host);
   return s;
@@ -441,6 +471,7 @@ std::string EncodeSave(const SaveFile& save) {
   Writer w;
   w.Raw("{").Key("format").Text(kSaveFormatName);
   w.Key("version").Whole(kSaveFormatVersion);
+  w.Key("player").Text(save.player);
   w.Key("quest").Raw("{").Key("path").Bytes(save.quest_path);
   w.Key("sha256").Text(save.quest_sha256).Raw("}");
   w.Key("time").Text(save.time);
@@ -462,12 +493,26 @@ std::string EncodeSave(const SaveFile& save) {
   return std::move(w.out);
 }
 
+bool LooksLikeSave(std::string_view head) {
+  // An object whose first member is the format's name, blanks allowed
+  // between the tokens as JSON allows them.
+  head = head.substr(0, kSaveHeadBytes);
+  std::size_t at = 0;
+  const auto token = [&](std::string_view expected) {
+    while (at < head.size() && std::strchr(" \t\r\n", head[at]) && head[at] != '\0') ++at;
+    if (head.substr(at, expected.size()) != expected) return false;
+    at += expected.size();
+    return true;
+  };
+  return token("{") && token("\"format\"") && token(":") &&
+         token(std::string("\"") + kSaveFormatName + "\"");
+}
+
 bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save,
                 std::string& error) {
   const std::string not_ours = name + " is not a save of this player";
   // A text that names the format in its first bytes was meant to be a save.
-  const bool looks_ours = text.substr(0, 64).find(std::string("\"format\":\"") + kSaveFormatName +
-                                                  "\"") != std::string_view::npos;
+  const bool looks_ours = LooksLikeSave(text);
   if (JsonDepth(text) > kMaxJsonDepth) {
     error = looks_ours ? name + " is damaged: it nests deeper than a save does" : not_ours;
     return false;
@@ -499,6 +544,9 @@ bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save,
       return false;
     }
     SaveFile read;
+    read.player.clear();
+    if (const auto player = doc.find("player"); player != doc.end())
+      read.player = Text(*player, Where("player"));
     const Where quest_at("quest");
     const json& quest = Object(Field(doc, "quest", file), quest_at);
     read.quest_path = Bytes(Field(quest, "path", quest_at), Where(quest_at, ".path"));

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "beresta_version.h"
 #include "saves/snapshot.h"
 
 namespace beresta {
@@ -17,6 +18,10 @@ inline constexpr char kSaveFormatName[] = "beresta-save";
 inline constexpr int kSaveFormatVersion = 1;
 
 struct SaveFile {
+  // The version of the player that wrote it; empty in saves older than the
+  // field. Only for people and bug reports: the format version decides how
+  // a save is read.
+  std::string player = kPlayerVersion;
   std::string quest_path;    // absolute, as the system names it
   std::string quest_sha256;  // of the quest file's bytes; empty when it could not be read
   std::string time;          // UTC, as 2026-12-22T06:41:45Z
@@ -30,6 +35,11 @@ struct SaveFile {
 
 // The document's text.
 std::string EncodeSave(const SaveFile& save);
+
+// Whether a file's first bytes (up to kSaveHeadBytes) are those of a save
+// document: they name the format before anything else.
+inline constexpr std::size_t kSaveHeadBytes = 64;
+bool LooksLikeSave(std::string_view head);
 
 // Reads a save document whole. On any fault it returns false and a message
 // that names the file (`name`), and `save` is left as it was.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,18 @@
 namespace beresta {
 
 using ScriptLines = std::vector<std::string>;
+
+// One move of a game: what the player did next from a state.
+struct Move {
+  enum class Kind { kLoad, kClick, kRestart, kEdit };
+  Kind kind = Kind::kLoad;
+  // The quest file loaded, the target clicked, or the variable edited.
+  std::string text;
+  // The input box's answers, in order; for an edit, the value stored and
+  // "string" or "number".
+  std::vector<std::string> answers;
+  bool operator==(const Move&) const = default;
+};
 
 struct Snapshot {
   std::string quest_name;  // what the script was loaded as
@@ -28,6 +41,8 @@ struct Snapshot {
   r_variables variable_table;
   r_inventory inventory_table;
   HostState host;
+  // The move made from this state, when it is an undo step and known.
+  std::optional<Move> move;
 };
 
 // Takes the state of an engine and its host, which must be between events.

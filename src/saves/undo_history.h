@@ -20,6 +20,10 @@ class UndoHistory {
 
   void Push(Snapshot snapshot);
   std::optional<Snapshot> PopNewest();
+  // Notes the move made from the newest step (its bytes are not counted).
+  void SetNewestMove(Move move) {
+    if (!steps_.empty()) steps_.back().move = std::move(move);
+  }
   void Clear();
   // Replaces the steps (oldest first), dropping the oldest beyond the budget.
   void Assign(std::vector<Snapshot> steps);

@@ -63,6 +63,10 @@ EM_JS(int, page_take_event, (int* out), {
   HEAP32[(out >> 2) + 1] = event.epoch;
   return 2;
 });
+// Whether the player asked to stop the run.
+EM_JS(int, page_stop_asked, (), {
+  return Module.webUi.stopAsked() ? 1 : 0;
+});
 // clang-format on
 
 namespace beresta::web {
@@ -169,18 +173,39 @@ std::string WebHost::AskText() {
   return bytes;
 }
 
-void WebHost::ProcessMessages() {
-  const double start = emscripten_get_now();
-  if (last_round_ms_ >= 0 && start - last_round_ms_ < message_interval_ms_) return;
-  Flush();
-  page_yield();
-  HandleWaitingEvents();
+bool WebHost::RoundDue() const {
+  return last_round_ms_ < 0 || emscripten_get_now() - last_round_ms_ >= message_interval_ms_;
+}
+
+void WebHost::EndRound(double start) {
   // As in the window: rounds spaced by twice their cost keep the run at two
   // thirds of the time at least, and a click is still handled soon.
   const double now = emscripten_get_now();
   message_interval_ms_ =
       std::clamp(2 * (now - start), kMinMessageIntervalMs, kMaxMessageIntervalMs);
   last_round_ms_ = now;
+}
+
+void WebHost::ProcessMessages() {
+  if (!RoundDue()) return;
+  const double start = emscripten_get_now();
+  Flush();
+  page_yield();
+  HandleWaitingEvents();
+  EndRound(start);
+}
+
+void WebHost::PauseTick() {
+  if (!RoundDue()) return;
+  const double start = emscripten_get_now();
+  Flush();
+  page_yield();
+  CheckStop();
+  EndRound(start);
+}
+
+void WebHost::CheckStop() {
+  if (page_stop_asked()) throw RunStopped{};
 }
 
 void WebHost::HandleWaitingEvents() {

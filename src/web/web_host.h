@@ -37,6 +37,11 @@ class WebHost : public HeadlessHost {
   // Yields to the browser only when some milliseconds have passed since the
   // last round, as the window does.
   void ProcessMessages() override;
+  // During a pause the page is painted (what was printed before it shows)
+  // and Stop is heard, on the same spacing; clicks wait in the page's queue
+  // until the run processes messages again, as they would in a loop that
+  // processes none.
+  void PauseTick() override;
   void ReportError(const std::string& message) override;
   // A snapshot put back (undo, redo, a restore, a restart): the page is sent
   // the panes whole at the next batch.
@@ -49,7 +54,13 @@ class WebHost : public HeadlessHost {
   static constexpr double kMaxMessageIntervalMs = 50;
 
  private:
+  // Whether the next round of the browser's work is due, and the spacing
+  // after a round that began at `start`.
+  bool RoundDue() const;
+  void EndRound(double start);
   void HandleWaitingEvents();
+  // Ends the run when the page asked to stop it.
+  void CheckStop();
 
   ClickHandler on_click_;
   // What the page already has: the story and the log up to a length (both

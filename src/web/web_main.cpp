@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/limits.h"
+#include "base/text.h"
 #include "host/hot_link.h"
 #include "runtime/engine.h"
 #include "saves/game_session.h"
@@ -20,6 +21,19 @@
 #include "web/quest_files.h"
 #include "web/text_encoding.h"
 #include "web/web_host.h"
+
+// clang-format off
+// The bytes of the quest with that SHA-256 when the page has them (allocated
+// with malloc, their length in *length), else null.
+EM_ASYNC_JS(char*, page_quest_bytes, (const char* sha256, int* length), {
+  const bytes = await Module.webUi.questBytes(UTF8ToString(sha256));
+  if (!bytes || !bytes.length) return 0;
+  const copy = _malloc(bytes.length);
+  HEAPU8.set(bytes, copy);
+  HEAP32[length >> 2] = bytes.length;
+  return copy;
+});
+// clang-format on
 
 namespace beresta::web {
 namespace {
@@ -212,24 +226,34 @@ EMSCRIPTEN_KEEPALIVE const char* web_save() {
 }
 
 // Restores a save document (bytes allocated with malloc by the page) read
-// from the file `name`. The quest's bytes, when the page has them, become
-// the file the save names, so that the load button and "start afresh" load
-// it there. A save that cannot be restored is reported in the error box and
-// changes nothing. True when restored.
-EMSCRIPTEN_KEEPALIVE int web_restore(char* text, int length, const char* name, char* quest,
-                                     int quest_length) {
+// from the file `name`, of any size up to the desktop's bound: it is read
+// here, where its nesting is checked before it is parsed, never by the
+// browser's JSON parser. The quest the save names by its SHA-256, when the
+// page has it, becomes the file the save names, so that the load button and
+// "start afresh" load it there. A save that cannot be restored is reported
+// in the error box and changes nothing. True when restored.
+EMSCRIPTEN_KEEPALIVE int web_restore(char* text, int length, const char* name) {
   const std::string save_text = Take(text, length);
-  const std::string quest_bytes = Take(quest, quest_length);
   if (!AtRest()) return 0;
+  if (save_text.size() > beresta::limits::kSaveFileBytes) {
+    Refuse("cannot restore " + std::string(name) + ": larger than " +
+           std::to_string(beresta::limits::kSaveFileBytes) + " bytes");
+    return 0;
+  }
   beresta::SaveFile save;
   std::string error;
   if (!beresta::DecodeSave(save_text, name, save, error)) {
     Refuse(error);
     return 0;
   }
-  if (!quest_bytes.empty() && !save.quest_path.empty() &&
-      beresta::Sha256Hex(quest_bytes) == save.quest_sha256)
-    PlaceQuest(save.quest_path, quest_bytes);  // without it the saved script goes on
+  if (!save.quest_path.empty()) {
+    int quest_length = 0;
+    char* quest = page_quest_bytes(save.quest_sha256.c_str(), &quest_length);
+    const std::string quest_bytes = Take(quest, quest_length);
+    if (!AtRest()) return 0;
+    if (!quest_bytes.empty() && beresta::Sha256Hex(quest_bytes) == save.quest_sha256)
+      PlaceQuest(save.quest_path, quest_bytes);  // without it the saved script goes on
+  }
   error = game->session.RestoreText(save_text, name);
   if (!error.empty()) {
     Refuse(error);
@@ -267,6 +291,21 @@ EMSCRIPTEN_KEEPALIVE const char* web_sha256(char* bytes, int length) {
   if (!game) return "";
   game->reply = beresta::Sha256Hex(data);
   return game->reply.c_str();
+}
+
+// The player's version and the bounds the page applies itself, as JSON:
+// what the page keeps of a log, what it lets into its storage and what it
+// reads, with the desktop's bounds and wording.
+EMSCRIPTEN_KEEPALIVE const char* web_about() {
+  using namespace beresta::limits;
+  static const std::string about =
+      std::string("{\"version\":\"") + BERESTA_VERSION +
+      "\",\"logLines\":" + std::to_string(kLogPaneLines) +
+      ",\"questBytes\":" + std::to_string(kQuestFileBytes) + ",\"questBytesText\":\"" +
+      beresta::SizeText(kQuestFileBytes) + "\",\"saveBytes\":" + std::to_string(kSaveFileBytes) +
+      ",\"storageBytes\":" + std::to_string(kBrowserStorageBytes) + ",\"storageBytesText\":\"" +
+      beresta::SizeText(kBrowserStorageBytes) + "\"}";
+  return about.c_str();
 }
 
 // The nesting limit of a new game.

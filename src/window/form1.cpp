@@ -1,5 +1,6 @@
 #include "window/form1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -12,7 +13,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <new>
+#include <stdexcept>
 
+#include "base/quest_error.h"
+#include "beresta_version.h"
 #include "host/hot_link.h"
 #include "window/form1_layout.h"
 #include "window/pane_text.h"
@@ -59,6 +64,8 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
       quest_file_(std::move(quest_file)),
       settings_file_(std::move(settings_file)),
       settings_(LoadWindowSettings(settings_file_)) {
+  // Before any control exists: an interface, once made, is kept.
+  InstallAccessibility();
   setWindowTitle(QStringLiteral("Form1"));
   setAutoFillBackground(true);
   setAcceptDrops(true);
@@ -89,6 +96,7 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
   Memo2->OnMouseDown = [this](Qt::MouseButton button, QPoint point) {
     Memo2MouseDown(button, point);
   };
+  Memo2->KeysChoose = [this] { return run_depth_ == 0; };
   host_->OnEscapeInPause([this] { Stop(); });
   ConnectMenu();
   menu_->stop->setEnabled(false);
@@ -98,15 +106,28 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
   saves_ = new SaveActions(this, *menu_, *session_, *host_,
                            [this](bool stepped) { QuestRestored(stepped); });
   saves_->SetAutosave(settings_.autosave);
+  reload_ = new QuestReload(
+      this, *session_, *host_, [this](const std::function<void()>& work) { RunHandler(work); },
+      [this] { QuestRestored(false); }, [this] { StartAfresh(); });
+  saves_->autosave_restored = [this](const std::string& quest) { reload_->AfterAutosave(quest); };
+  variables_view_ = new VariablesView(this, *engine_, *session_);
+  connect(menu_->variables, &QAction::toggled, variables_view_, &QWidget::setVisible);
   text_export_ = new TextExport(this, *menu_, *host_);
   saves_->autosave_toggled = [this](bool on) {
     settings_.autosave = on;
     SaveSettings();
   };
+  saves_->autosave_written = [this](const QString& error) {
+    NoteWrite(autosave_failing_, error,
+              QStringLiteral("Автосохранение не записано: с этого места игра не продолжится. "
+                             "Причина — в журнале."));
+  };
+  BuildReadingView();
 }
 
 TForm1::~TForm1() {
   Memo2->OnMouseDown = nullptr;
+  Memo2->KeysChoose = nullptr;
   Memo2->SetHost(nullptr);
 }
 
@@ -127,6 +148,7 @@ void TForm1::BuildControls() {
   Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   MakeReadOnlyPane(Memo2);
   Describe(Memo2, QStringLiteral("История"), TLinksRichEdit::Description());
+  Notice = new StoryNotice(Memo2);
 
   Memo1 = new LogPane("Memo1", limits::kLogPaneLines, client_);
   Memo1->setGeometry(2, 514, 857, 97);
@@ -169,6 +191,7 @@ void TForm1::ConnectMenu() {
     if (!path.isEmpty()) OpenQuest(path);
   });
   RebuildRecentMenu(false);
+  BuildExamplesMenu();
   connect(m.recent, &QMenu::aboutToShow, this, [this] { RebuildRecentMenu(true); });
   connect(m.restart, &QAction::triggered, this, [this] { StartAfresh(); });
   connect(m.stop, &QAction::triggered, this, [this] { Stop(); });
@@ -186,9 +209,11 @@ void TForm1::ConnectMenu() {
   }
   connect(m.about, &QAction::triggered, this, [this] {
     QMessageBox::about(this, QStringLiteral("О программе"),
-                       QStringLiteral("Береста — проигрыватель текстовых квестов.\n\n"
+                       QStringLiteral("Береста %1 — проигрыватель текстовых квестов.\n\n"
                                       "Выбор: щелчок по ссылке, цифры 1–9, Tab и Enter.\n"
-                                      "Esc останавливает выполнение квеста."));
+                                      "Esc останавливает выполнение квеста.\n\n"
+                                      "Лицензия MIT. © авторы Бересты.")
+                           .arg(QString::fromLatin1(kPlayerVersion)));
   });
 }
 
@@ -202,11 +227,13 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button3Click() {
+  if (welcome_) welcome_->hide();
   NoteQuestOpened();
   RunEvent([this] { session_->Load(quest_file_); });
 }
 
 void TForm1::NoteQuestOpened() {
+  if (reload_) reload_->Watch(quest_file_);
   const QString path = QString::fromLocal8Bit(quest_file_);
   if (QFileInfo(path).isFile()) {
     setWindowTitle(QStringLiteral("Form1 — ") + QFileInfo(path).fileName());
@@ -222,6 +249,12 @@ void TForm1::QuestRestored(bool stepped) {
   if (!stepped || session_->quest_file() != quest_file_) text_export_->Forget();
   quest_file_ = session_->quest_file();
   NoteQuestOpened();
+  reading_->Restored(stepped);
+  UpdateInventoryView();
+  UpdateChoiceLinks();
+  // A restored story is no new turn.
+  announced_ = Memo2->document()->characterCount() - 1;
+  if (welcome_) welcome_->hide();
 }
 
 void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
@@ -230,10 +263,13 @@ void TForm1::Memo2MouseDown(Qt::MouseButton, QPoint) {
   // A copy: following the link empties the list that holds it.
   const std::string target = Memo2->LinkList[static_cast<std::size_t>(hot)].LinkTarget;
   text_export_->NoteClick(Memo2->LinkList, static_cast<std::size_t>(hot));
+  reading_->NoteClick(static_cast<std::size_t>(hot));
   RunEvent([this, &target] { engine_->ClickLink(target); });
 }
 
 void TForm1::ChooseByNumber(int number) {
+  // Not during a run: the player has not seen its choices yet.
+  if (run_depth_ > 0) return;
   const std::vector<std::size_t> choices = Memo2->Choices();
   if (number < 1 || static_cast<std::size_t>(number) > choices.size()) return;
   Memo2->ChooseLink(choices[static_cast<std::size_t>(number) - 1]);
@@ -252,24 +288,47 @@ void TForm1::RunEvent(const std::function<void()>& work) {
 
 void TForm1::RunHandler(const std::function<void()>& work) {
   // "Остановить" is there to take only while something runs.
-  if (run_depth_++ == 0) menu_->stop->setEnabled(true);
+  if (run_depth_++ == 0) {
+    menu_->stop->setEnabled(true);
+    Notice->hide();
+  }
   try {
     work();
   } catch (const RunAborted&) {
     // Closed or stopped; an enclosing run, if any, ends at its next message
     // processing.
+  } catch (const std::bad_alloc&) {
+    // The window's own work ran out of memory: as the core says it.
+    host_->ReportError(kOutOfMemory);
+  } catch (const std::length_error&) {
+    host_->ReportError(kOutOfMemory);
   } catch (const std::exception& error) {
     // The engine reports its own errors; this is anything else that went
     // wrong, which must not take the player's window down.
     host_->ReportError(error.what());
   }
   --run_depth_;
-  host_->FlushPanes();
+  // Closing: the program ends without showing what is left (a long
+  // paragraph's layout could hold the end up for seconds).
+  if (!closing_) {
+    try {
+      host_->FlushPanes();
+    } catch (const std::bad_alloc&) {
+      host_->ReportError(kOutOfMemory);
+    }
+  }
   if (run_depth_ == 0) AfterOutermostRun();
 }
 
 void TForm1::AfterOutermostRun() {
   menu_->stop->setEnabled(false);
+  if (settings_.reading_view) {
+    reading_->Sync();
+    reading_->RevealTurn();
+    UpdateInventoryView();
+  }
+  UpdateChoiceLinks();
+  AnnounceTurn();
   // Clicks that waited for a pause at the end of the run go to the message
   // loop now.
   host_->ReleaseHeldInput();
@@ -282,11 +341,27 @@ void TForm1::AfterOutermostRun() {
   }
   host_->EndAbort();
   NoteInLog(QStringLiteral("Выполнение остановлено"));
+  // Over the story, which stays as the quest left it: the reader sees why
+  // it ends there and how to go back.
+  Notice->Show(QStringLiteral("Выполнение квеста остановлено. Ctrl+Z отменит ход."));
   if (restart_pending_) {
     restart_pending_ = false;
     // Out of the handler that asked for it, which may be a nested one.
     QTimer::singleShot(0, this, [this] { StartAfresh(); });
   }
+}
+
+void TForm1::NoteWrite(bool& failing, const QString& error, const QString& notice) {
+  const bool failed = !error.isEmpty();
+  const bool first = failed && !failing;
+  failing = failed;
+  if (!first) return;
+  Notice->Show(notice);
+  // Not into a run's log: the quest reads the log pane.
+  if (session_)
+    session_->WhenIdle([this, error] { NoteInLog(error); });
+  else
+    NoteInLog(error);
 }
 
 void TForm1::NoteInLog(const QString& text) {
@@ -297,9 +372,13 @@ void TForm1::NoteInLog(const QString& text) {
 void TForm1::closeEvent(QCloseEvent* event) {
   settings_.geometry = saveGeometry();
   SaveSettings();
-  if (run_depth_ > 0) {
+  if (run_depth_ > 0 || host_->BoxOpen()) {
     closing_ = true;
     host_->RequestAbort();
+    // A box outside any run (an error at the start, of a save) ends the
+    // program as well: its own loop ends with the box, and the window's,
+    // maybe not started yet, must not go on with no window.
+    if (run_depth_ == 0) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
   }
   QWidget::closeEvent(event);
 }

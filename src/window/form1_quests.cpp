@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include "window/examples.h"
 #include "window/form1.h"
 
 namespace beresta {
@@ -22,11 +23,35 @@ void TForm1::OpenQuest(const QString& path) {
     return;
   }
   quest_file_ = file.absoluteFilePath().toLocal8Bit().toStdString();
+  if (welcome_) welcome_->hide();
   if (run_depth_ == 0 && saves_->ContinueFromAutosave(quest_file_)) {
     text_export_->Forget();
     return;
   }
   StartAfresh();
+}
+
+void TForm1::StartUp(const QString& quest) {
+  if (!quest.isEmpty()) {
+    // Once the window shows: the quest may run for long.
+    QTimer::singleShot(0, this, [this, quest] { OpenQuest(quest); });
+    return;
+  }
+  if (ContinueFromAutosave()) return;
+  if (!QFileInfo(QString::fromLocal8Bit(quest_file_)).isFile()) ShowWelcome();
+}
+
+void TForm1::ShowWelcome() {
+  if (!welcome_) {
+    welcome_ = new WelcomePage(client_);
+    welcome_->open = [this] { menu_->open->trigger(); };
+    welcome_->play = [this](const QString& path) { OpenQuest(path); };
+  }
+  welcome_->Fill(settings_.recent, ExampleQuests());
+  welcome_->setGeometry(client_->rect());
+  welcome_->show();
+  welcome_->raise();
+  welcome_->open_button->setFocus();
 }
 
 void TForm1::StartAfresh() {
@@ -41,6 +66,7 @@ void TForm1::StartAfresh() {
   // window has them, the tables emptied, then the load.
   NoteQuestOpened();
   text_export_->Forget();
+  reading_->Restored(false);
   RunEvent([this] {
     session_->SetQuestFile(quest_file_);
     session_->Restart();
@@ -82,8 +108,25 @@ void TForm1::RebuildRecentMenu(bool prune) {
   if (kept.isEmpty()) recent->addAction(QStringLiteral("(пусто)"))->setEnabled(false);
 }
 
+void TForm1::BuildExamplesMenu() {
+  const QList<ExampleQuest> examples = ListExamples(ExamplesFolder());
+  for (const ExampleQuest& example : examples) {
+    QAction* item = menu_->examples->addAction(example.title);
+    item->setToolTip(example.path);
+    item->setData(example.path);
+    const QString path = example.path;
+    connect(item, &QAction::triggered, this, [this, path] { OpenQuest(path); });
+  }
+  if (examples.isEmpty()) menu_->examples->addAction(QStringLiteral("(нет)"))->setEnabled(false);
+}
+
 void TForm1::SaveSettings() {
-  SaveWindowSettings(settings_file_, settings_);
+  const bool written = SaveWindowSettings(settings_file_, settings_);
+  NoteWrite(
+      settings_failing_,
+      written ? QString() : QStringLiteral("cannot write the settings to %1").arg(settings_file_),
+      QStringLiteral("Настройки не записаны: они не сохранятся до следующего запуска. "
+                     "Причина — в журнале."));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,22 +1,58 @@
 // The main window's looks: its size and the controls' places as it grows,
 // the system's palette, zoom and the log pane shown or hidden.
 #include <QApplication>
+#include <QDataStream>
+#include <QScreen>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 #include "window/form1.h"
 #include "window/form1_layout.h"
 
 namespace beresta {
+namespace {
+
+// The frame a saved geometry names, before Qt's restoring moves it; the
+// form is QWidget::saveGeometry's: a magic number, two version numbers and
+// the frame first.
+std::optional<QRect> SavedFrame(const QByteArray& geometry) {
+  QDataStream in(geometry);
+  in.setVersion(QDataStream::Qt_4_0);
+  quint32 magic = 0;
+  quint16 major = 0, minor = 0;
+  QRect frame;
+  in >> magic >> major >> minor >> frame;
+  if (in.status() != QDataStream::Ok || magic != 0x1D9D0CB || !frame.isValid()) return std::nullopt;
+  return frame;
+}
+
+// The screen that shows most of a frame; none when no screen shows any.
+const QScreen* ScreenShowing(const QRect& frame) {
+  const QScreen* on = nullptr;
+  qint64 shown = 0;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect common = screen->availableGeometry().intersected(frame);
+    const qint64 area = qint64{common.width()} * common.height();
+    if (!common.isEmpty() && area > shown) {
+      shown = area;
+      on = screen;
+    }
+  }
+  return on;
+}
+
+}  // namespace
 
 void TForm1::FitOuterSize() {
   // The layout gives the outer size; the frame is known only once shown.
   sized_ = true;
   const QSize frame = frameGeometry().size() - size();
   reference_client_ = kFormFrame.size() - frame;
-  if (!settings_.geometry.isEmpty() && restoreGeometry(settings_.geometry)) {
+  const std::optional<QRect> saved = SavedFrame(settings_.geometry);
+  if (saved && ScreenShowing(*saved) && restoreGeometry(settings_.geometry) && KeepOnAScreen()) {
     Relayout();
     return;
   }
@@ -25,7 +61,25 @@ void TForm1::FitOuterSize() {
   Relayout();
 }
 
+bool TForm1::KeepOnAScreen() {
+  // A damaged or stale geometry may be huge (its backing store with it) or
+  // lie where no screen is now: cut to the screen that shows most of it, or
+  // the laid-out place when none shows any.
+  const QRect frame = frameGeometry();
+  const QScreen* on = ScreenShowing(frame);
+  if (!on) return false;
+  const QRect room = on->availableGeometry();
+  const QSize edges = frame.size() - size();
+  resize(size().boundedTo(room.size() - edges).expandedTo(minimumSizeHint()));
+  const QSize outer = size() + edges;
+  move(std::clamp(frame.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())),
+       std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+  return true;
+}
+
 void TForm1::Relayout() {
+  if (welcome_) welcome_->setGeometry(client_->rect());
+  if (RelayoutReading()) return;
   const QSize size = client_->size();
   const int dx = size.width() - reference_client_.width();
   const int dy = size.height() - reference_client_.height();
@@ -52,6 +106,7 @@ void TForm1::ApplyPalette() {
   for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
     story.setColor(QPalette::Inactive, role, pane.color(QPalette::Active, role));
   Memo2->setPalette(story);
+  ApplyReadingStyle();
   applying_palette_ = false;
 }
 
@@ -106,12 +161,15 @@ void TForm1::ApplyZoom() {
     pane->setFont(font);
   item_height_->SetHeight(static_cast<int>(std::lround(kItemHeight * scale)));
   ListBox1->doItemsLayout();
+  ApplyReadingStyle();
 }
 
 void TForm1::ShowLog(bool shown) {
   menu_->show_log->setChecked(shown);
-  if (shown == settings_.log_shown) return;
-  settings_.log_shown = shown;
+  // Each view keeps its own choice: the reading view starts without the log.
+  bool& kept = settings_.reading_view ? settings_.reading_log_shown : settings_.log_shown;
+  if (shown == kept) return;
+  kept = shown;
   Memo1->setVisible(shown);
   Relayout();
   SaveSettings();

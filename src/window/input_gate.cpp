@@ -64,6 +64,11 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && on_escape_) on_escape_();
     return true;
   }
+  // Keys choose among the choices on screen: held, they would choose after
+  // the run among choices the player has not seen yet.
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+      event->type() == QEvent::Shortcut)
+    return true;
   const bool move = event->type() == QEvent::MouseMove;
   if (move && !held_.empty() && held_.back().receiver == watched &&
       held_.back().event->type() == QEvent::MouseMove) {

@@ -22,9 +22,10 @@ struct HeldEvent {
   std::unique_ptr<QEvent> event;
 };
 
-// While it lives, holds every input event in `held` (in order) except Esc,
-// which calls on_escape instead: during a pause, clicks wait as they would
-// in a loop that processes no messages, and Esc can still stop the run.
+// While it lives, holds every mouse event in `held` (in order) and drops
+// keys, except Esc, which calls on_escape instead: during a pause, clicks
+// wait as they would in a loop that processes no messages, and Esc can
+// still stop the run.
 class InputHold : public QObject {
  public:
   InputHold(std::deque<HeldEvent>& held, std::function<void()> on_escape);

@@ -13,6 +13,7 @@
 
 #include "host/hot_link.h"
 #include "host/pane_lines.h"
+#include "window/accessibility.h"
 #include "window/end_follower.h"
 #include "window/pane_text.h"
 
@@ -25,6 +26,8 @@ TLinksRichEdit::TLinksRichEdit(QWidget* parent)
 }
 
 void TLinksRichEdit::UpdateHotLink() {
+  // The highlight of a hover is no selection a screen reader should tell.
+  const QuietPanes quiet;
   if (host_) beresta::UpdateHotLink(*host_, MouseCharPos);
 }
 
@@ -177,6 +180,7 @@ void TLinksRichEdit::MarkLink(int index) {
   mark_ = valid ? index : -1;
   mark_epoch_ = host_ ? host_->LinkEpoch() : 0;
   ShowMark();
+  if (OnMarked) OnMarked(mark_);
 }
 
 void TLinksRichEdit::ShowMark() {
@@ -250,19 +254,22 @@ QList<QRectF> TLinksRichEdit::CaptionBoxes(const TLink& link) const {
   return boxes;
 }
 
-bool TLinksRichEdit::focusNextPrevChild(bool next) {
+bool TLinksRichEdit::StepMark(bool next) {
   const std::vector<std::size_t> choices = Choices();
-  if (hasFocus() && !choices.empty()) {
-    const int marked = MarkedLink();
-    const auto at = std::find(choices.begin(), choices.end(), static_cast<std::size_t>(marked));
-    const std::ptrdiff_t pos = marked < 0 || at == choices.end() ? -1 : at - choices.begin();
-    const std::ptrdiff_t to =
-        next ? pos + 1 : (pos < 0 ? static_cast<std::ptrdiff_t>(choices.size()) - 1 : pos - 1);
-    if (to >= 0 && to < static_cast<std::ptrdiff_t>(choices.size())) {
-      MarkLink(static_cast<int>(choices[static_cast<std::size_t>(to)]));
-      return true;
-    }
-  }
+  if (choices.empty()) return false;
+  const int marked = MarkedLink();
+  const auto at = std::find(choices.begin(), choices.end(), static_cast<std::size_t>(marked));
+  const std::ptrdiff_t pos = marked < 0 || at == choices.end() ? -1 : at - choices.begin();
+  const std::ptrdiff_t to =
+      next ? pos + 1 : (pos < 0 ? static_cast<std::ptrdiff_t>(choices.size()) - 1 : pos - 1);
+  if (to < 0 || to >= static_cast<std::ptrdiff_t>(choices.size())) return false;
+  MarkLink(static_cast<int>(choices[static_cast<std::size_t>(to)]));
+  return true;
+}
+
+bool TLinksRichEdit::focusNextPrevChild(bool next) {
+  if (hasFocus() && KeysChoose && !KeysChoose()) return true;
+  if (hasFocus() && StepMark(next)) return true;
   MarkLink(-1);
   return QPlainTextEdit::focusNextPrevChild(next);
 }
@@ -279,7 +286,7 @@ void TLinksRichEdit::keyPressEvent(QKeyEvent* event) {
   Flush();
   const int marked = MarkedLink();
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && marked >= 0) {
-    ChooseLink(static_cast<std::size_t>(marked));
+    if (!KeysChoose || KeysChoose()) ChooseLink(static_cast<std::size_t>(marked));
     return;
   }
   QPlainTextEdit::keyPressEvent(event);

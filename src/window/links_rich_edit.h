@@ -35,6 +35,9 @@ class TLinksRichEdit : public QPlainTextEdit {
   // Called for every mouse button pressed over the pane, after the pane's own
   // handling; the point is in viewport coordinates.
   std::function<void(Qt::MouseButton, QPoint)> OnMouseDown;
+  // Whether the keys choose now (Tab marks, Enter follows): not while a run
+  // goes on, which would take them for choices the player has not seen.
+  std::function<bool()> KeysChoose;
 
   void UpdateHotLink();
 
@@ -58,7 +61,20 @@ class TLinksRichEdit : public QPlainTextEdit {
   // comes then), at the end of an event, before a modal box and before the
   // widget's geometry is asked.
   void Flush();
+  // The batch is shown this long after it began at the least; longer when
+  // showing took long (a long paragraph is laid out whole at each showing),
+  // so that the run keeps most of the time.
   static constexpr int kShowIntervalMs = 40;
+  static constexpr int kMaxShowIntervalMs = 10000;
+  static constexpr int kShowCostFactor = 4;
+  // A paragraph this long is wrapped anywhere, not at word boundaries: the
+  // layout looks back for a boundary in a long word at every line, which
+  // for a megabyte without a space takes seconds. Readers' paragraphs are
+  // far shorter; the pane wraps at words again once its text is short.
+  static constexpr int kLongParagraph = 20000;
+  bool WrapsAnywhere() const { return wrap_anywhere_; }
+  // Whether appends wait in the batch.
+  bool HasBatch() const { return !pending_.isEmpty(); }
   // Drops the batch, for a document replaced whole.
   void DropBatch();
   // The bold ranges, sorted and merged, within paragraphs as the document
@@ -92,6 +108,11 @@ class TLinksRichEdit : public QPlainTextEdit {
   // mark with the list.
   int MarkedLink() const;
   void MarkLink(int index);
+  // Marks the next (or the previous) choice after the marked one, the first
+  // (or the last) when none is; false past either end, the mark unchanged.
+  bool StepMark(bool next);
+  // Called when the mark changes, with the marked link or -1.
+  std::function<void(int)> OnMarked;
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;  // MouseMove
@@ -129,6 +150,11 @@ class TLinksRichEdit : public QPlainTextEdit {
   void BeginBatch();
   void ClearPending();
   static constexpr qsizetype kKeptBatchRoom = qsizetype{1} << 20;  // characters
+  // Past the window's bounds of its story (limits.h) an append throws
+  // std::bad_alloc, as if the allocation had failed, before the widgets' own
+  // allocations fail unchecked: the event ends with "Out of memory".
+  void CheckRoom(std::string_view bytes, bool line_break) const;
+  std::size_t LastParagraphLength() const;
   void AddPending(std::string_view bytes);
   void AddPendingBreak();
   // After text went into the batch at Qt position `end`.
@@ -150,6 +176,11 @@ class TLinksRichEdit : public QPlainTextEdit {
   std::int32_t selection_start_ = 0;  // the same in pane offsets
   std::int32_t selection_length_ = 0;
   bool flush_scheduled_ = false;
+  int show_interval_ms_ = kShowIntervalMs;
+  bool wrap_anywhere_ = false;
+  // Wraps anywhere while a paragraph of the document, or of the batch about
+  // to go in, is long.
+  void ChooseWrap();
   std::vector<PaneRange> bold_;  // pane ranges, breaks included
   std::size_t bold_merged_ = 0;  // how many of them are merged already
 

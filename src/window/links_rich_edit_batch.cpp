@@ -1,14 +1,18 @@
 // The story pane's batch: text, bold and the selection the runtime asked for
 // since the last flush, answered from the batch as the document would answer
 // once they are in it.
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 #include <algorithm>
+#include <new>
 
+#include "base/limits.h"
 #include "host/host_state.h"
 #include "host/pane_lines.h"
+#include "window/accessibility.h"
 #include "window/end_follower.h"
 #include "window/links_rich_edit.h"
 #include "window/pane_text.h"
@@ -59,8 +63,36 @@ void TLinksRichEdit::BeginBatch() {
   ScheduleFlush();
 }
 
+std::size_t TLinksRichEdit::LastParagraphLength() const {
+  if (!pending_breaks_.empty())
+    return static_cast<std::size_t>(pending_.size() - pending_breaks_.back() - 1);
+  return static_cast<std::size_t>(document()->lastBlock().length() - 1 + pending_.size());
+}
+
+void TLinksRichEdit::CheckRoom(std::string_view bytes, bool line_break) const {
+  const std::size_t lines =
+      static_cast<std::size_t>(document()->blockCount()) + pending_breaks_.size();
+  const auto length = static_cast<std::size_t>(Length());
+  if (length + bytes.size() + (line_break ? 2 : 0) > limits::kWindowStoryBytes ||
+      lines + (line_break ? 1 : 0) > limits::kWindowStoryLines)
+    throw std::bad_alloc();
+  // The paragraphs the bytes make: the last one goes on.
+  std::size_t paragraph = LastParagraphLength();
+  std::size_t breaks = 0;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = bytes.find("\r\n", from);
+    const std::size_t end = at == std::string_view::npos ? bytes.size() : at;
+    if (paragraph + (end - from) > limits::kWindowParagraphBytes) throw std::bad_alloc();
+    if (at == std::string_view::npos) break;
+    if (lines + ++breaks > limits::kWindowStoryLines) throw std::bad_alloc();
+    paragraph = 0;
+    from = at + 2;
+  }
+}
+
 void TLinksRichEdit::AddPending(std::string_view bytes) {
   if (bytes.empty()) return;
+  CheckRoom(bytes, false);
   if (pending_.isEmpty()) BeginBatch();
   const int end = base_end_ + static_cast<int>(pending_.size());
   AppendPaneString(pending_, bytes, &pending_breaks_);
@@ -68,6 +100,7 @@ void TLinksRichEdit::AddPending(std::string_view bytes) {
 }
 
 void TLinksRichEdit::AddPendingBreak() {
+  CheckRoom({}, true);
   if (pending_.isEmpty()) BeginBatch();
   const int end = base_end_ + static_cast<int>(pending_.size());
   pending_breaks_.push_back(static_cast<int>(pending_.size()));
@@ -131,10 +164,12 @@ std::int32_t TLinksRichEdit::AppendLine(std::string_view bytes) {
    private:
     TLinksRichEdit& pane_;
   } pane(*this);
+  CheckStoryGrowth(Length(), LineGrowth(bytes));
   return AppendPaneLine(pane, bytes);
 }
 
 void TLinksRichEdit::Append(std::string_view bytes) {
+  CheckStoryGrowth(Length(), bytes.size());
   AddPending(bytes);
 }
 
@@ -217,14 +252,42 @@ void TLinksRichEdit::ScheduleFlush() {
   // to one line makes longer and longer.
   if (flush_scheduled_) return;
   flush_scheduled_ = true;
-  QTimer::singleShot(kShowIntervalMs, this, [this] {
+  QTimer::singleShot(show_interval_ms_, this, [this] {
     flush_scheduled_ = false;
     Flush();
   });
 }
 
+void TLinksRichEdit::ChooseWrap() {
+  const QTextDocument& doc = *document();
+  bool long_paragraph = false;
+  if (wrap_anywhere_) {
+    long_paragraph = doc.characterCount() + pending_.size() >= kLongParagraph;
+  } else {
+    // The paragraphs that change: the document's last, which the batch
+    // continues, and those of the batch.
+    qsizetype run = doc.lastBlock().length() - 1;
+    qsizetype from = 0;
+    for (const int at : pending_breaks_) {
+      long_paragraph = long_paragraph || run + (at - from) >= kLongParagraph;
+      run = 0;
+      from = at + 1;
+    }
+    long_paragraph = long_paragraph || run + (pending_.size() - from) >= kLongParagraph;
+  }
+  if (long_paragraph == wrap_anywhere_) return;
+  wrap_anywhere_ = long_paragraph;
+  setWordWrapMode(long_paragraph ? QTextOption::WrapAnywhere
+                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
 void TLinksRichEdit::Flush() {
+  // Screen readers hear each turn once, at its end, not each batch.
+  const QuietPanes quiet;
   if (!pending_.isEmpty()) {
+    QElapsedTimer cost;
+    cost.start();
+    ChooseWrap();
     std::sort(pending_bold_.begin(), pending_bold_.end(),
               [](const Piece& a, const Piece& b) { return a.from < b.from; });
     QTextCharFormat plain, bold;
@@ -252,6 +315,8 @@ void TLinksRichEdit::Flush() {
     pending_breaks_.clear();
     pending_bold_.clear();
     follower_->TextAdded();
+    show_interval_ms_ = static_cast<int>(
+        std::clamp<qint64>(kShowCostFactor * cost.elapsed(), kShowIntervalMs, kMaxShowIntervalMs));
   }
   if (selection_pending_) {
     selection_pending_ = false;

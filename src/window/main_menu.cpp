@@ -24,6 +24,7 @@ MainMenu::MainMenu(QWidget* window) : bar(new QMenuBar(window)) {
   open = Item(file, QStringLiteral("&Открыть…"),
               Keys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
   recent = file->addMenu(QStringLiteral("&Недавние"));
+  examples = file->addMenu(QStringLiteral("&Примеры"));
   restart = Item(file, QStringLiteral("Начать &заново"),
                  Keys(QKeySequence::Refresh, QKeySequence(Qt::Key_F5)));
   stop = Item(file, QStringLiteral("О&становить"), {QKeySequence(Qt::Key_Escape)});
@@ -55,6 +56,8 @@ MainMenu::MainMenu(QWidget* window) : bar(new QMenuBar(window)) {
   view->addSeparator();
   show_log = Item(view, QStringLiteral("&Журнал"));
   show_log->setCheckable(true);
+  variables = Item(view, QStringLiteral("&Переменные"), {QKeySequence(Qt::Key_F12)});
+  variables->setCheckable(true);
 
   help = bar->addMenu(QStringLiteral("&Справка"));
   about = Item(help, QStringLiteral("&О программе"));

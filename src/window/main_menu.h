@@ -22,7 +22,8 @@ class MainMenu {
 
   QMenu* file;  // Файл
   QAction* open;
-  QMenu* recent;  // filled by the window from its settings
+  QMenu* recent;    // filled by the window from its settings
+  QMenu* examples;  // Примеры: filled by the window with the example quests
   QAction* restart;
   QAction* stop;
   QMenu* encoding;
@@ -35,6 +36,7 @@ class MainMenu {
   QAction* zoom_out;
   QAction* zoom_reset;
   QAction* show_log;
+  QAction* variables;  // Вид → Переменные, F12, checkable
 
   QMenu* help;  // Справка
   QAction* about;

@@ -2,7 +2,8 @@
 // tokenized text, millions of times a second in a tight loop; reading the
 // clock each time would cost more than the loop's own work, so a helper
 // thread raises a flag once the interval has passed and the question is a
-// load of that flag.
+// load of that flag. Tests drive the rounds instead of the thread (see Pace),
+// so that what they check does not depend on how fast the machine is.
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,14 @@ class MessageClock {
   MessageClock(const MessageClock&) = delete;
   MessageClock& operator=(const MessageClock&) = delete;
 
+  // How rounds come due. kTimed: once the interval has passed, as the
+  // player runs. kEveryPlace: at every message place, so that whatever a
+  // test queued is handled at the run's next place. kOnDemand: only when
+  // MakeDue is called, so that a test holds the rounds back.
+  enum class Pace { kTimed, kEveryPlace, kOnDemand };
+  void SetPace(Pace pace);
+  Pace GetPace() const { return pace_.load(std::memory_order_relaxed); }
+
   bool Due() const { return due_.load(std::memory_order_relaxed); }
   // The flag itself, for a caller that tests it inline.
   const std::atomic<bool>* DueFlag() const { return &due_; }
@@ -31,6 +40,7 @@ class MessageClock {
   void Run();
 
   std::atomic<bool> due_{true};  // the first round is due at once
+  std::atomic<Pace> pace_{Pace::kTimed};
   std::mutex mutex_;
   std::condition_variable wake_;
   int interval_ms_ = 0;

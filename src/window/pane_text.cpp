@@ -117,6 +117,21 @@ QString MessageString(std::string_view bytes) {
   return PaneString(bytes);
 }
 
+QStringList LastLines(const std::string& story, int count) {
+  QStringList lines;
+  std::size_t end = story.size();
+  while (end > 0 && lines.size() < count) {
+    std::size_t start = story.rfind('\n', end - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    std::string line = story.substr(start, end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    const QString text = PaneString(line).trimmed();
+    if (!text.isEmpty()) lines.prepend(text.left(200));
+    end = start == 0 ? 0 : start - 1;
+  }
+  return lines;
+}
+
 std::int32_t PaneLength(const QTextDocument& doc) {
   // characterCount() includes the separator behind the last block.
   const std::int64_t length = std::int64_t{doc.characterCount()} - 1 + (doc.blockCount() - 1);

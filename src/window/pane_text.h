@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -31,6 +32,10 @@ std::string PaneBytes(QStringView text);
 // Messages for the error box: UTF-8 when they are valid UTF-8 (a file path
 // from the system), otherwise Windows-1251 (a quest's own text).
 QString MessageString(std::string_view bytes);
+
+// The last few non-empty lines of a pane's text, trimmed, at most 200
+// characters each.
+QStringList LastLines(const std::string& text, int count = 3);
 
 // Length of a document's text in pane characters.
 std::int32_t PaneLength(const QTextDocument& doc);

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFile>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -15,22 +18,21 @@
 #include "window/pane_text.h"
 
 namespace beresta {
-namespace {
+namespace {}  // namespace
 
-// Shows a box and waits for its answer. Not modal in Qt's sense: a modal box
-// holds back the main window's close request, and the window could never be
-// closed while a quest asks in a loop. The gate keeps the main window from
-// taking clicks instead.
-void RunBox(QDialog& box) {
+// Not modal in Qt's sense: a modal box holds back the main window's close
+// request, and the window could never be closed while a quest asks in a
+// loop. The gate keeps the main window from taking clicks instead.
+void QtHost::RunBox(QDialog& box) {
   box.setWindowModality(Qt::NonModal);
   const InputOnlyTo gate(&box);
   QEventLoop loop;
   QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+  ++boxes_open_;
   box.show();
   if (box.isVisible()) loop.exec();
+  --boxes_open_;
 }
-
-}  // namespace
 
 QtHost::QtHost(TLinksRichEdit* story, LogPane* log, QListWidget* inventory, QWidget* dialog_parent)
     : story_(story),
@@ -136,6 +138,16 @@ std::string QtHost::AskText() {
   box.setInputMode(QInputDialog::TextInput);
   box.setLabelText(QString());
   box.setTextValue(QString());
+  // The prompt stays empty; screen readers name the field by the question,
+  // the story's last line.
+  const QStringList question = LastLines(StoryText(), 1);
+  if (auto* field = box.findChild<QLineEdit*>()) {
+    field->setAccessibleName(question.isEmpty() ? box.windowTitle() : question.front());
+    if (auto* label = box.findChild<QLabel*>()) {
+      label->setBuddy(field);
+      label->setAccessibleName(field->accessibleName());
+    }
+  }
   modals_.AnswerInputBox(box);
   RunBox(box);
   if (aborting_) throw RunAborted{};
@@ -151,8 +163,19 @@ void QtHost::ProcessMessages() {
 
 void QtHost::PauseTick() {
   if (aborting_) throw RunAborted{};
+  // What came before the pause is seen during it: shown and painted at
+  // its first tick, not some milliseconds into the wait.
+  if (story_->HasBatch()) {
+    FlushPanes();
+    messages_due_.MakeDue();
+  }
   if (!messages_due_.Due()) return;
   const InputHold hold(held_, on_escape_);
+  struct InRound {
+    bool& flag;
+    explicit InRound(bool& f) : flag(f) { flag = true; }
+    ~InRound() { flag = false; }
+  } in_round(in_pause_round_);
   HandleEvents();
 }
 
@@ -174,10 +197,24 @@ void QtHost::HandleEvents() {
 }
 
 void QtHost::ReportError(const std::string& message) {
+  ReportErrorAt(message, ErrorPlace());
+}
+
+void QtHost::ReportErrorAt(const std::string& message, const ErrorPlace& place) {
   if (aborting_) return;
   FlushPanes();
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Beresta"),
                   MessageString(ErrorBoxText(message)), QMessageBox::Ok, dialog_parent_);
+  // The message stays the quest's own; where it came from is the detail.
+  QStringList detail;
+  if (!place.file.empty())
+    detail << QStringLiteral("Файл: ") + QFile::decodeName(place.file.c_str());
+  if (place.line) detail << QStringLiteral("Строка: %1").arg(*place.line);
+  if (!place.location.empty())
+    detail << QStringLiteral("Локация: ") + MessageString(place.location);
+  if (!place.statement.empty())
+    detail << QStringLiteral("Оператор: ") + MessageString(place.statement);
+  if (place.line || !place.statement.empty()) box.setDetailedText(detail.join(u'\n'));
   modals_.AnswerErrorBox(box);
   RunBox(box);
 }

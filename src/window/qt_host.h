@@ -3,6 +3,7 @@
 // a quest plays the same in the window and in the batch runner.
 #pragma once
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QString>
@@ -65,9 +66,12 @@ class QtHost : public Host {
   // request or Stop ends the run here.
   void PauseTick() override;
   void ReportError(const std::string& message) override;
+  // The box's detailed text says where the error happened.
+  void ReportErrorAt(const std::string& message, const ErrorPlace& place) override;
   // qt_host_state.cpp
   HostState CaptureState() override;
   void RestoreState(const HostState& state) override;
+  std::string CannotShow(const HostState& state) const override;
 
   static constexpr qint64 kMinMessageIntervalMs = 5;
   static constexpr qint64 kMaxMessageIntervalMs = 50;
@@ -86,6 +90,9 @@ class QtHost : public Host {
   // cancelled and input held by a pause is dropped.
   void RequestAbort();
   bool Aborting() const { return aborting_; }
+  // Whether the input box or the error box is open (its own message loop
+  // runs), in a run or not.
+  bool BoxOpen() const { return boxes_open_ > 0; }
   // Once every run has ended after a stop: the window goes on.
   void EndAbort() { aborting_ = false; }
   // What Esc does when it arrives during a pause.
@@ -94,13 +101,19 @@ class QtHost : public Host {
   // for the message loop).
   void ReleaseHeldInput() { InputHold::Release(held_); }
   std::size_t HeldInputCount() const { return held_.size(); }
+  // Whether events are handled from a pause's tick now.
+  bool InPauseRound() const { return in_pause_round_; }
 
   // The test hooks every modal box goes through.
   ModalAnswers& Modals() { return modals_; }
+  // When message rounds come due; tests drive it.
+  MessageClock& Clock() { return messages_due_; }
 
  private:
   // One round of event processing, spaced as ProcessMessages says.
   void HandleEvents();
+  // Shows a box and waits for its answer.
+  void RunBox(QDialog& box);
 
   TLinksRichEdit* story_;
   LogPane* log_;
@@ -112,6 +125,8 @@ class QtHost : public Host {
   QElapsedTimer log_shown_;  // since the log pane was last brought up to date
   MessageClock messages_due_;
   bool aborting_ = false;
+  int boxes_open_ = 0;
+  bool in_pause_round_ = false;
   ModalAnswers modals_;
   std::deque<HeldEvent> held_;  // input that came during a pause
   std::function<void()> on_escape_;

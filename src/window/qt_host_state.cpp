@@ -2,6 +2,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <string>
+
+#include "base/limits.h"
 #include "window/pane_text.h"
 #include "window/qt_host.h"
 
@@ -17,6 +21,25 @@ HostState QtHost::CaptureState() {
   state.log = LogText();
   for (int i = 0; i < InventoryCount(); ++i) state.inventory.push_back(InventoryLine(i));
   return state;
+}
+
+std::string QtHost::CannotShow(const HostState& state) const {
+  const std::string& story = state.story;
+  std::size_t lines = 1, longest = 0;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = story.find("\r\n", from);
+    longest = std::max(longest, (at == std::string::npos ? story.size() : at) - from);
+    if (at == std::string::npos) break;
+    ++lines;
+    from = at + 2;
+  }
+  if (story.size() > limits::kWindowStoryBytes || lines > limits::kWindowStoryLines)
+    return "its story (" + std::to_string(story.size()) + " bytes, " + std::to_string(lines) +
+           " lines) is longer than the window can show";
+  if (longest > limits::kWindowParagraphBytes)
+    return "its story has a line of " + std::to_string(longest) +
+           " bytes, longer than the window can show";
+  return {};
 }
 
 void QtHost::RestoreState(const HostState& state) {

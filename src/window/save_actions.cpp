@@ -1,5 +1,6 @@
 #include "window/save_actions.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -44,20 +45,51 @@ SaveActions::SaveActions(QWidget* window, MainMenu& menu, GameSession& session, 
       Item(window, menu.file, menu.before_quit, QStringLiteral("&Автосохранение"), QKeySequence());
   autosave_item->setCheckable(true);
   autosave_item->setChecked(autosave_);
+  saves_list = Item(window, menu.file, menu.restart, QStringLiteral("Со&хранения…"),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  quick_save = Item(window, menu.file, menu.restart, QStringLiteral("&Быстрое сохранение"),
+                    QKeySequence(Qt::Key_F6));
+  quick_load = Item(window, menu.file, menu.restart, QStringLiteral("Быстрая &загрузка"),
+                    QKeySequence(Qt::Key_F9));
   undo = Item(window, menu.Edit(), nullptr, QStringLiteral("&Отменить ход"),
               QKeySequence(Qt::CTRL | Qt::Key_Z));
   redo = Item(window, menu.Edit(), nullptr, QStringLiteral("&Вернуть ход"),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
 
   ask_file = [this](bool saving) {
-    return saving ? QFileDialog::getSaveFileName(window_, QStringLiteral("Сохранить игру"),
-                                                 QString(), QString::fromUtf8(kFilter))
-                  : QFileDialog::getOpenFileName(window_, QStringLiteral("Открыть сохранение"),
-                                                 QString(), QString::fromUtf8(kFilter));
+    const std::string& quest = session_.quest_file();
+    QFileDialog dialog(
+        window_, saving ? QStringLiteral("Сохранить игру") : QStringLiteral("Открыть сохранение"));
+    dialog.setNameFilter(QString::fromUtf8(kFilter));
+    dialog.setDefaultSuffix(QStringLiteral("bsave"));
+    if (!quest.empty()) {
+      QDir().mkpath(SavesFolder(quest));
+      dialog.setDirectory(SavesFolder(quest));
+    }
+    if (saving) {
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      if (!quest.empty())
+        dialog.selectFile(
+            QFileInfo(ProposedSavePath(quest, QDateTime::currentDateTime())).fileName());
+    } else {
+      dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().front();
   };
   connect(save, &QAction::triggered, this, [this] {
-    const QString path = ask_file(true);
+    const QString path = WithSaveSuffix(ask_file(true));
     if (!path.isEmpty()) SaveTo(path);
+  });
+  connect(saves_list, &QAction::triggered, this, [this] { OpenSavesList(); });
+  connect(quick_save, &QAction::triggered, this, [this] {
+    if (session_.quest_file().empty()) return;
+    QDir().mkpath(SavesFolder(session_.quest_file()));
+    SaveTo(QuickSavePath(session_.quest_file()));
+  });
+  connect(quick_load, &QAction::triggered, this, [this] {
+    const QString path = QuickSavePath(session_.quest_file());
+    if (!session_.quest_file().empty() && QFileInfo(path).isFile()) RestoreFrom(path);
   });
   connect(open_save, &QAction::triggered, this, [this] {
     const QString path = ask_file(false);
@@ -95,11 +127,32 @@ QString SaveActions::AutosavePath(const std::string& quest_file) {
   return QDir(AutosaveFolder()).filePath(QString::fromStdString(key) + QStringLiteral(".bsave"));
 }
 
-void SaveActions::SaveTo(const QString& path) {
-  session_.WhenIdle([this, path] {
+void SaveActions::SaveTo(const QString& path, const QString& description) {
+  session_.WhenIdle([this, path, description] {
     const std::string error = session_.SaveToFile(Local(path));
-    if (!error.empty()) host_.ReportError(error);
+    if (!error.empty()) {
+      host_.ReportError(error);
+      return;
+    }
+    // The note is a convenience: a save without one still lists and loads.
+    WriteSaveNote(path, {description, QDateTime::currentDateTime(), LastLines(host_.StoryText())});
+    UpdateItems();
   });
+}
+
+SavesDialog* SaveActions::OpenSavesList() {
+  const std::string quest = session_.quest_file();
+  auto* dialog = new SavesDialog(quest, window_);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->save_button->setEnabled(!quest.empty());
+  dialog->restore = [this](const QString& path) { RestoreFrom(path); };
+  dialog->save_new = [this, quest](const QString& description) {
+    if (quest.empty()) return;
+    QDir().mkpath(SavesFolder(quest));
+    SaveTo(ProposedSavePath(quest, QDateTime::currentDateTime()), description);
+  };
+  dialog->open();
+  return dialog;
 }
 
 void SaveActions::RestoreFrom(const QString& path) {
@@ -125,6 +178,7 @@ bool SaveActions::ContinueFromAutosave(const std::string& quest_file) {
   }
   host_.FlushLog();
   if (restored_) restored_(false);
+  if (autosave_restored) autosave_restored(quest_file);
   return true;
 }
 
@@ -148,15 +202,22 @@ void SaveActions::Changed() {
 
 void SaveActions::WriteAutosave() {
   if (!autosave_ || session_.quest_file().empty()) return;
-  if (!QDir().mkpath(AutosaveFolder())) return;
-  // A failed autosave must not stop the game; the player's own saves report
-  // their errors.
-  session_.SaveToFile(Local(AutosavePath(session_.quest_file())));
+  // A failed autosave must not stop the game, nor ask at every event as the
+  // player's own saves do: the window is told, and says so once.
+  QString error;
+  if (!QDir().mkpath(AutosaveFolder()))
+    error = QStringLiteral("cannot make the folder %1").arg(AutosaveFolder());
+  else
+    error = QString::fromLocal8Bit(
+        session_.SaveToFile(Local(AutosavePath(session_.quest_file()))).c_str());
+  if (autosave_written) autosave_written(error);
 }
 
 void SaveActions::UpdateItems() {
   undo->setEnabled(session_.CanUndo());
   redo->setEnabled(session_.CanRedo());
+  quick_load->setEnabled(!session_.quest_file().empty() &&
+                         QFileInfo(QuickSavePath(session_.quest_file())).isFile());
 }
 
 }  // namespace beresta

@@ -16,6 +16,7 @@
 #include "saves/game_session.h"
 #include "window/main_menu.h"
 #include "window/qt_host.h"
+#include "window/saves_list.h"
 
 namespace beresta {
 
@@ -32,6 +33,9 @@ class SaveActions : public QObject {
   QAction* undo;
   QAction* redo;
   QAction* autosave_item;  // Файл → Автосохранение, checkable
+  QAction* saves_list;     // Файл → Сохранения…
+  QAction* quick_save;
+  QAction* quick_load;
 
   // Where the autosaves live: the "autosaves" folder in the user's data
   // folder (QStandardPaths::AppDataLocation).
@@ -41,8 +45,13 @@ class SaveActions : public QObject {
 
   // Saves to a file or restores from one, once no run is going on; errors go
   // to the error box.
-  void SaveTo(const QString& path);
+  // A save written here gets its note: the description, the time and the
+  // story's last lines.
+  void SaveTo(const QString& path, const QString& description = QString());
   void RestoreFrom(const QString& path);
+  // The saves list of the game's quest, open (not waited for); it deletes
+  // itself when closed.
+  SavesDialog* OpenSavesList();
   // Continues the quest from its autosave when there is one (and autosaving
   // is on); false when there is none or it could not be restored.
   bool ContinueFromAutosave(const std::string& quest_file);
@@ -50,11 +59,18 @@ class SaveActions : public QObject {
   bool AutosaveOn() const { return autosave_; }
   // Turns autosaving on or off for this window (the menu item follows).
   void SetAutosave(bool on);
+  // Called after an autosave was continued from, with its quest file (the
+  // window asks what to do when the file has changed since).
+  std::function<void(const std::string& quest_file)> autosave_restored;
   // Called when the player toggles the menu item, for the window's settings.
   std::function<void(bool on)> autosave_toggled;
+  // After every autosave write: the reason it failed, or empty.
+  std::function<void(const QString& error)> autosave_written;
 
-  // Asks for a file name: for a save when `saving`, else for a save to
-  // open; empty when cancelled. Tests answer in place of the dialog.
+  // Asks for a file name: for a save when `saving` (offered a name of the
+  // quest and the time in the quest's saves folder; ".bsave" is added),
+  // else for a save to open; empty when cancelled. Tests answer in place of
+  // the dialog.
   std::function<QString(bool saving)> ask_file;
 
  private:

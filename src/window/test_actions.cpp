@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -65,6 +66,21 @@ bool Click(TForm1& form, const QString& word, bool hover_only) {
   int index = -1;
   if (!LinkIndex(form, word, index)) return false;
   if (index < 0) return true;  // nothing there to click
+  if (form.ReadingMode()) {
+    ReadingView& view = *form.Reading();
+    view.Sync();
+    for (const ReadingView::Choice& choice : view.Choices()) {
+      if (choice.link != static_cast<std::size_t>(index)) continue;
+      view.ensureCursorVisible();
+      const QPoint point = view.PointOfChoice(choice);
+      SendMouse(view.viewport(), QEvent::MouseMove, point, Qt::NoButton);
+      if (hover_only) return true;
+      SendMouse(view.viewport(), QEvent::MouseButtonPress, point, Qt::LeftButton);
+      SendMouse(view.viewport(), QEvent::MouseButtonRelease, point, Qt::LeftButton);
+      return true;
+    }
+    return true;  // not shown as a choice: nothing to click
+  }
   // Where the player would see it: scrolled into view first.
   const std::int32_t offset = form.Memo2->LinkList[static_cast<std::size_t>(index)].LinkStart + 1;
   form.Memo2->ScrollToOffset(offset);
@@ -95,14 +111,15 @@ bool Measure(TForm1& form, const QString& action) {
 
 // Waits for the window to be idle, then goes on with the rest one step
 // later. The timers run from inside a run's message processing too.
-void WhenIdle(QPointer<TForm1> form, QStringList rest, int step_ms) {
-  QTimer::singleShot(step_ms / 10 + 1, form, [form, rest, step_ms] {
+void WhenIdle(QPointer<TForm1> form, QStringList rest, int step_ms, ActionSeen seen) {
+  QTimer::singleShot(step_ms / 10 + 1, form, [form, rest, step_ms, seen] {
     if (!form) return;
     if (form->RunDepth() > 0) {
-      WhenIdle(form, rest, step_ms);
+      if (seen) seen(QStringLiteral("idle: waiting"), form->RunDepth());
+      WhenIdle(form, rest, step_ms, seen);
       return;
     }
-    RunTestActions(*form, rest, step_ms);
+    RunTestActions(*form, rest, step_ms, seen);
   });
 }
 
@@ -129,6 +146,20 @@ bool RunTestAction(TForm1& form, const QString& action) {
       });
     } else if (first == "dark") {
       QApplication::setPalette(DarkPalette());
+    } else if (first == "tab") {
+      // Tab in the story pane, as the player presses it; into the pane
+      // first, which marks its first choice.
+      QWidget* pane = form.ReadingMode() ? static_cast<QWidget*>(form.Reading()) : form.Memo2;
+      form.activateWindow();
+      if (!pane->hasFocus()) {
+        pane->setFocus(Qt::TabFocusReason);
+        if (!pane->hasFocus()) form.Memo2->StepMark(true);  // no window manager gave focus
+      } else {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &key);
+      }
+    } else if (first == "reading") {
+      form.SetReadingView(true);
     } else if (first == "close") {
       // Through the window system, so that a modal box blocks it as it
       // would block the window manager's request.
@@ -143,6 +174,18 @@ bool RunTestAction(TForm1& form, const QString& action) {
   }
   if (words.size() == 2 && (first == "click" || first == "hover"))
     return Click(form, words[1], first == "hover");
+  if (words.size() == 2 && first == "theme" && IsTheme(words[1])) {
+    ReadingStyle style = form.Settings().reading;
+    style.theme = words[1];
+    form.SetReadingStyle(style);
+    return true;
+  }
+  if (words.size() == 3 && first == "size") {
+    const int width = words[1].toInt(), height = words[2].toInt();
+    if (width <= 0 || height <= 0) return false;
+    form.resize(width, height);
+    return true;
+  }
   if (words.size() > 1 && first == "measure") return Measure(form, action.section(' ', 1));
   if (words.size() == 2 && first == "zoom" && (words[1] == "in" || words[1] == "out")) {
     form.ZoomStep(words[1] == "in" ? 1 : -1);
@@ -151,20 +194,21 @@ bool RunTestAction(TForm1& form, const QString& action) {
   return false;
 }
 
-void RunTestActions(TForm1& form, const QStringList& actions, int step_ms) {
+void RunTestActions(TForm1& form, const QStringList& actions, int step_ms, ActionSeen seen) {
   if (actions.isEmpty()) return;
   QPointer<TForm1> target(&form);
   const QString action = actions.front().trimmed();
   const QStringList rest = actions.mid(1);
-  QTimer::singleShot(step_ms, &form, [target, action, rest, step_ms] {
+  QTimer::singleShot(step_ms, &form, [target, action, rest, step_ms, seen] {
     if (!target) return;
+    if (seen) seen(action, target->RunDepth());
     if (action == "idle") {
-      WhenIdle(target, rest, step_ms);
+      WhenIdle(target, rest, step_ms, seen);
       return;
     }
     // The next action's timer first: this one may run script that never
     // returns, and a timer does not fire again while its own handler runs.
-    RunTestActions(*target, rest, step_ms);
+    RunTestActions(*target, rest, step_ms, seen);
     if (!RunTestAction(*target, action))
       std::fprintf(stderr, "beresta: unknown test action \"%s\"\n",
                    action.toLocal8Bit().constData());

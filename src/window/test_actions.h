@@ -22,6 +22,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "window/form1.h"
 
@@ -32,7 +33,12 @@ void StartTestActions(TForm1& form);
 // One action as above except idle; returns false for one it does not know.
 bool RunTestAction(TForm1& form, const QString& action);
 
+// Told of each action as it starts, with the number of runs in progress
+// then, and of each time the idle action finds a run still going
+// ("idle: waiting"); for tests.
+using ActionSeen = std::function<void(const QString& action, int run_depth)>;
+
 // Runs the actions one after the other from the next step on.
-void RunTestActions(TForm1& form, const QStringList& actions, int step_ms);
+void RunTestActions(TForm1& form, const QStringList& actions, int step_ms, ActionSeen seen = {});
 
 }  // namespace beresta

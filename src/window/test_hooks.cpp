@@ -14,7 +14,10 @@ namespace {
 QStringList ButtonTexts(const QDialog& box) {
   QStringList texts;
   if (const auto* buttons = box.findChild<QDialogButtonBox*>())
-    for (const QAbstractButton* b : buttons->buttons()) texts << QString(b->text()).remove('&');
+    for (QAbstractButton* b : buttons->buttons())
+      // The detailed text's own button is no answer to the box.
+      if (buttons->buttonRole(b) != QDialogButtonBox::ActionRole)
+        texts << QString(b->text()).remove('&');
   return texts;
 }
 
@@ -53,7 +56,8 @@ void ModalAnswers::AnswerErrorBox(QMessageBox& box) {
                      {},
                      box.text(),
                      ButtonTexts(box),
-                     box.icon() == QMessageBox::Critical});
+                     box.icon() == QMessageBox::Critical,
+                     box.detailedText()});
     if (QAbstractButton* ok = box.button(QMessageBox::Ok))
       ok->click();
     else

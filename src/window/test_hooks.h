@@ -27,6 +27,7 @@ struct ModalSeen {
   QString text;    // the error box's message
   QStringList buttons;
   bool critical = false;  // the error icon
+  QString detail;         // the error box's detailed text
 };
 
 class ModalAnswers {

@@ -1,10 +1,15 @@
 #include "window/window_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QVariant>
+
+#include "base/limits.h"
+#include "host/atomic_file.h"
 
 namespace beresta {
 namespace {
@@ -18,6 +23,38 @@ bool ReadText(const QSettings& file, const char* key, QString& out) {
   return true;
 }
 
+std::string SystemPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+// QSettings reads and writes files by name, and would open a pipe or a
+// device, read a file of any size and replace a link or a device node with
+// a file of its own. So it works on a private copy in a temporary folder;
+// the real file is read and replaced by the player's own reader and writer,
+// which take regular files only.
+QString PrivateCopy(const QTemporaryDir& dir) {
+  return dir.filePath(QStringLiteral("settings.ini"));
+}
+
+bool ReadBool(const QSettings& file, const char* key, bool& out) {
+  QString text;
+  if (!ReadText(file, key, text) || (text != "true" && text != "false")) return false;
+  out = text == "true";
+  return true;
+}
+
+void ReadInt(const QSettings& file, const char* key, int low, int high, int& out) {
+  QString text;
+  if (!ReadText(file, key, text)) return;
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  if (ok && value >= low && value <= high) out = value;
+}
+
+QString Bool(bool value) {
+  return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 }  // namespace
 
 QString SettingsPath() {
@@ -29,8 +66,16 @@ QString SettingsPath() {
 
 WindowSettings LoadWindowSettings(const QString& path) {
   WindowSettings settings;
-  if (!QFileInfo(path).isFile()) return settings;
-  const QSettings file(path, QSettings::IniFormat);
+  std::string bytes;
+  if (!ReadWholeFile(SystemPath(path), limits::kSettingsFileBytes, bytes).empty()) return settings;
+  const QTemporaryDir dir;
+  QFile copy(PrivateCopy(dir));
+  if (!dir.isValid() || !copy.open(QIODevice::WriteOnly) ||
+      copy.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+          static_cast<qint64>(bytes.size()))
+    return settings;
+  copy.close();
+  const QSettings file(copy.fileName(), QSettings::IniFormat);
   if (file.status() != QSettings::NoError) return settings;
   QString text;
   if (ReadText(file, "zoom", text)) {
@@ -45,6 +90,16 @@ WindowSettings LoadWindowSettings(const QString& path) {
     settings.encoding = text;
   if (ReadText(file, "autosave", text) && (text == "true" || text == "false"))
     settings.autosave = text == "true";
+  ReadBool(file, "reading_view", settings.reading_view);
+  ReadBool(file, "reading_log_shown", settings.reading_log_shown);
+  ReadingStyle& style = settings.reading;
+  if (ReadText(file, "reading_face", text) && text.size() <= 200) style.face = text;
+  ReadInt(file, "reading_size", ReadingStyle::kMinSize, ReadingStyle::kMaxSize, style.size);
+  ReadInt(file, "reading_spacing", ReadingStyle::kMinSpacing, ReadingStyle::kMaxSpacing,
+          style.spacing);
+  ReadInt(file, "reading_measure", ReadingStyle::kMinMeasure, ReadingStyle::kMaxMeasure,
+          style.measure);
+  if (ReadText(file, "theme", text) && IsTheme(text)) style.theme = text;
   const QVariant geometry = file.value(QStringLiteral("geometry"));
   if (geometry.typeId() == QMetaType::QByteArray) settings.geometry = geometry.toByteArray();
   const QVariant recent = file.value(QStringLiteral("recent"));
@@ -60,20 +115,30 @@ WindowSettings LoadWindowSettings(const QString& path) {
 
 bool SaveWindowSettings(const QString& path, const WindowSettings& settings) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSettings file(path, QSettings::IniFormat);
-  // Atomic: QSettings writes a temporary file and renames it over the old one.
-  file.setAtomicSyncRequired(true);
-  file.clear();
+  const QTemporaryDir dir;
+  if (!dir.isValid()) return false;
+  QSettings file(PrivateCopy(dir), QSettings::IniFormat);
   file.setValue(QStringLiteral("zoom"), QString::number(settings.zoom));
   file.setValue(QStringLiteral("log_shown"),
                 settings.log_shown ? QStringLiteral("true") : QStringLiteral("false"));
   file.setValue(QStringLiteral("encoding"), settings.encoding);
   file.setValue(QStringLiteral("autosave"),
                 settings.autosave ? QStringLiteral("true") : QStringLiteral("false"));
+  file.setValue(QStringLiteral("reading_view"), Bool(settings.reading_view));
+  file.setValue(QStringLiteral("reading_log_shown"), Bool(settings.reading_log_shown));
+  file.setValue(QStringLiteral("reading_face"), settings.reading.face);
+  file.setValue(QStringLiteral("reading_size"), QString::number(settings.reading.size));
+  file.setValue(QStringLiteral("reading_spacing"), QString::number(settings.reading.spacing));
+  file.setValue(QStringLiteral("reading_measure"), QString::number(settings.reading.measure));
+  file.setValue(QStringLiteral("theme"), settings.reading.theme);
   file.setValue(QStringLiteral("geometry"), settings.geometry);
   file.setValue(QStringLiteral("recent"), settings.recent);
   file.sync();
-  return file.status() == QSettings::NoError;
+  if (file.status() != QSettings::NoError) return false;
+  std::string bytes;
+  if (!ReadWholeFile(SystemPath(file.fileName()), limits::kSettingsFileBytes, bytes).empty())
+    return false;
+  return WriteFileAtomically(SystemPath(path), bytes).empty();
 }
 
 void AddRecent(WindowSettings& settings, const QString& path) {

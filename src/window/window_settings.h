@@ -1,5 +1,6 @@
 // What the window remembers between sessions: zoom, recent quests, its
-// geometry, whether the log pane shows and the quest encoding. A missing or
+// geometry, whether the log pane shows, the quest encoding, the view and the
+// reading view's style. A missing or
 // damaged settings file, or any value in it that makes no sense, means the
 // default for that value: the window always starts.
 #pragma once
@@ -7,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include "window/reading_style.h"
 
 namespace beresta {
 
@@ -22,6 +25,9 @@ struct WindowSettings {
   bool log_shown = true;
   QString encoding = QStringLiteral("auto");  // "auto", "utf-8" or "cp1251"
   bool autosave = true;                       // the game is saved after every event and continued
+  bool reading_view = false;                  // the reading view instead of the specified form
+  bool reading_log_shown = false;             // the log pane in the reading view
+  ReadingStyle reading;
 };
 
 // The settings file: $BERESTA_SETTINGS when set, else beresta.ini in the

@@ -36,10 +36,12 @@ TEST_P(QuestFile, MatchesItsExpectedState) {
   std::ifstream spec_file(dir / (GetParam() + ".json"));
   const nlohmann::json spec = nlohmann::json::parse(spec_file);
 
-  std::string command = Quote(BERESTA_CLI) + " --json";
+  // Run beside the quest, so that the places of its errors name it as the
+  // expected file does.
+  std::string command = "cd " + Quote(dir.string()) + " && " + Quote(BERESTA_CLI) + " --json";
   for (const auto& arg : spec.value("args", nlohmann::json::array()))
     command += " " + Quote(arg.get<std::string>());
-  command += " " + Quote((dir / (GetParam() + ".qst")).string()) + " 2>/dev/null";
+  command += " " + Quote(GetParam() + ".qst") + " 2>/dev/null";
 
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);

@@ -17,6 +17,9 @@ const types = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.qst': 'application/octet-stream',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the folder on a free port; resolves with { url, close }.
@@ -55,20 +58,23 @@ export function chromiumPath() {
   throw new Error('No Chromium found: install it (tools/setup.sh --web) or set BERESTA_CHROMIUM');
 }
 
-// Playwright turns the sandbox off itself; the network flags keep Chromium
+// The sandbox is off only for root, for whom Chromium refuses it; each
+// launch has a fresh profile of its own. The network flags keep Chromium
 // from reaching out at start on a machine with a closed network.
 export function launch() {
   return chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
+    chromiumSandbox: process.getuid?.() !== 0,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   });
 }
 
-// Opens the page and waits until the player has started.
-export async function openPage(browser, url, viewport = { width: 1280, height: 800 }) {
-  const context = await browser.newContext({ viewport });
+// Opens the page and waits until the player has started; the browser's
+// language is English unless told, whatever the machine's.
+export async function openPage(browser, url, viewport = { width: 1280, height: 800 }, locale = 'en-US') {
+  const context = await browser.newContext({ viewport, locale });
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));

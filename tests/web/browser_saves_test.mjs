@@ -51,7 +51,7 @@ async function importFile(page, file) {
 }
 
 test('a reloaded page continues the game from its autosave; start afresh begins again', async () => {
-  const context = await shared.browser.newContext();
+  const context = await shared.browser.newContext({ locale: 'en-US' });
   const page = await demoAtMarket(context);
   const expected = cliState(demoFile, walk(2, 1));
   assert.equal(await modelText(page), expected.story);
@@ -120,7 +120,7 @@ test('undo and redo by the buttons and by Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z', asyn
 });
 
 test('an exported save imports into a fresh page and plays on there', async () => {
-  const context = await shared.browser.newContext();
+  const context = await shared.browser.newContext({ locale: 'en-US' });
   const page = await demoAtMarket(context);
   const file = await exported(page);
   assert.equal(path.basename(file), 'demo.bsave');
@@ -148,7 +148,7 @@ test('a save of beresta-cli continues in the page, and the page\'s in beresta-cl
     const file = path.join(dir, 'cli.bsave');
     execFileSync(cliPath(), [...walk(2, 1), '--save', file, demoFile], { stdio: 'ignore' });
     // The page opened the demo before: start afresh finds it.
-    const context = await shared.browser.newContext();
+    const context = await shared.browser.newContext({ locale: 'en-US' });
     const page = await demoAtMarket(context);
     await page.click('#afresh-button');
     await settle(page);
@@ -164,7 +164,7 @@ test('a save of beresta-cli continues in the page, and the page\'s in beresta-cl
     await context.close();
   });
   await t.test('to beresta-cli', async () => {
-    const context = await shared.browser.newContext();
+    const context = await shared.browser.newContext({ locale: 'en-US' });
     const page = await demoAtMarket(context);
     const file = await exported(page);
     await context.close();
@@ -177,7 +177,7 @@ test('a save of beresta-cli continues in the page, and the page\'s in beresta-cl
 });
 
 test('a damaged save is refused in the error box and the game goes on unchanged', async () => {
-  const context = await shared.browser.newContext();
+  const context = await shared.browser.newContext({ locale: 'en-US' });
   const page = await demoAtMarket(context);
   const good = readFileSync(await exported(page), 'utf8');
   const file = path.join(tmp(), 'damaged.bsave');
@@ -202,7 +202,7 @@ test('a damaged save is refused in the error box and the game goes on unchanged'
 });
 
 test('on a phone a continued game and an undone step show their choices', async () => {
-  const context = await shared.browser.newContext({ viewport: { width: 390, height: 844 } });
+  const context = await shared.browser.newContext({ viewport: { width: 390, height: 844 }, locale: 'en-US' });
   const page = await demoAtMarket(context);
   await press(page, '1', '1', '2', '3');
   const choicesInView = () => page.evaluate(() => {

@@ -5,6 +5,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
+import { PageLog } from '../../web/js/player.js';
 import { cliState, makePlayer, pageState, playActions, root } from './support.mjs';
 
 const questDir = path.join(root, 'tests/quests');
@@ -67,9 +68,17 @@ test('quest bytes are read as Windows-1251, or as UTF-8 by its marks', async (t)
       line: 'Привет, ёж', note: null },
     { name: 'UTF-8 without a mark', bytes: Buffer.from(quest), line: 'Привет, ёж', note: null },
     { name: 'plain ASCII', bytes: Buffer.from(':start\npln hello\nend\n'), line: 'hello', note: null },
-    { name: 'UTF-8 with characters Windows-1251 lacks',
-      bytes: Buffer.from(':start\npln Ω и 😀 и Ω\nend\n'), line: '? и ? и ?',
+    { name: 'UTF-8 with a mark and characters Windows-1251 lacks',
+      bytes: Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(':start\npln Ω и 😀 и Ω\nend\n')]),
+      line: '? и ? и ?',
       note: 'Квест в UTF-8 переведён в Windows-1251; символов, заменённых на «?»: 3' },
+    // Without a mark, a text that would lose characters is Windows-1251; so
+    // is one valid as UTF-8 by accident («Я…» is the bytes DF 85).
+    { name: 'UTF-8 without a mark, with characters Windows-1251 lacks',
+      bytes: Buffer.from(':start\npln и Ω\nend\n'), line: 'Рё О©', note: null },
+    { name: 'Windows-1251 that is valid UTF-8 by accident',
+      bytes: Buffer.from([...Buffer.from(':start\npln '), 0xdf, 0x85, ...Buffer.from('\nend\n')]),
+      line: 'Я…', note: null },
     // Byte pairs that look like UTF-8 but are not: an overlong form and an
     // encoded surrogate; such a file is Windows-1251 as it stands.
     { name: 'an overlong sequence', bytes: Buffer.from([...Buffer.from(':start\npln a'), 0xc0, 0xaf,
@@ -174,13 +183,45 @@ test('start afresh plays the quest again from fresh panes', async () => {
 // Past the pane's bound the module's log keeps its newest lines; the page,
 // sent what was logged since each flush, has every line once, in order, the
 // newest as beresta-cli keeps them.
-test('a log past the pane bound reaches the page line for line', async () => {
+// The page keeps the log as the headless model does: its first line and its
+// newest lines up to the one bound, past which the oldest drop out, and
+// then again when the panes are put back whole (a redo).
+test('a log past the pane bound is bounded on the page as in the model', async () => {
   const file = path.join(root, 'tests/web/quests/long_log.qst');
   const expected = cliState(file, []);
   const { player } = await playActions(readFileSync(file), 'long_log.qst', []);
-  assert.ok(player.log.endsWith(expected.log.slice('Memo1'.length)), 'the newest lines');
-  const lines = player.log.split('\r\n');
-  assert.equal(lines.filter((line) => line === 'i=i+1').length, 70000);
-  assert.equal(lines.filter((line) => line === ':start').length, 1);
-  assert.ok(lines.length > expected.log.split('\r\n').length + 10000);
+  const bound = player.about.logLines;
+  assert.ok(expected.log.split('\r\n').length === bound + 1, 'the quest logs past the bound');
+  assert.ok(player.pageLog.kept().length > 1, 'the log came in pieces, cut at their front');
+  assert.equal(player.log, expected.log);
+  assert.ok(await player.undo());
+  assert.ok(await player.redo());
+  assert.equal(player.log, expected.log);
+});
+
+// The page's log alone, against the rule written plainly: the first line,
+// then the newest lines, whatever pieces the text comes in (a break split
+// between two, pieces of no break, pieces of many).
+test('the page log keeps the first line and the newest lines for any cut of its text', () => {
+  const plain = (text, max) => {
+    const at = text.indexOf('\r\n');
+    if (at < 0) return text;
+    const lines = text.slice(at + 2).split('\r\n');
+    return text.slice(0, at + 2) + lines.slice(-max).join('\r\n');
+  };
+  const texts = ['Memo1', 'Memo1\r\n', 'Memo1\r\na\r\nb\r\nc', 'Memo1\r\n\r\n\r\nx\r\n',
+    `Memo1\r\n${Array.from({ length: 40 }, (_, i) => `line ${i}`).join('\r\n')}\r\n`,
+    'Mem\ro1\r\nx\ry\r\n\r\r\nz'];
+  for (const text of texts) {
+    for (const max of [1, 2, 3, 7]) {
+      for (const step of [1, 2, 3, 5, 11, text.length]) {
+        const log = new PageLog(max);
+        for (let i = 0; i < text.length; i += step) log.append(text.slice(i, i + step));
+        assert.equal(log.text, plain(text, max), `${JSON.stringify(text)} max ${max} step ${step}`);
+        // The kept pieces are the text after the head, in order.
+        log.append('\r\nend');
+        assert.equal(log.head + log.kept().map((p) => p.text).join(''), plain(`${text}\r\nend`, max));
+      }
+    }
+  }
 });

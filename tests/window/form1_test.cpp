@@ -69,40 +69,6 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-// A quest that shows a link and then loops until a click on it sets
-// stop=1: the click arrives while it runs, from its message processing.
-QStringList LoopUntilStopped(const QStringList& side) {
-  QStringList quest = {":start",
-                       "if stop=1 then goto nested",
-                       "btn side, Side",
-                       "pln before",
-                       ":loop",
-                       "if stop=1 then goto fin",
-                       "goto loop",
-                       ":fin",
-                       "pln done",
-                       "end",
-                       ":nested",
-                       "pln nested load",
-                       "end",
-                       ":side",
-                       "stop=1"};
-  return quest << side;
-}
-
-// Ends the loop from outside, should the click never come, so that the test
-// fails instead of hanging.
-void StopAfterAWhile(TForm1& form) {
-  QTimer::singleShot(20000, &form, [&form] {
-    EngineTestAccess::variables(form.engine()).SetVariable("stop", Value::String("1"), false);
-  });
-}
-
-// Whether the long run is past its link and its first line of text.
-bool HasBefore(TForm1& form) {
-  return form.host().StoryText().find("before") != std::string::npos;
-}
-
 }  // namespace
 
 class Form1Test : public QObject {
@@ -208,22 +174,28 @@ class Form1Test : public QObject {
   void loadButtonLoadsTestQst_data() {
     QTest::addColumn<QByteArray>("quest");  // empty: no test.qst at all
     QTest::addColumn<QString>("story");
-    QTest::addColumn<QString>("error");  // {cwd} stands for the working directory
+    QTest::addColumn<QString>("error");   // {cwd} stands for the working directory
+    QTest::addColumn<QString>("detail");  // where it happened, in the box's details
     QTest::newRow("plays it") << Quest({":start", "pln Привет", "end"})
-                              << QString::fromUtf8("Memo2\r\nПривет") << QString();
+                              << QString::fromUtf8("Memo2\r\nПривет") << QString() << QString();
     QTest::newRow("no file") << QByteArray() << "Memo2"
                              << "Cannot open file \"{cwd}/test.qst\". " +
-                                    QString::fromLocal8Bit(std::strerror(ENOENT)) + ".";
-    QTest::newRow("line too long") << QByteArray(4096, 'x') << "Memo2"
-                                   << "Line too long on line 1.";
+                                    QString::fromLocal8Bit(std::strerror(ENOENT)) + "."
+                             << QString();
+    QTest::newRow("line too long")
+        << QByteArray(4096, 'x') << "Memo2"
+        << "Line too long on line 1."
+        << QString::fromUtf8("Файл: test.qst\nСтрока: 1");
     QTest::newRow("error after output")
         << Quest({":s", "pln kept", "pause x", "pln never"}) << "Memo2\r\nkept"
-        << "'x' is not a valid floating point value.";
+        << "'x' is not a valid floating point value."
+        << QString::fromUtf8("Файл: test.qst\nСтрока: 3\nЛокация: s\nОператор: pause x");
   }
   void loadButtonLoadsTestQst() {
     QFETCH(QByteArray, quest);
     QFETCH(QString, story);
     QFETCH(QString, error);
+    QFETCH(QString, detail);
     Window w;
     if (!quest.isEmpty()) WriteBytes("test.qst", quest);
     w.form.host().Modals().Queue({});
@@ -239,6 +211,7 @@ class Form1Test : public QObject {
     QCOMPARE(seen[0].text, QString(error).replace("{cwd}", QDir::currentPath()));
     QVERIFY(seen[0].critical);
     QCOMPARE(seen[0].buttons, QStringList{"OK"});
+    QCOMPARE(seen[0].detail, detail);
   }
 
   void windowStaysUsableAfterAnError() {
@@ -559,7 +532,7 @@ class Form1Test : public QObject {
   void clickDuringARunNests() {
     Window w;
     WriteQuest("test.qst", LoopUntilStopped({"pln Side reached", "end"}));
-    WhenReady click([&] { return w.form.RunDepth() == 1 && HasBefore(w.form); },
+    WhenReady click([&] { return w.form.RunDepth() == 1 && Printed(w.form, "before"); },
                     [&] { w.ClickLink(0); });
     StopAfterAWhile(w.form);
     w.Load();
@@ -579,7 +552,7 @@ class Form1Test : public QObject {
   void loadDuringARunNests() {
     Window w;
     WriteQuest("test.qst", LoopUntilStopped({"end"}));
-    WhenReady press([&] { return w.form.RunDepth() == 1 && HasBefore(w.form); },
+    WhenReady press([&] { return w.form.RunDepth() == 1 && Printed(w.form, "before"); },
                     [&] {
                       EngineTestAccess::variables(w.form.engine())
                           .SetVariable("stop", Value::String("1"), false);
@@ -603,20 +576,19 @@ class Form1Test : public QObject {
           << "pln Next"
           << "end";
     WriteQuest("test.qst", quest);
-    int clicks = 0;
+    // Every message place is a round: the clicks come between the buttons
+    // of one load, whatever the machine's speed; one round in 50 clicks.
+    int rounds = 0, clicks = 0;
     QTimer clicker;
     connect(&clicker, &QTimer::timeout, [&] {
-      if (w.form.RunDepth() != 1 || w.form.Memo2->LinkList.empty()) return;
+      if (w.form.RunDepth() != 1 || w.form.Memo2->LinkList.empty() || ++rounds % 50 != 0) return;
       // A click after the last button would leave no links to check.
-      const std::string& shown = w.form.host().StoryText();
-      if (shown.size() >= 11 && shown.compare(shown.size() - 11, 11, "Choice 2999") == 0) return;
+      if (Printed(w.form, "Choice 2999")) return;
       ++clicks;
       w.ClickLink(static_cast<int>(w.form.Memo2->LinkList.size()) - 1);
     });
     clicker.start(0);
-    // On a busy machine a whole load can pass between two message rounds;
-    // each load adds the buttons again.
-    for (int loads = 0; clicks == 0 && loads < 20; ++loads) w.Load();
+    w.Load();
     clicker.stop();
     QVERIFY(clicks > 0);
     const std::string story = w.form.host().StoryText();
@@ -640,7 +612,7 @@ class Form1Test : public QObject {
     Window w;
     WriteQuest("test.qst", LoopUntilStopped({"pln Side reached", "pause z", "pln never", "end"}));
     w.form.host().Modals().Queue({});
-    WhenReady click([&] { return w.form.RunDepth() == 1 && HasBefore(w.form); },
+    WhenReady click([&] { return w.form.RunDepth() == 1 && Printed(w.form, "before"); },
                     [&] { w.ClickLink(0); });
     StopAfterAWhile(w.form);
     w.Load();

@@ -1,11 +1,16 @@
 // The window as a player: menus, opening quests, starting afresh, the layout
 // as the window grows, zoom, settings, the palette, choosing by keyboard,
 // accessible names, stopping a run and the input box.
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -13,6 +18,7 @@
 #include <functional>
 
 #include "runtime/engine_test_access.h"
+#include "window/examples.h"
 #include "window/form1.h"
 #include "window/pane_text.h"
 #include "window/test_actions.h"
@@ -48,13 +54,6 @@ QStringList State(TForm1& form) {
   for (const auto& v : EngineTestAccess::variables(form.engine()).variable_table())
     state << "var " + Utf(v.name) + "=" + Utf(v.value.Text());
   return state;
-}
-
-const QStringList kEndless = {":start", "btn side, Side", "pln before", ":loop",     "goto loop",
-                              ":side",  "pln side",       ":inner",     "goto inner"};
-
-bool Printed(TForm1& form, const char* text) {
-  return form.host().StoryText().find(text) != std::string::npos;
 }
 
 QString ShortcutOf(QAction* action) {
@@ -110,7 +109,7 @@ class PlayerTest : public QObject {
     QFETCH(bool, log);
     Window w;
     QTRY_VERIFY(w.form.client()->width() > 0);
-    QTest::qWait(50);  // the first fit after showing
+    Settle(w.form);  // the first fit after showing
     const QSize laid_out = w.form.client()->size();
     w.form.ShowLog(log);
     w.form.resize(w.form.size() + QSize(dx, dy));
@@ -221,8 +220,9 @@ class PlayerTest : public QObject {
       form.show();
       QVERIFY(QTest::qWaitForWindowExposed(&form));
       QTRY_COMPARE(form.frameGeometry().topLeft(), QPoint(192, 107));
-      form.setGeometry(QRect(50, 60, 1000, 760));
-      QTRY_COMPARE(form.geometry().size(), QSize(1000, 760));
+      // Within the screen, which a kept geometry is cut to.
+      form.setGeometry(QRect(30, 40, 760, 700));
+      QTRY_COMPARE(form.geometry().size(), QSize(760, 700));
       left = form.geometry();
       form.close();
     }
@@ -230,11 +230,54 @@ class PlayerTest : public QObject {
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QTRY_COMPARE(again.geometry(), left);
-    // The story pane took the extra width.
+    // The story pane took the change in width.
     const int frame = again.frameGeometry().width() - again.width();
-    const int extra = again.client()->width() - (870 - frame);
-    QVERIFY(extra > 0);
-    QCOMPARE(again.Memo2->width(), 689 + extra);
+    const int change = again.client()->width() - (870 - frame);
+    QVERIFY(change != 0);
+    QCOMPARE(again.Memo2->width(), 689 + change);
+  }
+
+  // A damaged geometry in the settings: one far larger than the screen is
+  // cut to it, one on no screen means the laid-out place; what is saved
+  // back is the window as it came up.
+  void geometryIsKeptOnTheScreen_data() {
+    QTest::addColumn<QRect>("saved");
+    QTest::addColumn<bool>("laid_out");
+    QTest::newRow("huge") << QRect(0, 0, 32766, 32786) << false;
+    QTest::newRow("huge, partly off") << QRect(-20000, 100, 32766, 300) << false;
+    QTest::newRow("off every screen") << QRect(50000, 50000, 900, 700) << true;
+    QTest::newRow("above and left") << QRect(-5000, -5000, 900, 700) << true;
+  }
+  void geometryIsKeptOnTheScreen() {
+    QFETCH(QRect, saved);
+    QFETCH(bool, laid_out);
+    ScratchDir dir;
+    const QString path = dir.Path("settings.ini");
+    WindowSettings s;
+    {
+      QWidget sized;
+      sized.setGeometry(saved);
+      s.geometry = sized.saveGeometry();
+    }
+    QVERIFY(SaveWindowSettings(path, s));
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+      TForm1 form("test.qst", nullptr, path);
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      if (laid_out) {
+        QTRY_COMPARE(form.frameGeometry().topLeft(), QPoint(192, 107));
+      } else {
+        QTRY_VERIFY2(room.contains(form.frameGeometry()),
+                     qPrintable(QString("%1x%2").arg(form.width()).arg(form.height())));
+      }
+      form.close();
+    }
+    if (laid_out) return;
+    TForm1 again("test.qst", nullptr, path);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QTRY_VERIFY(room.contains(again.frameGeometry()));
   }
 
   void settingsComeBackAsSaved() {
@@ -252,6 +295,30 @@ class PlayerTest : public QObject {
     QCOMPARE(back.encoding, QString("cp1251"));
     QCOMPARE(back.geometry, s.geometry);
     QCOMPARE(back.recent, (QStringList{"/q/b.qst", "/q/a.qst"}));
+  }
+
+  // The settings file is read and replaced like a save: through a link to
+  // the file it names; a pipe or a device is neither read (which would
+  // block) nor replaced.
+  void settingsFollowLinksAndLeaveDevicesAlone() {
+    ScratchDir dir;
+    WindowSettings s;
+    s.zoom = 150;
+    const QString real = dir.Path("real.ini"), link = dir.Path("link.ini");
+    QVERIFY(QFile::link(real, link));
+    QVERIFY(SaveWindowSettings(link, s));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(LoadWindowSettings(real).zoom, 150);
+    const QString fifo = dir.Path("fifo.ini"), to_null = dir.Path("null.ini");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link("/dev/null", to_null));
+    for (const QString& path : {fifo, to_null}) {
+      QCOMPARE(LoadWindowSettings(path).zoom, WindowSettings::kDefaultZoom);
+      QVERIFY(!SaveWindowSettings(path, s));
+    }
+    QVERIFY(QFileInfo(to_null).isSymLink());
+    QVERIFY(!QFileInfo(fifo).isFile());
+    QVERIFY(!QFileInfo("/dev/null").isFile());
   }
 
   // Opening a quest starts it afresh: initial panes, empty tables, then the
@@ -295,6 +362,41 @@ class PlayerTest : public QObject {
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w.form, &drop);
     QTRY_COMPARE(w.Story(), QString("Memo2\r\nDropped"));
+  }
+
+  // Файл → Примеры lists the examples by their index, in its order, and
+  // opens one as the open dialog does.
+  void examplesMenuOpensTheExampleQuests() {
+    Window w;
+    QStringList titles;
+    for (QAction* a : w.form.menu().examples->actions()) titles << a->text();
+    QCOMPARE(titles, (QStringList{"Берестяная грамота", "Сторожка лесника", "Три загадки кота",
+                                  "Старая шахта", "Ярмарка"}));
+    w.form.menu().examples->actions().at(3)->trigger();
+    QVERIFY(w.Story().startsWith("Memo2\r\nСтарая шахта\r\n"));
+    QCOMPARE(QFileInfo(QString::fromLocal8Bit(w.form.QuestFile())).fileName(), QString("cave.qst"));
+    QVERIFY(!w.form.Memo2->LinkList.empty());
+  }
+
+  // An index names files of its own folder; a line without a title shows
+  // the file's name, and files that are not there are left out.
+  void examplesIndexIsReadWithCare() {
+    ScratchDir dir;
+    WriteQuest("a.qst", {"pln a"});
+    WriteQuest("b.qst", {"pln b"});
+    QFile index(dir.Path("index.txt"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write(
+        "# comment\n\n  a.qst   Первый квест  \nmissing.qst Нет такого\n"
+        "../a.qst Чужой\nb.qst\r\n");
+    index.close();
+    const QList<ExampleQuest> examples = ListExamples(dir.Path(""));
+    QCOMPARE(examples.size(), 2);
+    QCOMPARE(examples[0].title, QString("Первый квест"));
+    QCOMPARE(examples[0].path, dir.Path("a.qst"));
+    QCOMPARE(examples[1].title, QString("b.qst"));
+    QVERIFY(ListExamples(dir.Path("no-such-folder")).isEmpty());
+    QVERIFY(ListExamples(QString()).isEmpty());
   }
 
   void recentListKeepsTenAndDropsMissingFiles() {
@@ -488,7 +590,7 @@ class PlayerTest : public QObject {
     Window w;
     w.Activate();
     w.form.Memo2->setFocus();
-    WriteQuest("test.qst", kEndless);
+    WriteQuest("test.qst", Endless());
     bool stop_enabled = false;
     WhenReady click([&] { return nested && Printed(w.form, "before"); }, [&] { w.ClickLink(0); });
     WhenReady stop(
@@ -512,12 +614,37 @@ class PlayerTest : public QObject {
     QVERIFY(!w.form.host().Aborting());
     QVERIFY(w.Log().endsWith("\r\nВыполнение остановлено"));
     QCOMPARE(w.Log().count("Выполнение остановлено"), 1);
+    // A notice over the story says so and how to take the move back; the
+    // next event puts it away.
+    QVERIFY(w.form.Notice->isVisible());
+    QCOMPARE(w.form.Notice->text(), QString("Выполнение квеста остановлено. Ctrl+Z отменит ход."));
+    QCOMPARE(w.form.Notice->parentWidget(), w.form.Memo2);
     QCOMPARE(w.Story(), nested ? QString("Memo2\r\nSide\r\nbefore\r\nside")
                                : QString("Memo2\r\nSide\r\nbefore"));
     // The window goes on: the next load runs.
     WriteQuest("test.qst", {"pln again"});
     w.Load();
     QVERIFY(w.Story().endsWith("\r\nagain"));
+    QVERIFY(!w.form.Notice->isVisible());
+  }
+
+  // What a quest printed before a pause is in the pane's document, shown,
+  // at the pause's first round: the reader sees it during the wait.
+  void textBeforeAPauseIsShownDuringIt() {
+    Window w;
+    WriteQuest("test.qst", {":s", "pln before", "pause 100000000", "pln after"});
+    bool shown = false;
+    WhenReady pause([&] { return w.form.RunDepth() == 1 && w.form.host().InPauseRound(); },
+                    [&] {
+                      shown =
+                          PaneText(*w.form.Memo2->document()).find("before") != std::string::npos;
+                      w.form.Stop();
+                    });
+    StopAfterAWhile(w.form);
+    w.Load();
+    QVERIFY(pause.done);
+    QVERIFY(shown);
+    QCOMPARE(w.Story(), QString("Memo2\r\nbefore"));
   }
 
   void stopWithoutARunDoesNothing() {
@@ -531,7 +658,7 @@ class PlayerTest : public QObject {
   // Opening a quest during a run stops the run, then starts the new quest.
   void openDuringARunStopsItFirst() {
     Window w;
-    WriteQuest("test.qst", kEndless);
+    WriteQuest("test.qst", Endless());
     WriteQuest("next.qst", {"pln Next"});
     WhenReady open([&] { return Printed(w.form, "before"); },
                    [&] { w.form.OpenQuest(w.dir.Path("next.qst")); });
@@ -552,12 +679,12 @@ class PlayerTest : public QObject {
     dark.setColor(QPalette::Text, QColor(230, 230, 230));
     dark.setColor(QPalette::Highlight, QColor(60, 100, 170));
     QApplication::setPalette(dark);
-    QTest::qWait(50);
+    Settle(w.form);
     const QPalette form = w.form.palette();
     const QPalette story = w.form.Memo2->palette();
     const QColor button = w.form.Button3->palette().color(QPalette::Button);
     QApplication::setPalette(light);
-    QTest::qWait(50);
+    Settle(w.form);
     QCOMPARE(w.form.palette().color(QPalette::Window), light.color(QPalette::Button));
     QCOMPARE(form.color(QPalette::Window), QColor(40, 40, 40));
     QCOMPARE(button, QColor(40, 40, 40));
@@ -572,8 +699,10 @@ class PlayerTest : public QObject {
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<QString>("story");
     QTest::addColumn<bool>("note");
+    // Without a byte order mark, a text that would lose a character is
+    // read as Windows-1251.
     QTest::newRow("auto") << "auto"
-                          << "Memo2\r\nЯ ?" << true;
+                          << "Memo2\r\nРЇ ж—Ґ" << false;
     QTest::newRow("utf-8") << "utf-8"
                            << "Memo2\r\nЯ ?" << true;
     QTest::newRow("cp1251") << "cp1251"
@@ -598,13 +727,23 @@ class PlayerTest : public QObject {
     QCOMPARE(again.Settings().encoding, encoding);
   }
 
-  // The test action idle holds the next action until the run has ended.
+  // The test action idle holds the next action until the run has ended: the
+  // run goes on until idle has found it going, and the click then comes
+  // after it (during it, the click would be handled inside the loop).
   void idleActionWaitsForTheRun() {
     Window w;
-    WriteQuest("test.qst", {":s", "i=0", ":l", "i=i+1", "if i<3000 then goto l", "btn t, To", "end",
-                            ":t", "pln Reached", "end"});
-    RunTestActions(w.form, {"load", "idle", "click 1"}, 20);
-    QTRY_VERIFY_WITH_TIMEOUT(w.Story().endsWith("Reached"), 20000);
+    WriteQuest("test.qst", LoopUntilStopped());
+    QStringList seen;
+    RunTestActions(w.form, {"load", "idle", "click 1"}, 20, [&](const QString& action, int depth) {
+      seen << QString("%1 at %2").arg(action).arg(depth);
+      if (action == "idle: waiting")
+        EngineTestAccess::variables(w.form.engine()).SetVariable("stop", Value::String("1"), false);
+    });
+    StopAfterAWhile(w.form);
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.filter("click").isEmpty(), 20000);
+    QCOMPARE(seen.filter("click"), QStringList{"click 1 at 0"});
+    QCOMPARE(w.Story(), QString("Memo2\r\nSide\r\nbefore\r\ndone\r\nside"));
+    QVERIFY(seen.contains("idle: waiting at 1"));
   }
 };
 

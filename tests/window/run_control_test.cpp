@@ -3,8 +3,8 @@
 // that came during the pause wait for the next message round. The log pane
 // shows a long run as it goes.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -40,30 +40,15 @@ void QueueClickOnFirstLink(TForm1& form) {
                                                         Qt::LeftButton, Qt::NoButton, {}));
 }
 
-// What the engine's pause loop does with its host: ticks for a while.
-// Returns whether a tick ended the run.
-bool Pause(QtHost& host, int ms) {
-  QElapsedTimer clock;
-  clock.start();
+// What the engine's pause loop does with its host: ticks, each a message
+// round while the test drives them. Returns whether a tick ended the run.
+bool Pause(QtHost& host, int ticks) {
   try {
-    while (clock.elapsed() < ms) host.PauseTick();
+    for (int i = 0; i < ticks; ++i) host.PauseTick();
   } catch (const RunAborted&) {
     return true;
   }
   return false;
-}
-
-// Shows a link, then loops until the link's location sets stop=1.
-const QStringList kLoopUntilStopped = {
-    ":start",    "btn side, Side", "pln before", ":loop", "if stop=1 then goto fin",
-    "goto loop", ":fin",           "pln done",   "end",   ":side",
-    "stop=1",    "pln side",       "end"};
-
-void StopAfterAWhile(TForm1& form) {
-  QTimer::singleShot(20000, &form, [&form] {
-    EngineTestAccess::variables(form.engine()).SetVariable("stop", Value::String("1"), false);
-    form.host().RequestAbort();
-  });
 }
 
 }  // namespace
@@ -78,6 +63,24 @@ class RunControlTest : public QObject {
   void cleanup() {
     QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
+  }
+
+  // The clock tests drive: at every place, only on demand, or after the
+  // interval as the player runs.
+  void roundsComeAsTheClockSays() {
+    MessageClock clock;
+    QVERIFY(clock.Due());  // the first round at once
+    clock.SetPace(MessageClock::Pace::kOnDemand);
+    clock.Restart(0);
+    QVERIFY(!clock.Due());
+    clock.MakeDue();
+    QVERIFY(clock.Due());
+    clock.SetPace(MessageClock::Pace::kEveryPlace);
+    clock.Restart(1000);
+    QVERIFY(clock.Due());
+    clock.SetPace(MessageClock::Pace::kTimed);
+    clock.Restart(1);
+    QTRY_VERIFY(clock.Due());
   }
 
   // The input box and the error box do not block the main window the way a
@@ -117,7 +120,7 @@ class RunControlTest : public QObject {
   // line.
   void logPaneShowsARunAsItGoes() {
     Window w;
-    WriteQuest("test.qst", kLoopUntilStopped);
+    WriteQuest("test.qst", LoopUntilStopped());
     LogPane& log = *w.form.Memo1;
     QScrollBar& bar = *log.verticalScrollBar();
     WhenReady shown([&] { return w.form.RunDepth() == 1 && bar.maximum() > 200; },
@@ -140,12 +143,12 @@ class RunControlTest : public QObject {
   // but at the next message round of the run.
   void clickDuringAPauseWaitsForTheNextRound() {
     Window w;
-    WriteQuest("test.qst", kLoopUntilStopped);
+    WriteQuest("test.qst", LoopUntilStopped());
     bool followed_in_pause = true, aborted = true;
     WhenReady pause([&] { return w.form.RunDepth() == 1 && w.Story().contains("before"); },
                     [&] {
                       QueueClickOnFirstLink(w.form);
-                      aborted = Pause(w.form.host(), 100);
+                      aborted = Pause(w.form.host(), 10);
                       followed_in_pause = w.Log().contains("goto side");
                       QVERIFY(w.form.host().HeldInputCount() > 0);
                     });
@@ -168,7 +171,7 @@ class RunControlTest : public QObject {
   void pauseEndsOnStopOrClose() {
     QFETCH(QString, how);
     Window w;
-    WriteQuest("test.qst", kLoopUntilStopped);
+    WriteQuest("test.qst", LoopUntilStopped());
     bool aborted = false;
     WhenReady pause([&] { return w.form.RunDepth() == 1 && w.Story().contains("before"); },
                     [&] {
@@ -180,7 +183,7 @@ class RunControlTest : public QObject {
                         QTimer::singleShot(0, w.form.menu().stop, &QAction::trigger);
                       else
                         QTimer::singleShot(0, &w.form, [&] { w.form.close(); });
-                      aborted = Pause(w.form.host(), 10000);
+                      aborted = Pause(w.form.host(), 10);
                     });
     StopAfterAWhile(w.form);
     w.Load();
@@ -193,6 +196,70 @@ class RunControlTest : public QObject {
     QCOMPARE(w.form.isVisible(), how != "close");
     // The note comes on a line of its own after the last line run.
     if (how != "close") QVERIFY(w.Log().trimmed().endsWith("\r\nВыполнение остановлено"));
+  }
+
+  // Keys that choose (a digit, Tab then Enter) pressed during a run or a
+  // pause are dropped: after the run they would choose among choices the
+  // player has not seen. The mouse's clicks keep their rounds.
+  void keysDuringARunOrAPauseAreDropped_data() {
+    QTest::addColumn<bool>("in_pause");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("digit during the run") << false << "digit";
+    QTest::newRow("Tab and Enter during the run") << false << "tab";
+    QTest::newRow("digit during a pause") << true << "digit";
+    QTest::newRow("Tab and Enter during a pause") << true << "tab";
+  }
+  void keysDuringARunOrAPauseAreDropped() {
+    QFETCH(bool, in_pause);
+    QFETCH(QString, keys);
+    Window w;
+    w.Activate();
+    w.form.Memo2->setFocus();
+    WriteQuest("test.qst", LoopUntilStopped());
+    // As the window system delivers them: to the focus, the story pane.
+    auto press = [&](int key) {
+      QWidget* to = w.form.Memo2;
+      QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, {}));
+      QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, {}));
+    };
+    bool aborted = true, focused = false;
+    WhenReady during([&] { return w.form.RunDepth() == 1 && Printed(w.form, "before"); },
+                     [&] {
+                       // The load button took the focus with its click.
+                       w.form.Memo2->setFocus();
+                       focused = QApplication::focusWidget() == w.form.Memo2;
+                       if (keys == "digit") {
+                         press(Qt::Key_1);
+                       } else {
+                         press(Qt::Key_Tab);
+                         press(Qt::Key_Return);
+                       }
+                       if (in_pause) {
+                         aborted = Pause(w.form.host(), 10);
+                       } else {
+                         aborted = false;
+                         QCoreApplication::processEvents();
+                         QCoreApplication::processEvents();
+                       }
+                       EngineTestAccess::variables(w.form.engine())
+                           .SetVariable("stop", Value::String("1"), false);
+                     });
+    StopAfterAWhile(w.form);
+    w.Load();
+    QVERIFY(during.done);
+    QVERIFY(focused);
+    QVERIFY(!aborted);
+    Settle(w.form);
+    QCOMPARE(w.Story(), QString("Memo2\r\nSide\r\nbefore\r\ndone"));
+    QCOMPARE(w.form.host().HeldInputCount(), std::size_t{0});
+    // After the run the same keys choose.
+    if (keys == "digit") {
+      press(Qt::Key_1);
+    } else {
+      press(Qt::Key_Tab);
+      press(Qt::Key_Return);
+    }
+    QTRY_VERIFY(w.Story().endsWith("\r\nside"));
   }
 };
 

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "base/limits.h"
+#include "saves/save_format.h"
 #include "saves/snapshot.h"
 #include "window/form1.h"
 #include "window_fixture.h"
@@ -26,6 +28,7 @@ const QStringList kQuest = {
 // later window finds the autosave an earlier one wrote.
 struct SavingWindow {
   explicit SavingWindow(const QString& quest = "test.qst") : form(quest.toStdString()) {
+    DriveRounds(form);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) qFatal("window not exposed");
     // The dialogs are answered by the test.
@@ -34,7 +37,7 @@ struct SavingWindow {
   Snapshot Now() { return TakeSnapshot(form.engine(), form.host()); }
   QString Story() { return Utf(form.host().StoryText()); }
   // Lets the autosave, written once the handler has returned, happen.
-  static void Settle() { QTest::qWait(20); }
+  void Settle() { testing::Settle(form); }
   QString next_file;
   TForm1 form;
 };
@@ -202,6 +205,61 @@ class SavesTest : public QObject {
     QVERIFY(Same(third.Now(), again.Now()));
   }
 
+  // An autosave that cannot be written (its folder under a plain file)
+  // says so once, by a notice over the story, and puts the reason in the
+  // log; the events after it say nothing more until a write succeeds.
+  void aFailingAutosaveSaysSoOnce() {
+    ScratchDir dir;
+    WriteQuest("test.qst", kQuest);
+    SavingWindow w;
+    QFile blocker(dir.Path("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.Path("blocker/data").toLocal8Bit());
+    w.form.Button3Click();
+    w.Settle();
+    QVERIFY(w.form.Notice->isVisible());
+    QVERIFY(w.form.Notice->text().startsWith("Автосохранение не записано"));
+    // Over the story, not in it.
+    QCOMPARE(w.Story(), QString("Memo2\r\nХолл\r\nВыйти"));
+    QCOMPARE(Utf(w.form.host().LogText()).count("cannot make the folder"), 1);
+    for (int i = 0; i < 3; ++i) {
+      w.form.ChooseByNumber(1);
+      w.Settle();
+    }
+    QVERIFY(!w.form.Notice->isVisible());
+    QCOMPARE(Utf(w.form.host().LogText()).count("cannot make the folder"), 1);
+    // Written again, then failing again: said again.
+    qputenv("XDG_DATA_HOME", data);
+    w.form.ChooseByNumber(1);
+    w.Settle();
+    QVERIFY(!w.form.Notice->isVisible());
+    qputenv("XDG_DATA_HOME", dir.Path("blocker/data").toLocal8Bit());
+    w.form.ChooseByNumber(1);
+    w.Settle();
+    QVERIFY(w.form.Notice->isVisible());
+    QCOMPARE(Utf(w.form.host().LogText()).count("cannot make the folder"), 2);
+    qputenv("XDG_DATA_HOME", data);
+  }
+
+  // The same for the settings file.
+  void aFailingSettingsWriteSaysSoOnce() {
+    ScratchDir dir;
+    QFile blocker(dir.Path("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TForm1 form("test.qst", nullptr, dir.Path("blocker/settings.ini"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.ZoomStep(1);
+    QVERIFY(form.Notice->isVisible());
+    QVERIFY(form.Notice->text().startsWith("Настройки не записаны"));
+    form.ZoomStep(1);
+    form.ZoomStep(-1);
+    QCOMPARE(Utf(form.host().LogText()).count("cannot write the settings"), 1);
+  }
+
   void autosavingTurnedOff() {
     ScratchDir dir;
     WriteQuest("test.qst", kQuest);
@@ -277,6 +335,77 @@ class SavesTest : public QObject {
         seen[0].text.startsWith(dir.Path("bad.bsave") + " is damaged: it is not complete JSON"),
         qPrintable(seen[0].text));
     QVERIFY(Same(w.Now(), before));
+  }
+
+  // A save whose story the window cannot show (a line, or a story, past
+  // what its widgets hold; the headless player takes it) is refused with
+  // its reason, and the game on screen stays.
+  void aStoryTooLongToShowIsRefused_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("one long line") << "line"
+                                   << "its story has a line of";
+    QTest::newRow("too many lines") << "lines"
+                                    << "is longer than the window can show";
+    QTest::newRow("in an undo step") << "undo"
+                                     << "its story has a line of";
+  }
+  void aStoryTooLongToShowIsRefused() {
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    ScratchDir dir;
+    WriteQuest("test.qst", kQuest);
+    SavingWindow w;
+    w.form.Button3Click();
+    w.form.ChooseByNumber(1);
+    w.next_file = dir.Path("big.bsave");
+    w.form.saves().save->trigger();
+    QFile file(dir.Path("big.bsave"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    SaveFile save;
+    std::string error;
+    QVERIFY(DecodeSave(file.readAll().toStdString(), "big.bsave", save, error));
+    file.close();
+    std::string& story = how == "undo" ? save.undo.at(0).host.story : save.state.host.story;
+    if (how == "lines") {
+      std::string lines;
+      for (std::size_t i = 0; i <= limits::kWindowStoryLines; ++i) lines += "\r\n";
+      story += lines;
+    } else {
+      story += std::string(limits::kWindowParagraphBytes + 1, 'x');
+    }
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const std::string text = EncodeSave(save);
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    file.close();
+    const Snapshot before = w.Now();
+    w.form.host().Modals().Queue({});
+    w.form.saves().open_save->trigger();
+    const auto& seen = w.form.host().Modals().Seen();
+    QCOMPARE(seen.size(), std::size_t{1});
+    QVERIFY2(seen[0].text.contains(reason), qPrintable(seen[0].text));
+    QVERIFY(Same(w.Now(), before));
+  }
+
+  // A run that writes past what the window's story holds ends with "Out of
+  // memory", as an allocation that failed does; the window goes on.
+  void aStoryPastTheWindowsBoundEndsTheEvent() {
+    ScratchDir dir;
+    WriteQuest("test.qst", {":l", "p " + QString(4000, 'x'), "goto l"});
+    SavingWindow w;
+    w.form.host().Modals().Queue({});
+    // Should the bound never be met, the test fails instead of hanging.
+    QTimer::singleShot(60000, &w.form, [&] { w.form.host().RequestAbort(); });
+    w.form.Button3Click();
+    const auto& seen = w.form.host().Modals().Seen();
+    QCOMPARE(seen.size(), std::size_t{1});
+    QVERIFY2(seen[0].text.startsWith("Out of memory"), qPrintable(seen[0].text));
+    const std::size_t shown = w.form.host().StoryText().size();
+    QVERIFY(shown <= limits::kWindowParagraphBytes + 10);
+    QVERIFY(shown > limits::kWindowParagraphBytes - 5000);
+    WriteQuest("test.qst", {"pln again"});
+    w.form.Button3Click();
+    QVERIFY(w.Story().endsWith("\r\nagain"));
   }
 };
 

@@ -195,6 +195,43 @@ class StoryBatchTest : public QObject {
     QCOMPARE(pane.SelectionStart(), model.StorySelectionStart());
     QVERIFY(!pane.textCursor().hasSelection());
   }
+
+  // A paragraph grown long by appends to one line is wrapped anywhere, so
+  // that laying it out does not look back for a word boundary at every
+  // line; short again (the text replaced), the pane wraps at words. What
+  // the runtime reads is the same either way.
+  void aLongParagraphWrapsAnywhere_data() {
+    QTest::addColumn<bool>("one_batch");
+    QTest::newRow("appends shown one by one") << false;
+    QTest::newRow("one batch") << true;
+  }
+  void aLongParagraphWrapsAnywhere() {
+    QFETCH(bool, one_batch);
+    TLinksRichEdit pane;
+    pane.AppendLine("start");
+    pane.Flush();
+    QCOMPARE(pane.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const std::string piece(1000, 'x');
+    for (int i = 0; i * 1000 < TLinksRichEdit::kLongParagraph; ++i) {
+      QVERIFY(!pane.WrapsAnywhere());
+      pane.Append(piece);
+      if (!one_batch) pane.Flush();
+    }
+    pane.AppendLine("after");
+    pane.Flush();
+    QVERIFY(pane.WrapsAnywhere());
+    QCOMPARE(pane.wordWrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(pane.Text().size(), std::size_t{5 + 2 + 1000 * 20 + 2 + 5});
+    pane.DropBatch();
+    pane.document()->clear();
+    pane.AppendLine("short");
+    pane.Flush();
+    QCOMPARE(pane.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Many short lines make no long paragraph.
+    for (int i = 0; i < 5000; ++i) pane.AppendLine("words and words");
+    pane.Flush();
+    QVERIFY(!pane.WrapsAnywhere());
+  }
 };
 
 QTEST_MAIN(StoryBatchTest)

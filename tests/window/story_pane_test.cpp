@@ -60,16 +60,16 @@ class StoryPaneTest : public QObject {
     QTRY_COMPARE(bar->value(), bar->maximum());
     QWidget* viewport = w.form.Memo2->viewport();
     Wheel(viewport, 20);
-    QTest::qWait(20);
+    Settle(w.form);
     const int read_back = bar->value();
     QVERIFY(read_back < bar->maximum());
     for (int dx : {0, 1, 2}) MouseTo(viewport, QPoint(60 + dx, 60));
-    QTest::qWait(20);
+    Settle(w.form);
     QCOMPARE(bar->value(), read_back);
     // A btn's selection of its caption does not move the view either.
     w.form.host().StoryAppendLine("more text");
     w.form.host().StorySelect(w.form.host().StorySelectionStart(), 3);
-    QTest::qWait(20);
+    Settle(w.form);
     QCOMPARE(bar->value(), read_back);
     // At the bottom again, the view follows.
     Wheel(viewport, -100);
@@ -93,7 +93,7 @@ class StoryPaneTest : public QObject {
     const int read_back = bar->value();
     QVERIFY(read_back < bar->maximum());
     for (int i = 0; i < 20; ++i) w.form.host().StoryAppendLine("newer text");
-    QTest::qWait(20);
+    Settle(w.form);
     QCOMPARE(bar->value(), read_back);
     QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
     for (int i = 0; i < 20; ++i) w.form.host().StoryAppendLine("newest text");

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "host/cp1251.h"
+#include "runtime/engine_test_access.h"
 #include "window/pane_text.h"
 
 namespace beresta::testing {
@@ -79,6 +80,55 @@ void HoverChar(TLinksRichEdit& pane, int offset, double fraction) {
   QMouseEvent move(QEvent::MouseMove, last_hover, viewport->mapToGlobal(last_hover), Qt::NoButton,
                    Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(viewport, &move);
+}
+
+void Settle(TForm1& form) {
+  form.host().FlushPanes();
+  // Twice: what the first pass handles posts more (a jump to the end after
+  // the layout grew the range).
+  for (int i = 0; i < 2; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+void DriveRounds(TForm1& form) {
+  form.host().Clock().SetPace(MessageClock::Pace::kEveryPlace);
+}
+
+QStringList LoopUntilStopped(const QStringList& side) {
+  QStringList quest = {":start",
+                       "if stop=1 then goto nested",
+                       "btn side, Side",
+                       "pln before",
+                       ":loop",
+                       "if stop=1 then goto fin",
+                       "goto loop",
+                       ":fin",
+                       "pln done",
+                       "end",
+                       ":nested",
+                       "pln nested load",
+                       "end",
+                       ":side",
+                       "stop=1"};
+  return quest << side;
+}
+
+QStringList Endless() {
+  return {":start", "btn side, Side", "pln before", ":loop",     "goto loop",
+          ":side",  "pln side",       ":inner",     "goto inner"};
+}
+
+void StopAfterAWhile(TForm1& form) {
+  QTimer::singleShot(20000, &form, [&form] {
+    EngineTestAccess::variables(form.engine()).SetVariable("stop", Value::String("1"), false);
+    form.host().RequestAbort();
+  });
+}
+
+bool Printed(TForm1& form, const char* text) {
+  return form.host().StoryText().find(text) != std::string::npos;
 }
 
 void ClickWhereHovered(TLinksRichEdit& pane, Qt::MouseButton button) {

@@ -49,9 +49,20 @@ void HoverChar(TLinksRichEdit& pane, int offset, double fraction = 0.5);
 // Presses and releases a mouse button where the mouse was last moved to.
 void ClickWhereHovered(TLinksRichEdit& pane, Qt::MouseButton button = Qt::LeftButton);
 
-// The window, shown, in a scratch working directory of its own.
+// Shows both panes' batches and lets the widgets take in what that posted
+// (the views' jumps to the end, layout, palette changes): afterwards they
+// are read as the player would see them, with no wait for a time.
+void Settle(TForm1& form);
+
+// Message rounds at every message place of a run, so that input a test
+// queued is handled at the run's next place, however fast the machine is.
+void DriveRounds(TForm1& form);
+
+// The window, shown, in a scratch working directory of its own, its message
+// rounds driven by the test.
 struct Window {
   explicit Window(const QString& quest_file = "test.qst") : form(quest_file.toStdString()) {
+    DriveRounds(form);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) qFatal("window not exposed");
   }
@@ -72,6 +83,19 @@ struct Window {
   ScratchDir dir;
   TForm1 form;
 };
+
+// A quest that shows the link "Side", prints "before" and then loops until
+// the link's location (stop=1, then `side`) ends it; loaded again once
+// stopped, it prints "nested load".
+QStringList LoopUntilStopped(const QStringList& side = {"pln side", "end"});
+// A quest that shows the link "Side", prints "before" and loops for ever;
+// the link's location prints "side" and loops for ever too.
+QStringList Endless();
+// Ends the loop from outside, should the test's own way never come, so that
+// the test fails instead of hanging.
+void StopAfterAWhile(TForm1& form);
+// Whether the story, the batch included, holds the text.
+bool Printed(TForm1& form, const char* text);
 
 // Runs `act` once, from inside message processing, as soon as `ready` holds.
 class WhenReady : public QObject {

@@ -1,9 +1,12 @@
 // The page: wires the player to the document (toolbar, file picker and
-// drop, keys, the panes and the two modal boxes).
+// drop, keys, the panes, the modal boxes, the bar that comes back to the
+// last game, the page's language and its service worker).
 
 import { Player } from './player.js';
-import { createSaves } from './saves.js';
+import { Storage, createSaves } from './saves.js';
+import { questAddress } from './quest_address.js';
 import { StoryView } from './story_view.js';
+import { applyLanguage, chooseLanguage, chosenLanguage, pageLanguage, sizeText, text } from './strings.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -13,12 +16,32 @@ const logEl = $('log');
 const inventoryEl = $('inventory');
 const status = $('status');
 
+// The page's words follow the language chosen in the menu, else the
+// browser's.
+let language = pageLanguage();
+const say = (key, ...args) => text(language, key, ...args);
+function setLanguage(choice) {
+  chooseLanguage(choice);
+  language = pageLanguage();
+  applyLanguage(document, language);
+  updateControls();
+  showAbout(false);
+  if (!resumeBar.hidden) offerResume($('resume-text').dataset.name);
+}
+applyLanguage(document, language);
+$('language-select').value = chosenLanguage();
+$('language-select').addEventListener('change', (event) => setLanguage(event.target.value));
+
 // The input box: resolves with the text after OK, null after Cancel or
 // closing.
 function ask() {
   const dialog = $('input-dialog');
   const field = $('input-field');
   field.value = '';
+  // The box's prompt is empty; what it asks is the story's last line, which
+  // names the field for a screen reader.
+  const lines = player.story.text.split('\r\n').filter((line) => line.trim() !== '');
+  $('input-question').textContent = lines.length ? lines[lines.length - 1] : '';
   return new Promise((resolve) => {
     dialog.addEventListener('close', () => {
       resolve(dialog.returnValue === 'ok' ? field.value : null);
@@ -41,7 +64,7 @@ function showError(text) {
 }
 
 function modalOpen() {
-  return $('input-dialog').open || $('error-dialog').open;
+  return $('input-dialog').open || $('error-dialog').open || $('about-dialog').open;
 }
 
 // Yields to the browser for a round of its work (input, painting) without
@@ -107,17 +130,52 @@ function updateStory() {
   anchorReached = top <= bottom;
 }
 
+// The log pane draws each piece of the page's log once, as a text node of
+// its own, and drops the nodes of the pieces that dropped out of it (a
+// piece cut at its front is drawn again).
+let logHead = null;
+let logNodes = []; // { id, node, length }, from logFirst on
+let logFirst = 0;
+const shownText = (piece) => piece.replace(/\r\n/g, '\n');
 function updateLog() {
+  const log = player.pageLog;
   if (player.logGeneration !== logGeneration) {
     logGeneration = player.logGeneration;
-    logEl.textContent = '';
+    logEl.replaceChildren();
+    logHead = null;
+    logNodes = [];
+    logFirst = 0;
   }
-  const added = player.takeLogAdded();
-  if (!added) return;
   // Folded away, the pane needs no layout, and gets none.
-  const open = $('log-pane').open;
-  const following = open && atBottom(logEl);
-  logEl.append(added.replace(/\r\n/g, '\n'));
+  const following = $('log-pane').open && atBottom(logEl);
+  if (logHead?.length !== log.head.length) {
+    const node = document.createTextNode(shownText(log.head));
+    if (logHead) logHead.node.replaceWith(node);
+    else logEl.prepend(node);
+    logHead = { node, length: log.head.length };
+  }
+  const kept = log.kept();
+  const firstId = kept.length ? kept[0].id : Infinity;
+  while (logFirst < logNodes.length && logNodes[logFirst].id < firstId) {
+    logNodes[logFirst++].node.remove();
+  }
+  if (logFirst > 1024 && logFirst * 2 > logNodes.length) {
+    logNodes = logNodes.slice(logFirst);
+    logFirst = 0;
+  }
+  const front = logNodes[logFirst];
+  if (front && front.length !== kept[0].text.length) {
+    front.node.data = shownText(kept[0].text);
+    front.length = kept[0].text.length;
+  }
+  const lastId = logFirst < logNodes.length ? logNodes[logNodes.length - 1].id : -1;
+  let k = kept.length;
+  while (k > 0 && kept[k - 1].id > lastId) --k;
+  for (const part of kept.slice(k)) {
+    const node = document.createTextNode(shownText(part.text));
+    logEl.append(node);
+    logNodes.push({ id: part.id, node, length: part.text.length });
+  }
   if (following) logEl.scrollTop = logEl.scrollHeight;
 }
 
@@ -129,14 +187,31 @@ function updateInventory() {
 }
 
 // A line for the player in the status when no run goes on (a game continued
-// from its autosave, a save restored); the next action clears it.
-let notice = '';
+// from its autosave, a save restored), as a key of the strings and its
+// arguments, so that it follows a change of language; the next action
+// clears it.
+let notice = null;
+function setNotice(key, ...args) {
+  notice = key ? [key, ...args] : null;
+  updateControls();
+}
 
 function updateControls() {
   $('stop-button').disabled = !player.running;
   $('afresh-button').disabled = !player.game?.present;
-  status.textContent = player.running ? 'Running…' : notice;
+  status.textContent = player.running ? say('running') : notice ? say(...notice) : '';
   document.body.classList.toggle('running', player.running);
+}
+
+// A screen reader is told the text the last action added (the latest turn,
+// not the whole story), once the action has ended.
+const announcer = $('announce');
+let announceFrom = 0;
+function announce() {
+  const added = player.story.text.slice(announceFrom).split('\r\n')
+    .filter((line) => line.trim() !== '').join('\n');
+  announceFrom = player.story.text.length;
+  if (added) announcer.textContent = added.length > 4000 ? added.slice(-4000) : added;
 }
 
 let frameRequested = 0;
@@ -161,12 +236,13 @@ $('log-pane').addEventListener('toggle', () => {
 
 const player = new Player(globalThis.createBeresta, {
   actionStarted() {
-    notice = '';
+    notice = null;
     keepEnd = false;
     anchor = player.story.text.length;
     anchorGeneration = player.story.generation;
     anchorReached = false;
     readerScrolled = false;
+    announceFrom = Math.min(announceFrom, anchor);
   },
   ask,
   error: showError,
@@ -179,12 +255,23 @@ const player = new Player(globalThis.createBeresta, {
       return;
     }
     draw();
+    if (player.story.generation !== announcedGeneration) {
+      announcedGeneration = player.story.generation;
+      // A state put back is told from its last lines.
+      // A state put back is told from its last line, a new game after the
+      // pane's caption.
+      const story = player.story.text;
+      announceFrom = player.story.restored ? story.lastIndexOf('\r\n', story.length - 3) + 2
+        : Math.max(0, story.indexOf('\r\n') + 2);
+    }
+    announce();
     saves.actionEnded();
   },
   autosaveOf: (name, sha256) => saves.autosaveOf(name, sha256),
   questBytes: (sha256) => saves.questBytes(sha256),
   questOpened: (name, sha256, bytes) => saves.questOpened(name, sha256, bytes),
 });
+let announcedGeneration = 0;
 
 function titled(name) {
   $('quest-name').textContent = name;
@@ -194,26 +281,53 @@ function titled(name) {
 const saves = createSaves(player, {
   $,
   titled,
-  notice(text) {
-    notice = text;
-    updateControls();
-  },
+  notice: setNotice,
+  refuse: (message) => player.reportError(message),
 });
 $('save-controls').hidden = !saves.available;
 // For the browser tests and for the curious.
-globalThis.beresta = { player, view, saves };
+globalThis.beresta = { player, view, saves, Storage };
 
-async function openQuest(bytes, name) {
+// The bar offered when the page comes back to the last game: go on with it,
+// or play it again from its start.
+const resumeBar = $('resume-bar');
+function offerResume(name) {
+  $('resume-text').textContent = say('resume', name);
+  $('resume-text').dataset.name = name;
+  resumeBar.hidden = false;
+}
+function closeResume() {
+  resumeBar.hidden = true;
+}
+$('resume-continue').addEventListener('click', () => {
+  closeResume();
+  view.focusFirstChoice();
+});
+$('resume-afresh').addEventListener('click', () => {
+  closeResume();
+  player.startAfresh();
+});
+
+async function openQuest(bytes, name, { resumed = false } = {}) {
+  closeResume();
   titled(name);
   await player.open(bytes, name);
   if (player.continued) {
-    notice = 'Continued from the autosave.';
-    updateControls();
+    if (resumed) offerResume(name);
+    else setNotice('continued');
   }
 }
 
+// The desktop's bound, checked before the bytes are read.
+function tooLarge(size, name) {
+  const about = player.about;
+  if (!about || size <= about.questBytes) return false;
+  player.reportError(`Quest file "${name}" is larger than ${about.questBytesText}`);
+  return true;
+}
+
 async function openFile(file) {
-  if (!file) return;
+  if (!file || tooLarge(file.size, file.name)) return;
   try {
     openQuest(new Uint8Array(await file.arrayBuffer()), file.name);
   } catch (failure) {
@@ -221,27 +335,57 @@ async function openFile(file) {
   }
 }
 
-// A quest by its address, relative to the page.
+// The demo: beside the page, or inside it when the page is one file.
+function demoBytes() {
+  const inline = globalThis.berestaInline?.demo;
+  return inline ? Uint8Array.from(atob(inline), (c) => c.charCodeAt(0)) : null;
+}
+
 async function openUrl(address) {
-  let url;
+  let url = null;
   try {
-    url = new URL(address, location.href);
+    if (address === 'demo.qst' && demoBytes()) return openQuest(demoBytes(), 'demo.qst');
+    url = questAddress(address, location.href);
+    if (!url) throw new Error(say('address-refused'));
     const response = await fetch(url);
     if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
     const name = decodeURIComponent(url.pathname.split('/').pop() || 'quest.qst');
-    openQuest(new Uint8Array(await response.arrayBuffer()), name);
+    if (tooLarge(Number(response.headers.get('content-length') || 0), name)) return;
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    if (tooLarge(bytes.length, name)) return;
+    openQuest(bytes, name);
   } catch (failure) {
     player.reportError(`Cannot open file "${url ? url.href : address}". ${failure.message || failure}`);
   }
 }
 
+// The file pickers are buttons, which Tab reaches; the inputs stay hidden.
+$('open-button').addEventListener('click', () => $('file-input').click());
 $('file-input').addEventListener('change', (event) => {
   openFile(event.target.files[0]);
   event.target.value = '';
 });
 $('demo-button').addEventListener('click', () => openUrl('demo.qst'));
-$('afresh-button').addEventListener('click', () => player.startAfresh());
+$('afresh-button').addEventListener('click', () => {
+  closeResume();
+  player.startAfresh();
+});
 $('stop-button').addEventListener('click', () => player.stop());
+
+// The about box: the version and what the page keeps.
+async function showAbout(open = true) {
+  const dialog = $('about-dialog');
+  if (!open && !dialog.open) return;
+  const about = player.about;
+  $('about-title').textContent = say('about.title', about?.version || '');
+  $('about-log').textContent = about ? say('about.log', about.logLines) : '';
+  if (open && !dialog.open) dialog.showModal();
+  const used = await saves.used();
+  $('about-storage').textContent = about ? say('about.storage', sizeText(language, about.storageBytes),
+    sizeText(language, used)) : '';
+}
+$('about-button').addEventListener('click', () => showAbout());
+Object.assign(globalThis.beresta, { openFile, openUrl, showAbout });
 
 // Dropping a file anywhere on the page opens it.
 let dragDepth = 0;
@@ -264,28 +408,85 @@ document.addEventListener('drop', (event) => {
 });
 
 // Digits 1-9 choose the link with that number; Ctrl+Z and Ctrl+Y undo and
-// redo.
+// redo. Digits pressed while a run goes on are dropped: the choices they
+// would pick are not yet the ones the reader sees.
 document.addEventListener('keydown', (event) => {
-  if (modalOpen() || event.target instanceof HTMLInputElement) return;
+  if (modalOpen() || event.target instanceof HTMLInputElement ||
+      event.target instanceof HTMLSelectElement) return;
   if (saves.key(event)) {
     event.preventDefault();
     return;
   }
   if (event.ctrlKey || event.altKey || event.metaKey) return;
-  if (event.key >= '1' && event.key <= '9' && player.choose(Number(event.key))) {
-    event.preventDefault();
+  if (event.key >= '1' && event.key <= '9') {
+    if (player.busy || player.choose(Number(event.key))) event.preventDefault();
   }
 });
+
+// An installed page opens the files the system hands it: quests and saves.
+if ('launchQueue' in globalThis) {
+  globalThis.launchQueue.setConsumer(async (params) => {
+    for (const handle of params.files || []) {
+      const file = await handle.getFile();
+      if (/\.bsave$/i.test(file.name)) saves.importSave(file);
+      else openFile(file);
+    }
+  });
+}
+
+// The service worker keeps the build for offline play. A version installed
+// during an earlier visit waits; at this start it takes over, and the page
+// starts again on it once and says so.
+const UPDATED_KEY = 'beresta.updated';
+async function serviceWorker() {
+  if (!('serviceWorker' in navigator) || !location.protocol.startsWith('http')) return;
+  try {
+    if (sessionStorage.getItem(UPDATED_KEY)) {
+      sessionStorage.removeItem(UPDATED_KEY);
+      setNotice('updated', player.about?.version || '');
+    }
+  } catch {
+    // no notice, then
+  }
+  try {
+    const registration = await navigator.serviceWorker.register('sw.js');
+    const controlled = Boolean(navigator.serviceWorker.controller);
+    if (registration.waiting && controlled) {
+      navigator.serviceWorker.addEventListener('controllerchange', () => {
+        try {
+          sessionStorage.setItem(UPDATED_KEY, '1');
+        } catch {
+          // started again all the same
+        }
+        saves.written().then(() => location.reload());
+      }, { once: true });
+      registration.waiting.postMessage('activate');
+      return;
+    }
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      worker?.addEventListener('statechange', () => {
+        if (worker.state === 'installed' && navigator.serviceWorker.controller) setNotice('update-ready');
+      });
+    });
+  } catch {
+    // the page plays on, online only
+  }
+}
 
 try {
   if (typeof globalThis.createBeresta !== 'function') throw new Error('beresta.js did not load');
   await player.start();
+  serviceWorker();
   const quest = new URLSearchParams(location.search).get('quest');
-  if (quest) openUrl(quest);
+  if (quest) {
+    openUrl(quest);
+  } else {
+    // The last game comes back, from its autosave.
+    const last = await saves.lastQuest();
+    if (last) openQuest(last.bytes, last.name, { resumed: true });
+  }
 } catch (failure) {
-  // Most often the page was opened as a file, where the browser will not
-  // load the module; served over HTTP it does.
-  status.textContent = `The player could not start (${failure.message || failure}). ` +
-    'Serve this folder over HTTP, for instance with tools/web.sh serve.';
-  for (const id of ['demo-button', 'file-input']) $(id).disabled = true;
+  status.textContent = say('no-start', failure.message || failure);
+  for (const id of ['demo-button', 'open-button']) $(id).disabled = true;
 }

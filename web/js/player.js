@@ -8,6 +8,107 @@
 
 import { StoryModel } from './story_model.js';
 
+// The log pane's text as the module's log keeps it: the first line and the
+// most recent maxLines lines after it, lines being what CR LF breaks
+// separate, the one after the last break included. Older lines drop out, so
+// that an endless run logs in flat memory on the page too. The text after
+// the first line is kept in the pieces it came in, each with an id, so that
+// a view draws each piece once and drops what drops here.
+export class PageLog {
+  constructor(maxLines) {
+    this.maxLines = Math.max(1, maxLines);
+    this.nextId = 0;
+    this.clear();
+  }
+
+  clear() {
+    this.head = ''; // the first line with its break; all of it while no break
+    this.headDone = false;
+    // { id, text, breaks, leadingLf }: leadingLf when the text starts with
+    // the LF of a break whose CR ended the piece before (counted here).
+    this.parts = [];
+    this.first = 0; // the first part kept
+    this.breaks = 0; // in the parts kept
+    this.last = '';
+  }
+
+  append(text) {
+    if (!text) return;
+    if (!this.headDone) {
+      const all = this.head + text;
+      const at = all.indexOf('\r\n');
+      if (at < 0) {
+        this.head = all;
+        return;
+      }
+      this.head = all.slice(0, at + 2);
+      this.headDone = true;
+      this.last = '\n';
+      text = all.slice(at + 2);
+      if (!text) return;
+    }
+    const leadingLf = this.last === '\r' && text[0] === '\n';
+    let breaks = leadingLf ? 1 : 0;
+    for (let at = text.indexOf('\r\n'); at >= 0; at = text.indexOf('\r\n', at + 2)) ++breaks;
+    this.parts.push({ id: this.nextId++, text, breaks, leadingLf });
+    this.breaks += breaks;
+    this.last = text[text.length - 1];
+    this.trim();
+  }
+
+  // Drops what is before the maxLines-th newest line.
+  trim() {
+    let excess = this.breaks + 1 - this.maxLines;
+    while (excess > 0) {
+      const part = this.parts[this.first];
+      if (part.breaks < excess) {
+        excess -= part.breaks;
+        this.breaks -= part.breaks;
+        this.parts[this.first++] = null;
+        continue;
+      }
+      // Just after the excess-th break of the part.
+      let seen = 0;
+      let cut = 0;
+      if (part.leadingLf) {
+        seen = 1;
+        cut = 1;
+      }
+      while (seen < excess) {
+        cut = part.text.indexOf('\r\n', cut) + 2;
+        ++seen;
+      }
+      part.text = part.text.slice(cut);
+      part.breaks -= excess;
+      part.leadingLf = false;
+      this.breaks -= excess;
+      excess = 0;
+      if (!part.text) this.parts[this.first++] = null;
+    }
+    if (this.first > 1024 && this.first * 2 > this.parts.length) {
+      this.parts = this.parts.slice(this.first);
+      this.first = 0;
+    }
+  }
+
+  // The parts kept, in order.
+  kept() {
+    return this.parts.slice(this.first);
+  }
+
+  get text() {
+    const kept = this.kept();
+    // Joined once, so that asking again costs nothing.
+    if (kept.length > 1) {
+      const joined = kept.map((p) => p.text).join('');
+      const last = kept[kept.length - 1];
+      this.parts = [{ id: last.id, text: joined, breaks: this.breaks, leadingLf: kept[0].leadingLf }];
+      this.first = 0;
+    }
+    return this.head + (this.parts[this.first]?.text || '');
+  }
+}
+
 export class Player {
   // createModule: the module factory (createBeresta). ui: what the page does
   // for the host: ask() -> Promise<string|null> (the input box), error(text)
@@ -20,11 +121,11 @@ export class Player {
     this.createModule = createModule;
     this.ui = ui;
     this.story = new StoryModel();
-    // The log pane's text in the pieces it came in: it grows by every line
-    // run, and joining it at every batch would cost its whole length.
-    this.logParts = [];
-    this.logUnseen = [];
+    // The log pane's text; the bound is the module's, known once it starts.
+    this.pageLog = new PageLog(Infinity);
     this.logGeneration = 0;
+    // The version and the bounds of the module (web_about).
+    this.about = null;
     this.inventory = [];
     this.queue = [];
     this.busy = false;
@@ -50,15 +151,12 @@ export class Player {
 
   // The log pane's whole text.
   get log() {
-    if (this.logParts.length > 1) this.logParts = [this.logParts.join('')];
-    return this.logParts[0] || '';
+    return this.pageLog.text;
   }
 
-  // The log text added since the last call.
-  takeLogAdded() {
-    const added = this.logUnseen.join('');
-    this.logUnseen = [];
-    return added;
+  clearLog() {
+    this.pageLog.clear();
+    this.logGeneration++;
   }
 
   async start() {
@@ -72,6 +170,8 @@ export class Player {
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });
+    this.about = JSON.parse(this.module.ccall('web_about', 'string', [], []));
+    this.pageLog.maxLines = this.about.logLines;
   }
 
   // The calls the module's host makes (web_host.cpp).
@@ -81,10 +181,7 @@ export class Player {
       bold: (reset, pairs) => this.story.bold(reset, pairs),
       linksBegin: (epoch) => this.story.linksBegin(epoch),
       link: (start, length, target) => this.story.link(start, length, target),
-      log: (tail) => {
-        this.logParts.push(tail);
-        this.logUnseen.push(tail);
-      },
+      log: (tail) => this.pageLog.append(tail),
       inventoryBegin: () => {
         this.inventory = [];
       },
@@ -98,6 +195,9 @@ export class Player {
       ask: () => this.ui.ask(),
       error: (text) => this.ui.error(text),
       takeEvent: () => this.takeEvent(),
+      // In a pause: the clicks wait, what would end the run ends it now.
+      stopAsked: () => this.stopRequested || this.queue.some((action) => action.stops),
+      questBytes: (sha256) => this.questBytes(sha256),
     };
   }
 
@@ -106,9 +206,7 @@ export class Player {
   replaced() {
     this.story.reset();
     this.story.restored = this.restoring;
-    this.logParts = [];
-    this.logUnseen = [];
-    this.logGeneration++;
+    this.clearLog();
     this.inventory = [];
   }
 
@@ -275,21 +373,12 @@ export class Player {
     return this.knownQuests.get(sha256) || (await this.ui.questBytes?.(sha256)) || null;
   }
 
+  // The module reads the save, however large, and asks for the quest it
+  // names (questBytes).
   async restoreNow(bytes, name) {
-    // The quest a save belongs to is named in it by its SHA-256; a document
-    // that cannot be read says so when the module reads it.
-    let sha256 = '';
-    try {
-      sha256 = String(JSON.parse(new TextDecoder().decode(bytes))?.quest?.sha256 || '');
-    } catch {
-      // refused below, with the reason
-    }
-    const quest = await this.questBytes(sha256);
     this.restoring = true;
-    const questCopy = quest ? this.copyIn(quest) : 0;
     const restored = await this.module.ccall('web_restore', 'number',
-      ['number', 'number', 'string', 'number', 'number'],
-      [this.copyIn(bytes), bytes.length, name, questCopy, quest ? quest.length : 0], { async: true });
+      ['number', 'number', 'string'], [this.copyIn(bytes), bytes.length, name], { async: true });
     return restored !== 0;
   }
 
@@ -297,9 +386,7 @@ export class Player {
     if (action.kind === 'open') {
       if (!this.module) await this.newModule();
       this.story.reset();
-      this.logParts = [];
-      this.logUnseen = [];
-      this.logGeneration++;
+      this.clearLog();
       this.inventory = [];
       this.module._web_new_game(this.maxDepth || 0);
       const sha256 = this.sha256(action.bytes);

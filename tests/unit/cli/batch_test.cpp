@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "beresta_version.h"
 #include "support/quest_fixture.h"
 
 namespace beresta {
@@ -41,6 +42,8 @@ TEST(CliOptions, UsageErrors) {
       {"a.qst", "--choose"}};
   for (const auto& args : bad) EXPECT_THROW(Parse(args), UsageError) << args.size();
   EXPECT_TRUE(Parse({"--help"}).help);
+  EXPECT_TRUE(Parse({"--version"}).version);
+  EXPECT_TRUE(Parse({"--version", "a.qst", "b.qst"}).version);
 }
 
 class CliRunTest : public QuestTest {
@@ -54,6 +57,12 @@ class CliRunTest : public QuestTest {
   std::ostringstream out, err;
 };
 
+TEST_F(CliRunTest, VersionIsTheProjectsAndRunsNothing) {
+  EXPECT_EQ(Run({"--version"}), 0);
+  EXPECT_EQ(out.str(), std::string("beresta ") + kPlayerVersion + "\n");
+  EXPECT_EQ(out.str(), "beresta 0.3.0\n");
+}
+
 TEST_F(CliRunTest, ErrorsAreRecordedAndTheNextActionStillRuns) {
   const std::string quest =
       WriteQuest(Lines({":start", "btn bad, Bad", "btn good, Good", "end", ":bad", "pause x", "end",
@@ -61,7 +70,11 @@ TEST_F(CliRunTest, ErrorsAreRecordedAndTheNextActionStillRuns) {
   EXPECT_EQ(Run({"--json", "--choose", "1", "--choose", "load", "--choose", "2", quest}), 1);
   const auto doc = nlohmann::json::parse(out.str());
   EXPECT_EQ(doc["errors"], nlohmann::json::array({"'x' is not a valid floating point value."}));
-  EXPECT_EQ(err.str(), "'x' is not a valid floating point value.\n");
+  // Beside each message, where it happened; the terminal form names the line.
+  EXPECT_EQ(doc["error_places"],
+            nlohmann::json::parse(R"([{"file":")" + quest +
+                                  R"(","line":6,"location":"bad","statement":"pause x"}])"));
+  EXPECT_EQ(err.str(), quest + ":6: error: 'x' is not a valid floating point value.\n");
   EXPECT_NE(doc["story"].get<std::string>().find("\r\ngood"), std::string::npos);
 }
 

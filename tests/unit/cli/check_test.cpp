@@ -117,8 +117,37 @@ TEST(Check, EachRuleReportsItsLines) {
                    "if coins>=0 then pln d", "if a<>b then pln e", "if a=b then pln f",
                    "if coins > 10 and key then pln g else pln h", "if x<0 or y>9 then pln i"}),
        {"1 warning: \"<\" and \">\" compare texts byte by byte, not numbers: 12<7 holds",
-        "2 warning: \"<\" and \">\" compare texts", "7 warning: \"<\" and \">\" compare texts",
-        "8 warning: \"<\" and \">\" compare texts"}},
+        "2 warning: \"<\" and \">\" compare texts",
+        // Words no statement stores both read as 0: these always compare equal.
+        "2 warning: \"a\" in the condition is no variable the quest stores",
+        "5 warning: \"a\" in the condition is no variable the quest stores",
+        "6 warning: \"a\" in the condition is no variable the quest stores",
+        "7 warning: \"<\" and \">\" compare texts", "8 warning: \"<\" and \">\" compare texts"}},
+      {"a comparison with a word no statement stores",
+       QuestBytes({"input riddle", "if riddle=эхо then pln yes", "if riddle = \"эхо\" then pln q",
+                   "if key=0 then pln held", "inv+ key", "if gold>0 then pln never set",
+                   "if riddle=загадка or riddle=1 then pln o"}),
+       {"2 warning: \"эхо\" in the condition is no variable the quest stores: it reads as 0",
+        "3 warning: \"эхо\" in the condition is no variable the quest stores",
+        "7 warning: \"загадка\" in the condition is no variable the quest stores"}},
+      {"a word made a variable to compare with",
+       QuestBytes(
+           {"input riddle", "эхо=1", "if riddle=1 then pln var", "if riddle=эхо then pln x"}),
+       {}},
+      {"pause and anykey with what is no number",
+       QuestBytes({"pause 100", "pause 1e3", "pause soon", "instr t=5", "pause #t$", "pause",
+                   "anykey", "anykey 5", "anykey press a key", "anykey #t$"}),
+       {"3 warning: the pause \"soon\" is no number: running it ends the run with an error",
+        "5 warning: pause takes its argument as written, without substituting groups: \"#t$\"",
+        "6 warning: the pause \"\" is no number",
+        "9 warning: anykey ignores its argument \"press a key\": it waits for nothing"}},
+      {"a condition of two constants",
+       QuestBytes({"if 1=1 then pln always", "if 2+2=5 then pln never", "if x=1 then pln var",
+                   "x=2", "if x=1 and 3=3 then pln half", "if 1 = 1 then pln spaced"}),
+       {"1 warning: the condition \"1=1\" compares two constants: its result never changes",
+        "2 warning: the condition \"2+2=5\" compares two constants",
+        "5 warning: the condition \"3=3\" compares two constants",
+        "6 warning: the condition \"1 = 1\" compares two constants"}},
       {"words in a value that no statement stores",
        QuestBytes({"title=hello", "gold=gold+10", "instr name = Иван", "greeting=name",
                    "x=count_start+inv_меч+rnd", "y = Gold * 2", "z=5 + a b", "s=#%name$"}),
@@ -203,6 +232,25 @@ TEST(Check, CommandReportsAsEditorsReadAndExitsOneOnAnError) {
   EXPECT_EQ(records[0]["severity"], "error");
   EXPECT_EQ(RunCheck({}, out, err), 2);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace beresta
+
+namespace beresta {
+namespace {
+
+// The label index of the author tools against the walk through the labels:
+// the first of a key, names in any case and spacing, computed ones left out.
+TEST(QuestSourceLabels, TheIndexFindsWhatTheWalkFinds) {
+  const QuestSource source = QuestSourceFromBytes(
+      "q.qst",
+      QuestBytes({":Start", "end", ":  hall ", ":HALL", ":room#n$", ":Лес", ":лес", ":a  b", ":"}));
+  for (const std::string key :
+       {"start", "hall", "\xEB\xE5\xF1" /* лес */, "room#n$", "room", "a  b", "a b", "", "nowhere"})
+    EXPECT_EQ(FindLabel(source, key), FindLabelByWalk(source, key)) << key;
+  EXPECT_EQ(FindLabel(source, "hall"), 1u);
+  EXPECT_EQ(FindLabel(source, "\xEB\xE5\xF1"), 4u);
 }
 
 }  // namespace

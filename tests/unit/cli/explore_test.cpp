@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,7 +58,12 @@ class ExploreTest : public testing::Test {
   std::string Report(int& status) {
     std::ostringstream out, err;
     status = Explore(options_, out, err);
-    EXPECT_EQ(err.str(), "");
+    // Nothing but the summary, which is no part of the report (it has the time).
+    const std::string summary = err.str();
+    EXPECT_TRUE(summary.starts_with("beresta-cli explore: " + std::to_string(options_.runs) +
+                                    " of " + std::to_string(options_.runs) + " games, "))
+        << summary;
+    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1) << summary;
     return out.str();
   }
 
@@ -100,10 +106,69 @@ TEST_F(ExploreTest, ItsWalkthroughsReproduceWhatItFound) {
   std::ostringstream out, err;
   // The error's walkthrough passes: its {error} check meets the error.
   EXPECT_EQ(RunTests({dir_ + "/found/error-1.walk"}, out, err), 0) << out.str();
-  // The endless event's walkthrough fails on the budget, as it should.
+  // The endless event's walkthrough passes too: its {budget} check expects
+  // the command to run out.
   out.str("");
-  EXPECT_EQ(RunTests({dir_ + "/found/budget-1.walk"}, out, err), 1);
-  EXPECT_NE(out.str().find("ran out of its budget"), std::string::npos) << out.str();
+  EXPECT_EQ(RunTests({dir_ + "/found/budget-1.walk"}, out, err), 0) << out.str();
+  std::ifstream budget_walk(dir_ + "/found/budget-1.walk");
+  const std::string text((std::istreambuf_iterator<char>(budget_walk)), {});
+  EXPECT_TRUE(text.ends_with("\n{budget}\n")) << text;
+}
+
+TEST_F(ExploreTest, AnyNumberOfJobsGivesTheSameReport) {
+  options_.runs = 100;
+  int status;
+  options_.jobs = 1;
+  const std::string one = Report(status);
+  for (const int jobs : {2, 8}) {
+    options_.jobs = jobs;
+    EXPECT_EQ(Report(status), one) << jobs << " jobs";
+  }
+}
+
+TEST_F(ExploreTest, AReportedPathIsShortenedToOneThatStillReproducesTheFinding) {
+  // One long wandering game: waiting loops before the lever. What it reports
+  // is the two choices that lead there, and they reproduce the error.
+  std::ofstream(quest_, std::ios::binary)
+      << QuestBytes({":start", "btn start, Ждать", "btn start, Ждать ещё", "btn a, Дальше", "end",
+                     ":a", "btn start, Назад", "btn boom, Рычаг", "end", ":boom", "pause x"});
+  options_.runs = 1;
+  options_.steps = 500;
+  options_.out_dir = dir_ + "/found";
+  int status;
+  const std::string report = Report(status);
+  EXPECT_NE(report.find("'x' is not a valid floating point value., after 2 choices"),
+            std::string::npos)
+      << report;
+  std::ifstream walk(dir_ + "/found/error-1.walk");
+  const std::string text((std::istreambuf_iterator<char>(walk)), {});
+  EXPECT_TRUE(text.ends_with("\n> 3\n> 2\n{error} 'x' is not a valid floating point value.\n"))
+      << text;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunTests({dir_ + "/found/error-1.walk"}, out, err), 0) << out.str();
+}
+
+TEST_F(ExploreTest, CoverageOfAllGamesIsTheSameForAnyNumberOfJobs) {
+  options_.runs = 60;
+  int status;
+  std::string traces[2];
+  for (const int jobs : {1, 4}) {
+    options_.jobs = jobs;
+    options_.coverage_file = dir_ + "/q" + std::to_string(jobs) + ".info";
+    Report(status);
+    std::ifstream in(options_.coverage_file);
+    traces[jobs == 1 ? 0 : 1].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  // The location no game reaches: its line never runs.
+  EXPECT_NE(traces[0].find("\nDA:24,0\n"), std::string::npos) << traces[0];
+  EXPECT_NE(traces[0].find("\nDA:15,"), std::string::npos) << traces[0];
+  options_.coverage_file = "-";
+  const std::string report = Report(status);
+  // The end after the failing pause, and the unreached location's lines.
+  EXPECT_TRUE(report.ends_with(quest_ + ":16: never run\n" + quest_ + ":24: never run\n" + quest_ +
+                               ":25: never run\n"))
+      << report;
 }
 
 TEST_F(ExploreTest, AWalkthroughThatCannotBeWrittenIsShownInstead) {
@@ -115,6 +180,30 @@ TEST_F(ExploreTest, AWalkthroughThatCannotBeWrittenIsShownInstead) {
             std::string::npos)
       << out.str();
   EXPECT_NE(err.str().find("cannot write " + quest_ + "/found/error-1.walk"), std::string::npos)
+      << err.str();
+}
+
+// The reason given is the one of the call that failed: making the folder,
+// not the write that would follow it.
+TEST_F(ExploreTest, AFolderThatCannotBeMadeSaysWhy) {
+  namespace fs = std::filesystem;
+  // A link to nothing stands where the folder would be made.
+  fs::create_symlink(dir_ + "/nowhere", dir_ + "/link");
+  options_.out_dir = dir_ + "/link";
+  std::ostringstream out, err;
+  EXPECT_EQ(Explore(options_, out, err), 1);
+  EXPECT_NE(err.str().find("cannot make the folder " + dir_ + "/link: File exists"),
+            std::string::npos)
+      << err.str();
+  // A folder that may not be written to (not so for root, who may).
+  fs::create_directories(dir_ + "/locked");
+  fs::permissions(dir_ + "/locked", fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access((dir_ + "/locked").c_str(), W_OK) == 0) GTEST_SKIP() << "running as root";
+  options_.out_dir = dir_ + "/locked/found";
+  err.str("");
+  EXPECT_EQ(Explore(options_, out, err), 1);
+  EXPECT_NE(err.str().find("cannot make the folder " + dir_ + "/locked/found: Permission denied"),
+            std::string::npos)
       << err.str();
 }
 
@@ -145,6 +234,8 @@ TEST(ExploreCommand, Usage) {
   EXPECT_EQ(RunExplore({}, out, err), 2);
   EXPECT_EQ(RunExplore({"q.qst", "--runs", "x"}, out, err), 2);
   EXPECT_EQ(RunExplore({"q.qst", "--bogus"}, out, err), 2);
+  EXPECT_EQ(RunExplore({"q.qst", "--jobs", "0"}, out, err), 2);
+  EXPECT_EQ(RunExplore({"q.qst", "--time-limit", "soon"}, out, err), 2);
   EXPECT_EQ(RunExplore({"/nonexistent.qst", "--runs", "2"}, out, err), 1);
   EXPECT_NE(err.str().find("Cannot open file"), std::string::npos);
 }

@@ -52,6 +52,9 @@ struct ShapeCase {
   std::size_t chunk_bytes;
   std::vector<std::string> appended;
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ChunkedLogTest : public ::testing::TestWithParam<ShapeCase> {};
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,6 +60,45 @@ TEST(QuestMap, SvgIsRenderedByDot) {
   EXPECT_EQ(RunMap({dir + "/missing.qst"}, out, err), 1);
   EXPECT_EQ(RunMap({}, out, err), 2);
   std::filesystem::remove_all(dir);
+}
+
+// No temporary file stays beside the target whatever fails: dot failing,
+// dot missing, a target that may not be replaced.
+TEST(QuestMap, AFailedSvgLeavesNoTemporaryFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testing::TempDir() + "/map-fail-" + std::to_string(::getpid());
+  const fs::path bin = dir / "bin", out_dir = dir / "out";
+  fs::create_directories(bin);
+  fs::create_directories(out_dir);
+  const std::string quest = (dir / "q.qst").string();
+  std::ofstream(quest, std::ios::binary) << QuestBytes({":a", "goto a"});
+  std::ofstream(bin / "dot") << "#!/bin/sh\necho broken >&2\nexit 3\n";
+  fs::permissions(bin / "dot", fs::perms::owner_all);
+  fs::create_directories(out_dir / "folder.svg");
+  fs::create_symlink("/dev/null", out_dir / "null.svg");
+  const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const struct {
+    std::string path_variable, target, message;
+  } cases[] = {
+      {bin.string(), "q.svg", "dot failed"},
+      {(dir / "nowhere").string(), "q.svg", "Graphviz's dot is not installed"},
+      {saved_path, "folder.svg", "it is a folder"},
+      {saved_path, "null.svg", "it is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    ::setenv("PATH", c.path_variable.c_str(), 1);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunMap({quest, "--svg", (out_dir / c.target).string()}, out, err), 1);
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << c.target << ": " << err.str();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out_dir))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder.svg", "null.svg"})) << c.target;
+  }
+  ::setenv("PATH", saved_path.c_str(), 1);
+  EXPECT_TRUE(fs::is_symlink(out_dir / "null.svg"));
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ class CliSaves : public testing_support::QuestTest {
     Run(args);
     json state = json::parse(out.str());
     state.erase("errors");
+    state.erase("error_places");
     return state;
   }
   std::string SavePath(const std::string& name = "game.save") {
@@ -187,9 +188,23 @@ TEST_F(CliSaves, TheTerminalPlayerSavesWhereThePlayerQuitsAndRestoresFromASave) 
   EXPECT_EQ(Run({"--save", save, quest}, "1\nq\n"), 0);
   EXPECT_EQ(State({"--restore", save})["story"], "Memo2\r\nHall\r\nOut\r\nYard\r\nBack");
   EXPECT_EQ(Run({"--restore", save}, "u\nq\n"), 0);
-  EXPECT_EQ(out.str(), "Memo2\nHall\nOut\nYard\n[1] Back\n> Memo2\nHall\n[1] Out\n> ");
+  // The restored game's turns are not known: undo shows its story whole.
+  EXPECT_EQ(out.str(), "Memo2\nHall\nOut\nYard\n[1] Back\n> \nMemo2\nHall\n[1] Out\n> ");
   EXPECT_EQ(Run({"--restore", save + ".none"}, "q\n"), 1);
   EXPECT_NE(err.str().find("Ошибка: cannot restore"), std::string::npos);
+}
+
+// A path is the system's UTF-8 text, and the error that names it reads as
+// the path reads.
+TEST_F(CliSaves, ErrorsNameACyrillicPathAsItIs) {
+  const std::string quest = WriteQuest(Lines({":start", "btn start, Снова", "end"}));
+  const std::string folder = fs::path(SavePath()).parent_path().string() + "/нет";
+  EXPECT_EQ(Run({"--save", folder + "/игра.bsave", quest}, "q\n"), 1);
+  EXPECT_NE(err.str().find("Ошибка: cannot save " + folder + "/игра.bsave: "), std::string::npos)
+      << err.str();
+  EXPECT_EQ(Run({"--restore", folder + "/игра.bsave"}, "q\n"), 1);
+  EXPECT_NE(err.str().find("Ошибка: cannot restore " + folder + "/игра.bsave: "), std::string::npos)
+      << err.str();
 }
 
 TEST_F(CliSaves, TerminalCommands) {
@@ -199,21 +214,62 @@ TEST_F(CliSaves, TerminalCommands) {
   const std::string input = "1\nu\nr\nsave " + save + "\n1\nrestore " + save + "\nrestore " + save +
                             ".none\nrestart\nu\nr\nr\nsave\nhelp\nq\n";
   EXPECT_EQ(Run({quest}, input), 0);
-  // After undo, redo, restore and restart the story is shown from its start.
-  const std::string hall = "Memo2\nHall\n[1] Out\n";
-  const std::string yard = "Memo2\nHall\nOut\nYard\n[1] Back\n";
-  EXPECT_EQ(out.str(), hall + "> Yard\n[1] Back\n" +                              // 1
-                           "> " + hall +                                          // u
-                           "> " + yard +                                          // r
-                           "> Сохранено: " + save + "\n" + "> Hall\n[1] Out\n" +  // 1
-                           "> Восстановлено: " + save + "\n" + yard + "> Ошибка: cannot restore " +
-                           save + ".none: No such file or directory\n" + "> " + hall +  // restart
+  // Undo and redo show the turn they come back to; after restore and
+  // restart, and where the turn is not known, the story is shown from its
+  // start. Turns stand apart by a blank line.
+  const std::string hall = "\nMemo2\nHall\n[1] Out\n";
+  const std::string yard = "\nMemo2\nHall\nOut\nYard\n[1] Back\n";
+  EXPECT_EQ(out.str(), hall.substr(1) + "> \nYard\n[1] Back\n" +                    // 1
+                           "> " + hall +                                            // u
+                           "> \nYard\n[1] Back\n" +                                 // r
+                           "> Сохранено: " + save + "\n" + "> \nHall\n[1] Out\n" +  // 1
+                           "> Восстановлено: " + save + "\n" + yard + "> " +        // restore .none
+                           "> " + hall +                                            // restart
                            "> " + yard +  // u: the restart undone
                            "> " + hall +  // r
                            "> Возвращать нечего.\n" + "> Куда сохранить? save ФАЙЛ\n" +
                            "> Команды: номер — выбрать ссылку, i — инвентарь, help — команды, q — "
                            "выход.\n" +
-                           SessionCommandsHelp() + "> ");
+                           std::string(MessageText(Message::kSessionHelp, Language::kRussian)) +
+                           "> ");
+  // Errors go to standard error, as the story does not.
+  EXPECT_EQ(err.str(), "Ошибка: cannot restore " + save + ".none: No such file or directory\n");
+  // A save that fails says why there too.
+  const std::string folder = fs::path(save).parent_path().string();
+  EXPECT_EQ(Run({quest}, "save " + folder + "\nq\n"), 0);
+  EXPECT_EQ(out.str(), hall.substr(1) + "> > ");
+  EXPECT_NE(err.str().find("Ошибка: cannot save " + folder + ": cannot replace"), std::string::npos)
+      << err.str();
+}
+
+}  // namespace
+}  // namespace beresta
+
+namespace beresta {
+namespace {
+
+TEST_F(CliSaves, ReplayOnMakesASavesMovesAgainOnTheQuestsNewText) {
+  const std::string quest =
+      WriteQuest(Lines({":start", "btn hall, In", "end", ":hall", "input name",
+                        "pln Hello #%name$.", "btn yard, Out", "end", ":yard", "pln Yard."}));
+  const std::string save = SavePath();
+  ASSERT_EQ(
+      Run({"--json", "--answer", "Ivan", "--choose", "1", "--choose", "1", "--save", save, quest}),
+      0);
+  WriteQuest(Lines({":start", "btn hall, In", "end", ":hall", "input name",
+                    "pln Good day, #%name$.", "btn yard, Out", "end", ":yard", "pln Yard!"}));
+  ASSERT_EQ(Run({"--json", "--replay-on", quest, save}), 0) << err.str();
+  json state = json::parse(out.str());
+  EXPECT_EQ(state["story"], "Memo2\r\nIn\r\nGood day, Ivan.\r\nOut\r\nYard!");
+  // A move the new text no longer allows: an error that says which, and the
+  // game where the replay stopped.
+  WriteQuest(Lines({":start", "btn lobby, Inside", "end", ":lobby", "pln Hall."}));
+  EXPECT_EQ(Run({"--json", "--replay-on", quest, save}), 1);
+  state = json::parse(out.str());
+  EXPECT_EQ(state["errors"], json::array({"Ход 2 из 3 («In») сделать нельзя: в новом тексте нет "
+                                          "этой ссылки."}));
+  EXPECT_EQ(state["story"], "Memo2\r\nInside");
+  EXPECT_THROW(Run({"--replay-on", quest}), UsageError);
 }
 
 }  // namespace

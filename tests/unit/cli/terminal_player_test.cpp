@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "cli/terminal_text.h"
@@ -37,9 +38,10 @@ class TerminalPlayTest : public QuestTest {
     return PlayFile(WriteQuest(QuestBytes(lines)), input, std::move(answers));
   }
   int PlayFile(const std::string& path, const std::string& input,
-               std::vector<std::string> answers = {}) {
+               std::vector<std::string> answers = {}, std::optional<std::size_t> width = {}) {
     CliOptions options;
     options.quest_file = path;
+    options.width = width;
     options.answers = std::move(answers);
     in.clear();  // the end of an earlier game's input
     in.str(input);
@@ -57,6 +59,26 @@ TEST_F(TerminalPlayTest, TheQuestionComesBeforeItsPrompt) {
       << out.str();
 }
 
+// The end of the input at the input prompt quits as it does at "> ": an
+// input inside a loop asks no more.
+TEST_F(TerminalPlayTest, TheEndOfTheInputAtAnInputPromptQuits) {
+  const struct {
+    std::vector<std::string> quest;
+    std::string input, expected;
+  } cases[] = {
+      {{":s", "input a", "goto s"}, "", "Memo2\nВвод: \n"},
+      {{":s", "input a", "pln [#%a$]", "goto s"}, "x\n", "Memo2\nВвод: [x]\nВвод: \n"},
+      {{":s", "btn t, Дальше", "end", ":t", "input a", "goto t"},
+       "1\n",
+       "Memo2\n[1] Дальше\n> Ввод: \n"},
+  };
+  for (const auto& c : cases) {
+    out.str("");
+    EXPECT_EQ(Play(c.quest, c.input), 0);
+    EXPECT_EQ(out.str(), c.expected);
+  }
+}
+
 TEST_F(TerminalPlayTest, AStoryWithoutChoicesEndsAtOnce) {
   EXPECT_EQ(Play({":s", "pln Всё.", "end"}, "1\n"), 0);
   EXPECT_EQ(out.str(), "Memo2\nВсё.\nКонец истории.\n");
@@ -67,12 +89,49 @@ TEST_F(TerminalPlayTest, AnEndThePlayerWalkedIntoCanBeTakenBack) {
   const std::vector<std::string> quest = {":s", "btn nowhere, Прыгнуть", "end"};
   const std::string end = "Конец истории. u — отменить ход, restart — начать заново, q — выход.\n";
   EXPECT_EQ(Play(quest, "1\n"), 0);
-  EXPECT_EQ(out.str(), "Memo2\n[1] Прыгнуть\n> " + end + "> \n");
+  EXPECT_EQ(out.str(), "Memo2\n[1] Прыгнуть\n> \n" + end + "> \n");
   out.str("");
   EXPECT_EQ(Play(quest, "1\n2\nu\nq\n"), 0);
-  EXPECT_EQ(out.str(), "Memo2\n[1] Прыгнуть\n> " + end +
+  EXPECT_EQ(out.str(), "Memo2\n[1] Прыгнуть\n> \n" + end +
                            "> Нет выбора «2». Введите номер ссылки, i, help или q.\n" + end +
-                           "> Memo2\n[1] Прыгнуть\n> ");
+                           "> \nMemo2\n[1] Прыгнуть\n> ");
+}
+
+TEST_F(TerminalPlayTest, TurnsStandApartAndUndoAndRedoShowOnlyTheTurnTheyComeBackTo) {
+  const std::vector<std::string> quest = {":s",  "pln Ворота", "btn a, Войти", "end",
+                                          ":a",  "pln Двор",   "btn b, Дальше", "end",
+                                          ":b",  "pln Сад",    "end"};
+  EXPECT_EQ(Play(quest, "1\n1\nu\nu\nr\nq\n"), 0);
+  const std::string end = "Конец истории. u — отменить ход, restart — начать заново, q — выход.\n";
+  EXPECT_EQ(out.str(), "Memo2\nВорота\n[1] Войти\n> "
+                       "\nДвор\n[1] Дальше\n> "
+                       "\nСад\n" + end + "> "
+                       "\nДвор\n[1] Дальше\n> "       // u: the yard's turn alone
+                       "\nMemo2\nВорота\n[1] Войти\n> "  // u: the first turn
+                       "\nДвор\n[1] Дальше\n> ");     // r
+}
+
+TEST_F(TerminalPlayTest, TextIsWrappedAtBlanksToTheWidth) {
+  struct Case {
+    std::size_t width;
+    std::string line, shown;
+  };
+  const std::vector<Case> cases = {
+      {12, "pln Один два три четыре", "Один два три\nчетыре\n"},
+      {12, "pln Один   два", "Один   два\n"},
+      {5, "pln Один     два", "Один\nдва\n"},  // the blanks at the break go
+      {5, "pln Абракадабра", "Абрак\nадабр\nа\n"},
+      {0, "pln Один два три четыре пять шесть", "Один два три четыре пять шесть\n"},
+  };
+  for (const Case& c : cases) {
+    out.str("");
+    PlayFile(WriteQuest(QuestBytes({c.line})), "", {}, c.width);
+    EXPECT_EQ(out.str(), "Memo2\n" + c.shown + "Конец истории.\n") << c.width << " " << c.line;
+  }
+  // A caption keeps its number in front, and the prompt starts its own line.
+  out.str("");
+  PlayFile(WriteQuest(QuestBytes({":s", "btn s, Идти на север", "end"})), "q\n", {}, 10);
+  EXPECT_EQ(out.str(), "Memo2\n[1] Идти\nна север\n> ");
 }
 
 TEST_F(TerminalPlayTest, AMissingQuestPrintsTheErrorAndExits) {
@@ -91,7 +150,7 @@ TEST_F(TerminalPlayTest, Commands) {
   };
   const std::vector<Case> cases = {
       {"i\nq\n", "> Инвентарь:\n  яблоко\n> "},
-      {" 2 \n", "> B\nКонец истории. u — отменить ход"},
+      {" 2 \n", "> \nB\nКонец истории. u — отменить ход"},
       {"help\nq\n",
        "> Команды: номер — выбрать ссылку, i — инвентарь, help — команды, q — выход.\n"},
       {"\n\t\nq\n", "> > > "},
@@ -219,6 +278,11 @@ TEST(TerminalText, ErrorsAreEscapedWithTheirPrefix) {
   ReportNewErrors(host, reported, err, "Ошибка: ");
   EXPECT_EQ(err.str(), "Ошибка: bad ^[[2J.\n");
   EXPECT_EQ(reported, 1u);
+  // An error of a run with its line reads as compilers write theirs.
+  host.ReportErrorAt("bad", {"q.qst", 12, "hall", "pause x"});
+  host.ReportErrorAt("no line", {"q.qst", std::nullopt, "", "goto x"});
+  ReportNewErrors(host, reported, err, "Ошибка: ");
+  EXPECT_EQ(err.str(), "Ошибка: bad ^[[2J.\nq.qst:12: error: bad.\nОшибка: no line.\n");
 }
 
 }  // namespace

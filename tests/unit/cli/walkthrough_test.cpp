@@ -3,8 +3,10 @@
 #include "cli/walkthrough.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -133,8 +135,12 @@ TEST_F(WalkthroughRun, FailuresSayWhereAndWhy) {
     EXPECT_EQ(report.failed, 1u) << c.walk;
     EXPECT_NE(out.find(c.expected), std::string::npos) << c.walk << "\n" << out;
   }
-  // The story's last lines come with a failure.
+  // An unexpected error is also named at its place in the quest.
   WalkReport report;
+  EXPECT_NE(Replay(shop_, "* t\n> 1\n> 2\n", report)
+                .find("\n" + dir_ + "/q.qst:16: error: 'x' is not a valid floating point value.\n"),
+            std::string::npos);
+  // The story's last lines come with a failure.
   EXPECT_NE(
       Replay(shop_, "* t\nнет\n", report).find("    | У ворот.\n    | В лавку\n    | Ждать\n"),
       std::string::npos);
@@ -152,17 +158,110 @@ TEST_F(WalkthroughRun, AnEndlessEventRunsOutOfItsBudget) {
       << out;
 }
 
-TEST_F(WalkthroughRun, AnEndlessPauseRunsOutOfItsTime) {
-  // A pause runs no lines, so only the clock can end it.
+TEST_F(WalkthroughRun, PausesRunOnAVirtualClockWithABudgetOfSteps) {
+  // A pause runs no lines and is not waited for: its steps are counted, and
+  // an event may count so many.
   WalkReport report;
   Budget budget;
-  budget.time = std::chrono::milliseconds(200);
-  const std::string out = Replay({":a", "btn p, Pause", "end", ":p", "pause 1e12"},
-                                 "* t\n> 1\nnever\n", report, budget);
-  EXPECT_EQ(report.failed, 1u);
-  EXPECT_NE(out.find("q.walk:2: t: > 1: ran out of its budget: the event ran longer than 200 ms"),
+  budget.pause_steps = 1'000'000'000;  // pause 100000
+  const std::string out =
+      Replay({":a", "btn p, Pause", "btn q, Long", "end", ":p", "pause 30000", "pause 30000",
+              "pln after", "end", ":q", "pause 60000", "pause 60000"},
+             "* fits\n> 1\nafter\n* too long\n> 2\nnever\n", report, budget);
+  EXPECT_EQ(report.passed, 1u) << out;
+  EXPECT_EQ(report.failed, 1u) << out;
+  EXPECT_NE(out.find("q.walk:5: too long: > 2: ran out of its budget: more than 1000000000 pause "
+                     "steps in one event"),
             std::string::npos)
       << out;
+}
+
+TEST_F(WalkthroughRun, RegexesSeeCharactersAndGiveUpInsteadOfCrashing) {
+  // A long event and a pattern that backtracks over all of it: the engine
+  // recursing per character ran out of stack here.
+  std::vector<std::string> quest = {":a", "btn long, Long", "end", ":long"};
+  for (int i = 0; i < 1000; ++i) quest.push_back("pln строка " + std::to_string(i));
+  quest.push_back("pln конец");
+  struct Case {
+    std::string walk;
+    bool passes;
+    std::string expected;  // in the report
+  };
+  const std::vector<Case> cases = {
+      {"* t\n> 1\n/[\\s\\S]*конец\n", true, ""},
+      {"* t\n> 1\n/[\\s\\S]*начало\n", false, "no match in the new text"},
+      {"* t\n> 1\n/(?m)^строка 0$\n/к.нец$\n/\\w+ 999\n", true, ""},
+      {"* t\n> 1\n/(\\w|\\s)+(\\w|\\s)+(\\w|\\s)+[.!]{3}\n", false,
+       "no answer: the search gave up"},
+      {"* t\n/\xff\n", false, "not a regular expression: UTF-8 error"},
+  };
+  for (const Case& c : cases) {
+    WalkReport report;
+    const std::string out = Replay(quest, c.walk, report);
+    EXPECT_EQ(report.failed, c.passes ? 0u : 1u) << c.walk << out;
+    EXPECT_NE(out.find(c.expected), std::string::npos) << c.walk << "\n" << out;
+  }
+}
+
+TEST_F(WalkthroughRun, ABudgetCheckExpectsTheCommandToRunOut) {
+  const std::vector<std::string> quest = {":a",    "btn loop, Loop", "btn fine, Fine", "end",
+                                          ":loop", "goto loop",      ":fine",          "pln fine"};
+  Budget budget;
+  budget.lines = 1000;
+  struct Case {
+    std::string walk;
+    bool passes;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"* t\n> 1\n{budget}\n", true, ""},
+      {"* t\n> 1\n{budget} lines run\n", true, ""},
+      {"* t\n> 1\n{budget} ms\n", false, "it ran out of its budget otherwise: more than 1000"},
+      {"* t\n> 2\n{budget}\n", false, "did not run out of its budget"},
+      {"* t\n> 1\nfine\n", false, "> 1: ran out of its budget"},
+  };
+  for (const Case& c : cases) {
+    WalkReport report;
+    const std::string out = Replay(quest, c.walk, report, budget);
+    EXPECT_EQ(report.failed, c.passes ? 0u : 1u) << c.walk << out;
+    EXPECT_NE(out.find(c.expected), std::string::npos) << c.walk << "\n" << out;
+  }
+}
+
+// Coverage of the quest's lines by the tests: every line with statements,
+// run or not, and each if's two branches, an if of a branch on its line.
+TEST_F(WalkthroughRun, CoverageCountsLinesAndBranchesAsTracefileAndList) {
+  std::ofstream(dir_ + "/q.qst", std::ios::binary) << QuestBytes(
+      {":start", "pln a", "if 1=1 then proc sub & if 2=2 then pln z else pln w else pln never",
+       "if x=1 then pln y", "", "btn start, Again", "end", ":sub", "pln in sub", "end", ":unused",
+       "pln nobody"});
+  std::ofstream(dir_ + "/q.walk") << "* once\na\n* twice\n> 1\na\n";
+  const std::string info = dir_ + "/q.info";
+  std::ostringstream out, err;
+  ASSERT_EQ(RunTests({"--coverage", info, dir_ + "/q.walk"}, out, err), 0) << out.str();
+  std::ifstream in(info);
+  const std::string lcov((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_TRUE(lcov.starts_with(
+      "TN:\nSF:" + std::filesystem::absolute(dir_ + "/q.qst").lexically_normal().string()))
+      << lcov;
+  for (const char* record :
+       {"\nBRDA:3,0,0,3\nBRDA:3,0,1,0\nBRDA:3,1,0,3\nBRDA:3,1,1,0\nBRDA:4,0,0,0\nBRDA:4,0,1,3\n"
+        "BRF:6\nBRH:3\n",
+        "\nDA:2,3\nDA:3,3\nDA:4,3\nDA:6,3\nDA:7,3\nDA:9,3\nDA:10,3\nDA:12,0\nLF:8\nLH:7\n"
+        "end_of_record\n"})
+    EXPECT_NE(lcov.find(record), std::string::npos) << record << "\n" << lcov;
+  // genhtml, where it is installed, draws the quest from it.
+  if (std::system("command -v genhtml >/dev/null 2>&1") == 0) {
+    const std::string command =
+        "genhtml -q --branch-coverage -o '" + dir_ + "/html' '" + info + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "/html/index.html"));
+  }
+  // With "-" the lines never run, as editors read them.
+  out.str("");
+  ASSERT_EQ(RunTests({dir_ + "/q.walk", "--coverage", "-"}, out, err), 0);
+  EXPECT_EQ(out.str(), dir_ + "/q.qst:12: never run\n2 passed, 0 failed\n");
+  EXPECT_EQ(RunTests({dir_ + "/q.walk", "--coverage"}, out, err), 2);
 }
 
 TEST_F(WalkthroughRun, CommandCountsTestsAndFailsOnAny) {
@@ -177,6 +276,19 @@ TEST_F(WalkthroughRun, CommandCountsTestsAndFailsOnAny) {
   EXPECT_EQ(out.str(), "1 passed, 0 failed\n");
   EXPECT_EQ(RunTests({dir_ + "/none.walk"}, out, err), 1);
   EXPECT_EQ(RunTests({}, out, err), 2);
+}
+
+// A walkthrough path that names a pipe or a device fails at once instead of
+// blocking or reading without end.
+TEST_F(WalkthroughRun, NoRegularFileIsReadAsAWalkthrough) {
+  const std::string fifo = dir_ + "/fifo.walk", zero = dir_ + "/zero.walk";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const std::string& path : {fifo, zero}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunTests({path}, out, err), 1);
+    EXPECT_EQ(out.str(), path + ": cannot read the file: not a regular file\n0 passed, 1 failed\n");
+  }
 }
 
 }  // namespace

@@ -222,6 +222,9 @@ struct OperandCase {
   std::string content;
   std::string expected;
 };
+void PrintTo(const OperandCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.content);
+}
 
 class LastOperand : public SubstitutionTest, public ::testing::WithParamInterface<OperandCase> {};
 

@@ -17,6 +17,9 @@ struct LogCase {
   std::vector<std::string> appended;
   std::string expected;
 };
+void PrintTo(const LogCase& c, std::ostream* os) {
+  *os << c.appended.size() << " lines into " << c.max_lines;
+}
 
 class BoundedLogTest : public ::testing::TestWithParam<LogCase> {};
 

@@ -39,5 +39,36 @@ TEST(Cp1251Test, EveryDefinedByteComesBack) {
     EXPECT_EQ(Cp1251Byte(code), -1) << static_cast<unsigned>(code);
 }
 
+// The strict way from UTF-8 (paths, answers, texts from the system): any
+// byte that is no part of a valid sequence, or a character without a byte,
+// refuses the whole text.
+TEST(Cp1251Test, StrictConversionRefusesWhatItCannotWrite) {
+  const struct {
+    std::string utf8;
+    bool ok;
+    std::string bytes;
+  } cases[] = {
+      {"", true, ""},
+      {std::string("a\0b", 3), true, std::string("a\0b", 3)},
+      {"Ёж №1", true,
+       "\xA8\xE6 \xB9"
+       "1"},
+      {"caf\xC3\xA9", false, ""},       // é
+      {"\xEF\xBF\xBD", false, ""},      // U+FFFD, the undefined byte's stand-in
+      {"\xD0", false, ""},              // cut short
+      {"\xC0\xAF", false, ""},          // overlong
+      {"\xED\xA0\x80", false, ""},      // surrogate
+      {"\xF4\x90\x80\x80", false, ""},  // past U+10FFFF
+      {"\xCF\xF0", false, ""},          // Windows-1251 bytes, not UTF-8
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "old";
+    EXPECT_EQ(Utf8ToCp1251(c.utf8, bytes), c.ok) << c.utf8;
+    if (c.ok) {
+      EXPECT_EQ(bytes, c.bytes) << c.utf8;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace beresta

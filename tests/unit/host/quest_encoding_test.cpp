@@ -17,6 +17,9 @@ struct Case {
   bool from_utf8;
   std::size_t replaced;
 };
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const Case kCases[] = {
     {"cp1251 stays",
@@ -39,11 +42,49 @@ const Case kCases[] = {
      true,
      0},
     {"letters beyond Windows-1251",
-     QuestEncoding::kAuto,
+     QuestEncoding::kUtf8,
      {"pln 日本 ёЁ №", "pln €"},
      {"pln ?? \xB8\xA8 \xB9", "pln \x88"},
      true,
      2},
+    {"byte order mark, letters beyond Windows-1251",
+     QuestEncoding::kAuto,
+     {"\xEF\xBB\xBFpln 日 Я"},
+     {"pln ? \xDF"},
+     true,
+     1},
+    // Without a mark, a text that would lose a character is no UTF-8 text:
+    // it is read as Windows-1251, byte for byte.
+    {"without a mark a character to replace means cp1251",
+     QuestEncoding::kAuto,
+     {"pln 日本 ёЁ №", "pln €"},
+     {"pln 日本 ёЁ №", "pln €"},
+     false,
+     0},
+    // Windows-1251 texts that are valid UTF-8 by accident: «Я…» is DF 85
+    // (U+07C5, which Windows-1251 lacks), «В»» is C2 BB (U+00BB, which it
+    // has, but no Cyrillic letter comes with it).
+    {"cp1251 Ya and ellipsis", QuestEncoding::kAuto, {"pln \xDF\x85"}, {"pln \xDF\x85"}, false, 0},
+    {"cp1251 Ve and guillemet",
+     QuestEncoding::kAuto,
+     {"pln Ok \xC2\xBB"},
+     {"pln Ok \xC2\xBB"},
+     false,
+     0},
+    {"utf-8 without Cyrillic is cp1251", QuestEncoding::kAuto, {"pln «№»"}, {"pln «№»"}, false, 0},
+    {"a Cyrillic letter beyond Windows-1251 means cp1251",
+     QuestEncoding::kAuto,
+     {"pln Привет Ӂ"},
+     {"pln Привет Ӂ"},
+     false,
+     0},
+    {"utf-8 Cyrillic with signs Windows-1251 has",
+     QuestEncoding::kAuto,
+     {"pln «Ёж» — №1"},
+     {"pln \xAB\xA8\xE6\xBB \x97 \xB9"
+      "1"},
+     true,
+     0},
     {"one invalid byte means cp1251",
      QuestEncoding::kAuto,
      {"pln Привет", "pln \xFF"},
@@ -77,7 +118,7 @@ const Case kCases[] = {
      {"a", "?b"},
      true,
      1},
-    {"four-byte sequence", QuestEncoding::kAuto, {"pln \xF0\x9F\x98\x80!"}, {"pln ?!"}, true, 1},
+    {"four-byte sequence", QuestEncoding::kUtf8, {"pln \xF0\x9F\x98\x80!"}, {"pln ?!"}, true, 1},
     {"truncated sequence", QuestEncoding::kUtf8, {"pln \xD0"}, {"pln ?"}, true, 1},
 };
 

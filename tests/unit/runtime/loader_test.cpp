@@ -199,6 +199,9 @@ struct SizeCase {
   std::vector<std::string> lines;  // empty with `refused`
   bool refused;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.bytes.size() << " bytes from " << ::testing::PrintToString(c.bytes.substr(0, 16));
+}
 
 class QuestFileSize : public LoaderTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -218,10 +221,14 @@ const std::string kMiB(std::size_t{1} << 20, 'a');
 INSTANTIATE_TEST_SUITE_P(
     Sizes, QuestFileSize,
     ::testing::Values(SizeCase{kMiB, {kMiB}, false}, SizeCase{kMiB + "b", {}, true},
-                      // Past the first NUL nothing is read, however long.
-                      SizeCase{"pln x\r\n" + std::string(1, '\0') + kMiB + kMiB, {"pln x"}, false},
-                      SizeCase{kMiB + std::string(1, '\0') + kMiB, {kMiB}, false},
-                      SizeCase{std::string(1, '\0') + kMiB + kMiB, {}, false}));
+                      // The text ends at the first NUL...
+                      SizeCase{"pln x\r\n" + std::string(1, '\0') + "pln y", {"pln x"}, false},
+                      SizeCase{std::string(1, '\0') + kMiB.substr(1), {}, false},
+                      // ...but the file's size is checked first: a file past the
+                      // bound is refused whatever it holds (a sparse file of
+                      // zeros is not an empty quest).
+                      SizeCase{"pln x\r\n" + std::string(1, '\0') + kMiB, {}, true},
+                      SizeCase{std::string(1, '\0') + kMiB + kMiB, {}, true}));
 
 }  // namespace
 }  // namespace beresta

@@ -15,6 +15,9 @@ struct StatementCase {
   std::string word;
   tokens args;
 };
+void PrintTo(const StatementCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.text);
+}
 
 class BuildStatementTest : public testing::TestWithParam<StatementCase> {};
 

@@ -20,6 +20,9 @@ struct TokenCase {
   std::string text;
   tokens expected;
 };
+void PrintTo(const TokenCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.text);
+}
 
 class TokenizeTest : public testing::TestWithParam<TokenCase> {};
 

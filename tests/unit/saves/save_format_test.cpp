@@ -191,6 +191,52 @@ TEST(SaveFormat, FaultsAreNamedAndLeaveTheTargetAsItWas) {
   }
 }
 
+// The player's version is kept for people; a save from before it was kept
+// still loads, and a damaged one is refused like any other field.
+TEST(SaveFormat, ThePlayersVersionIsKeptBesideTheFormatsVersion) {
+  const std::string good = EncodeSave(RichSave());
+  json doc = json::parse(good);
+  EXPECT_EQ(doc["player"], kPlayerVersion);
+  EXPECT_EQ(doc["version"], kSaveFormatVersion);
+  SaveFile read;
+  std::string error;
+  ASSERT_TRUE(DecodeSave(good, "x", read, error)) << error;
+  EXPECT_EQ(read.player, kPlayerVersion);
+
+  doc.erase("player");
+  read = SaveFile();
+  ASSERT_TRUE(DecodeSave(doc.dump(), "old.save", read, error)) << error;
+  EXPECT_EQ(read.player, "");
+  EXPECT_TRUE(SameState(read.state, Rich()));
+
+  doc["player"] = 3;
+  EXPECT_FALSE(DecodeSave(doc.dump(), "my.save", read, error));
+  EXPECT_EQ(error, "my.save is damaged: player is not a text");
+}
+
+// The first bytes tell a save from a quest, as the window and the desktop's
+// file types do.
+TEST(SaveFormat, ASaveIsKnownByItsFirstBytes) {
+  const std::string save = EncodeSave(RichSave());
+  const struct {
+    std::string head;
+    bool save;
+  } cases[] = {
+      {save, true},
+      {save.substr(0, kSaveHeadBytes), true},
+      {save.substr(0, 24), true},  // {"format":"beresta-save" and no more
+      {save.substr(0, 23), false},
+      {"", false},
+      {" \r\n{ \"format\" :\t\"beresta-save\",\n", true},
+      {":start\r\npln {\"format\":\"beresta-save\"}", false},
+      {"{\"version\":1,\"format\":\"beresta-save\"}", false},
+      {std::string(kSaveHeadBytes, ' ') + save, false},
+      {":start\r\npln \xCF\xF0\xE8\xE2\xE5\xF2\r\nend\r\n", false},  // Привет
+      {"{\"format\":\"other-save\"}", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LooksLikeSave(c.head), c.save) << c.head.substr(0, 40);
+}
+
 TEST(SaveFormat, TheLogIsCutToItsLastMebibyteAtALineStart) {
   std::string log = "Memo1\r\n";
   for (int i = 0; log.size() < 3 * limits::kSavedLogBytes; ++i)

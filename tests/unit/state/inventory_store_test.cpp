@@ -78,6 +78,9 @@ struct InvCase {
   std::string value;
   std::vector<std::string> list;
 };
+void PrintTo(const InvCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.statement);
+}
 
 class InvStatementTest : public QuestTest, public testing::WithParamInterface<InvCase> {};
 

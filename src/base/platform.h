@@ -1,0 +1,77 @@
+// What differs between the systems the player runs on: a byte search, files
+// by descriptor, replacing a file, the calendar, starting a program, the
+// console and the stack.
+// Everything above speaks UTF-8 paths and errno numbers; only the two
+// platform_*.cpp files know which system they are on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace beresta::platform {
+
+// The system's path for a UTF-8 text, and back.
+std::filesystem::path FsPath(std::string_view utf8);
+std::string PathText(const std::filesystem::path& path);
+
+// The first place of find (length bytes) in text (size bytes), or null;
+// in time about proportional to the text.
+const char* FindBytes(const char* text, std::size_t size, const char* find, std::size_t length);
+
+// The system's words for an errno number.
+std::string ErrorText(int error);
+
+enum class FileKind { kRegular, kDirectory, kOther };
+
+struct FileStatus {
+  FileKind kind = FileKind::kOther;
+  std::uint64_t size = 0;
+};
+
+// Each returns -1 (or false) with errno set on failure.
+// Opens for reading; a named pipe with no writer does not block the open.
+int OpenForReading(const std::string& path);
+// Creates a new file for writing; fails with EEXIST when the name is taken.
+int CreateNewFile(const std::string& path);
+bool StatusOf(int fd, FileStatus& status);
+// Bytes read, 0 at the end, -1 on error (interrupted calls are retried).
+long ReadSome(int fd, char* buffer, std::size_t size);
+bool WriteAll(int fd, std::string_view bytes);
+bool SyncFile(int fd);
+bool CloseFile(int fd);
+
+// Renames from over to, replacing what is there in one step.
+bool RenameOver(const std::string& from, const std::string& to);
+// Makes a rename in the folder durable where the system needs that.
+void SyncFolder(const std::string& folder);
+// Marks a temporary file as being written (held until it is closed), so
+// that a second writer can tell it from one a killed writer left.
+bool HoldWhileWriting(int fd);
+// Removes the file if no writer holds it; true when it was removed.
+bool RemoveIfAbandoned(const std::string& path);
+
+// The calendar fields of a time in UTC.
+std::tm UtcTime(std::time_t time);
+
+// Runs a program found through PATH with these arguments (the first is the
+// program's name) and waits for it. Returns false when it could not be
+// started; otherwise exit_code is its exit status.
+bool RunProgram(const std::vector<std::string>& args, int& exit_code);
+
+// Sets the console up for UTF-8 text, where it needs that, and the output
+// streams for bytes as they are (no line-end translation).
+void PrepareConsole();
+
+// The program's arguments in UTF-8, the program's name first.
+std::vector<std::string> Arguments(int argc, char** argv);
+
+// The low end of the calling thread's machine stack, or 0 where the system
+// does not tell.
+std::uintptr_t StackLowEnd();
+
+}  // namespace beresta::platform

@@ -1,0 +1,59 @@
+// beresta-cli's own words in English and Russian: the terminal player's,
+// --help and the author tools' messages. The language follows the locale
+// (Russian for a Russian one, English otherwise). What the quest's script
+// produces, the input box's caption "Ввод" and the error messages whose
+// words the language fixes are never translated, and are not here.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace beresta {
+
+enum class Language { kEnglish, kRussian };
+
+// The language of the messages for the locale variables as POSIX orders
+// them: LC_ALL, then LC_MESSAGES, then LANG, the first that is set and not
+// empty; Russian when it names a Russian locale ("ru", "ru_RU.UTF-8", ...).
+// Null stands for a variable that is not set.
+Language LanguageOfLocale(const char* lc_all, const char* lc_messages, const char* lang);
+// The same for this process's environment.
+Language LanguageFromEnvironment();
+
+enum class Message {
+  kErrorPrefix,
+  kTheEnd,
+  kTheEndForNow,
+  kPlayerHelp,
+  kSessionHelp,
+  kReplacedInAnswer,
+  kNoSuchChoice,  // {} the command typed
+  kInventoryEmpty,
+  kInventoryHeading,
+  kNothingToUndo,
+  kNothingToRedo,
+  kSaveWhere,
+  kRestoreFrom,
+  kSaved,     // {} the file
+  kRestored,  // {} the file
+  kUsage,
+  kChooseTakes,      // {} the argument given
+  kAnswerNotCp1251,  // {} the answer
+  kEncodingTakes,    // {} the argument given
+  kUnknownOption,    // {} the option
+  kAtMostOneQuest,
+  kExactlyOneQuest,
+  kStopped,
+  kWidthTakes,  // {} the argument given
+  kCount
+};
+
+// The message's text, with each "{}" in it as written.
+std::string_view MessageText(Message message, Language language);
+
+// The message with its "{}" replaced by the arguments in order.
+std::string Say(Message message, Language language,
+                std::initializer_list<std::string_view> arguments = {});
+
+}  // namespace beresta

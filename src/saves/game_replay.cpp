@@ -1,0 +1,122 @@
+// Replaying a game's moves on a new script: the reload that keeps the
+// reader's place.
+#include <deque>
+
+#include "base/quest_error.h"
+#include "host/cp1251.h"
+#include "saves/game_session.h"
+
+namespace beresta {
+namespace {
+
+// The caption of the first link to the target in a state's panes, for a
+// message; UTF-8.
+std::string CaptionOf(const HostState& host, const std::string& target) {
+  for (const TLink& link : host.links) {
+    if (link.LinkTarget != target || link.LinkLength < 2) continue;
+    const auto start = static_cast<std::size_t>(link.LinkStart);
+    if (start >= host.story.size()) break;
+    return Cp1251ToUtf8(host.story.substr(start, static_cast<std::size_t>(link.LinkLength - 1)));
+  }
+  return Cp1251ToUtf8(target);
+}
+
+// The first live link to the target, as a click would find it.
+bool HasLink(Host& host, const std::string& target) {
+  for (const TLink& link : host.LinkList())
+    if (link.LinkTarget == target && link.LinkLength >= 2) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<Move> GameSession::Moves() const {
+  std::vector<Move> moves;
+  for (const Snapshot& step : undo_.steps()) {
+    if (!step.move) {
+      moves.clear();  // the moves before an unknown one lead nowhere
+      continue;
+    }
+    moves.push_back(*step.move);
+  }
+  return moves;
+}
+
+ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
+  ReplayReport report;
+  if (Running()) {
+    report.stopped = "Нельзя перезагрузить квест, пока он идёт.";
+    return report;
+  }
+  // The steps from the last one whose move is unknown on: the first state
+  // and the moves made from it.
+  const std::deque<Snapshot>& steps = undo_.steps();
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    if (!steps[i].move) first = i + 1;
+  std::vector<Snapshot> from(steps.begin() + static_cast<std::ptrdiff_t>(first), steps.end());
+  report.moves = from.size();
+  const std::string old_file = quest_file_;
+  if (from.empty()) {
+    // Nothing to make again: the new script under the game as it stands.
+    Load(quest_file);
+    return report;
+  }
+  undo_.Clear();
+  redo_.Clear();
+  Put(from.front());
+  SetQuestFile(quest_file);
+  quest_sha256_ = FileSha256(quest_file);
+  if (from.front().move->kind == Move::Kind::kClick) {
+    // A game whose history begins after its load: its state takes the new
+    // script as it stands.
+    try {
+      engine_.ReplaceScript(quest_file);
+    } catch (const QuestError& error) {
+      report.stopped = "Квест не загрузить: " + Cp1251ToUtf8(ErrorBoxText(error.what()));
+      Changed();
+      return report;
+    }
+  }
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    const Move& move = *from[i].move;
+    std::deque<std::string> answers;
+    if (move.kind != Move::Kind::kEdit) answers.assign(move.answers.begin(), move.answers.end());
+    engine_.SetAnswerSource([&answers]() -> std::optional<std::string> {
+      if (answers.empty()) return std::nullopt;
+      std::string answer = std::move(answers.front());
+      answers.pop_front();
+      return answer;
+    });
+    const std::string number =
+        "Ход " + std::to_string(i + 1) + " из " + std::to_string(from.size());
+    if (move.kind == Move::Kind::kClick && !HasLink(host_, move.text)) {
+      engine_.SetAnswerSource(nullptr);
+      report.stopped = number + " («" + CaptionOf(from[i].host, move.text) +
+                       "») сделать нельзя: в новом тексте нет этой ссылки.";
+      break;
+    }
+    switch (move.kind) {
+      case Move::Kind::kLoad:
+        // A load of the game's own quest loads the new file.
+        Load(move.text == old_file || move.text == quest_file ? quest_file : move.text);
+        break;
+      case Move::Kind::kRestart:
+        Restart();
+        break;
+      case Move::Kind::kClick:
+        Click(move.text);
+        break;
+      case Move::Kind::kEdit:
+        if (move.answers.size() == 2)
+          EditVariable(move.text, move.answers[0], move.answers[1] == "string");
+        break;
+    }
+    engine_.SetAnswerSource(nullptr);
+    ++report.replayed;
+  }
+  Changed();
+  return report;
+}
+
+}  // namespace beresta

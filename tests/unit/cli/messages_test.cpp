@@ -1,0 +1,125 @@
+#include "cli/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "support/quest_fixture.h"
+
+namespace beresta {
+namespace {
+
+std::size_t Placeholders(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find("{}"); at != std::string_view::npos; at = text.find("{}", at + 2))
+    ++n;
+  return n;
+}
+
+TEST(CliMessages, EveryMessageHasBothLanguagesWithTheSamePlaces) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(Message::kCount); ++i) {
+    const auto key = static_cast<Message>(i);
+    const std::string_view english = MessageText(key, Language::kEnglish);
+    const std::string_view russian = MessageText(key, Language::kRussian);
+    EXPECT_FALSE(english.empty()) << i;
+    EXPECT_FALSE(russian.empty()) << i;
+    EXPECT_NE(english, russian) << i << ": " << english;
+    EXPECT_EQ(Placeholders(english), Placeholders(russian)) << i << ": " << english;
+    EXPECT_EQ(english.ends_with('\n'), russian.ends_with('\n')) << i << ": " << english;
+  }
+}
+
+TEST(CliMessages, TheLocaleChoosesTheLanguageAsPosixOrdersItsVariables) {
+  const struct {
+    const char* lc_all;
+    const char* lc_messages;
+    const char* lang;
+    Language language;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, Language::kEnglish},
+      {nullptr, nullptr, "ru_RU.UTF-8", Language::kRussian},
+      {nullptr, nullptr, "ru", Language::kRussian},
+      {nullptr, nullptr, "ru_UA.KOI8-U", Language::kRussian},
+      {nullptr, nullptr, "ru@latin", Language::kRussian},
+      {nullptr, nullptr, "en_US.UTF-8", Language::kEnglish},
+      {nullptr, nullptr, "C", Language::kEnglish},
+      {nullptr, nullptr, "rw_RW", Language::kEnglish},
+      {nullptr, nullptr, "russian", Language::kEnglish},
+      {"C", nullptr, "ru_RU.UTF-8", Language::kEnglish},
+      {"", "ru_RU.UTF-8", "en_US.UTF-8", Language::kRussian},
+      {nullptr, "en_GB.UTF-8", "ru_RU.UTF-8", Language::kEnglish},
+      {"ru_RU.UTF-8", "en_GB.UTF-8", "en_US.UTF-8", Language::kRussian},
+      {"", "", "ru_RU.UTF-8", Language::kRussian},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LanguageOfLocale(c.lc_all, c.lc_messages, c.lang), c.language)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_messages ? c.lc_messages : "-") << " "
+        << (c.lang ? c.lang : "-");
+}
+
+TEST(CliMessages, SayPutsTheArgumentsInTheirPlaces) {
+  EXPECT_EQ(Say(Message::kSaved, Language::kEnglish, {"a.bsave"}), "Saved: a.bsave\n");
+  EXPECT_EQ(Say(Message::kSaved, Language::kRussian, {"{}"}), "Сохранено: {}\n");
+  EXPECT_EQ(Say(Message::kSaved, Language::kEnglish), "Saved: {}\n");
+  EXPECT_EQ(Say(Message::kTheEnd, Language::kEnglish, {"extra"}), "The end of the story.\n");
+}
+
+// The program as a reader starts it: the words follow LANG, LC_MESSAGES and
+// LC_ALL; the quest's own text and the language-fixed error stay as they are.
+class CliLanguageTest : public testing_support::QuestTest {
+ protected:
+  std::string Run(const std::string& environment, const std::string& args,
+                  const std::string& input = "") {
+    const std::string in = WriteQuest(input, "input.txt");
+    const std::string command = "env -u LC_ALL -u LC_MESSAGES -u LANG -u LANGUAGE " + environment +
+                                " '" + BERESTA_CLI + "' " + args + " <'" + in + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    pclose(pipe);
+    return output;
+  }
+};
+
+TEST_F(CliLanguageTest, HelpAndThePlayersWordsFollowTheLocale) {
+  const std::string quest = WriteQuest(testing_support::Lines(
+      {":start", "pln \xCF\xF0\xE8\xE2\xE5\xF2", "btn x, \xC4\xE0\xEB\xFC\xF8\xE5", "end", ":x",
+       "pause x", "end"}));  // Привет, Дальше
+  const struct {
+    std::string environment;
+    std::string help_start;
+    std::string no_choice;
+    std::string error;
+  } cases[] = {
+      {"", "Usage: beresta-cli", "There is no choice \"7\"", "Error: "},
+      {"LANG=en_US.UTF-8", "Usage: beresta-cli", "There is no choice \"7\"", "Error: "},
+      {"LANG=ru_RU.UTF-8", "Использование: beresta-cli", "Нет выбора «7»", "Ошибка: "},
+      {"LC_MESSAGES=ru_RU.UTF-8 LANG=en_US.UTF-8", "Использование", "Нет выбора", "Ошибка: "},
+      {"LC_ALL=C LANG=ru_RU.UTF-8", "Usage", "There is no choice", "Error: "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.environment, "--help").rfind(c.help_start, 0), 0u) << c.environment;
+    // A usage error is said in the language too, and the usage follows it.
+    const std::string usage = Run(c.environment, "--encoding koi8 q.qst");
+    const bool russian = c.error == "Ошибка: ";
+    EXPECT_NE(usage.find(russian ? "--encoding принимает utf-8, cp1251 или auto, а не \"koi8\""
+                                 : "--encoding takes utf-8, cp1251 or auto, not \"koi8\""),
+              std::string::npos)
+        << usage;
+    EXPECT_NE(usage.find("\n\n" + c.help_start), std::string::npos) << usage;
+    const std::string played = Run(c.environment, "'" + quest + "'", "7\n1\nq\n");
+    EXPECT_NE(played.find(c.no_choice), std::string::npos) << c.environment << played;
+    // The quest's words and the error's own words in every language.
+    EXPECT_NE(played.find("Привет\n[1] Дальше"), std::string::npos) << played;
+    EXPECT_NE(played.find(c.error + "'x' is not a valid floating point value."), std::string::npos)
+        << c.environment << played;
+  }
+}
+
+}  // namespace
+}  // namespace beresta
