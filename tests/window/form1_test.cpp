@@ -184,8 +184,7 @@ class Form1Test : public QObject {
                              << QString();
     QTest::newRow("line too long")
         << QByteArray(4096, 'x') << "Memo2"
-        << "Line too long on line 1."
-        << QString::fromUtf8("Файл: test.qst\nСтрока: 1");
+        << "Line too long on line 1." << QString::fromUtf8("Файл: test.qst\nСтрока: 1");
     QTest::newRow("error after output")
         << Quest({":s", "pln kept", "pause x", "pln never"}) << "Memo2\r\nkept"
         << "'x' is not a valid floating point value."

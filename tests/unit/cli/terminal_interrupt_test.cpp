@@ -94,9 +94,9 @@ class TerminalInterruptTest : public QuestTest {};
 
 TEST_F(TerminalInterruptTest, CtrlCStopsTheRunThenEndsTheGameAtThePrompt) {
   // A pause of years: only Ctrl+C ends its run.
-  const std::string quest = WriteQuest(QuestBytes(
-      {":s", "pln Ворота", "btn w, Ждать", "end", ":w", "pln Ждём у ворот", "pause 2000000000",
-       "pln Дождались", "btn s, Назад", "end"}));
+  const std::string quest =
+      WriteQuest(QuestBytes({":s", "pln Ворота", "btn w, Ждать", "end", ":w", "pln Ждём у ворот",
+                             "pause 2000000000", "pln Дождались", "btn s, Назад", "end"}));
   Child child({BERESTA_CLI, quest});
   ASSERT_TRUE(child.WaitFor("[1] Ждать\n> ")) << child.seen();
   child.Send("1\n");

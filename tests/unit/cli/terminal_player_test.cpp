@@ -98,17 +98,20 @@ TEST_F(TerminalPlayTest, AnEndThePlayerWalkedIntoCanBeTakenBack) {
 }
 
 TEST_F(TerminalPlayTest, TurnsStandApartAndUndoAndRedoShowOnlyTheTurnTheyComeBackTo) {
-  const std::vector<std::string> quest = {":s",  "pln Ворота", "btn a, Войти", "end",
-                                          ":a",  "pln Двор",   "btn b, Дальше", "end",
-                                          ":b",  "pln Сад",    "end"};
+  const std::vector<std::string> quest = {
+      ":s",  "pln Ворота", "btn a, Войти", "end", ":a", "pln Двор", "btn b, Дальше",
+      "end", ":b",         "pln Сад",      "end"};
   EXPECT_EQ(Play(quest, "1\n1\nu\nu\nr\nq\n"), 0);
   const std::string end = "Конец истории. u — отменить ход, restart — начать заново, q — выход.\n";
-  EXPECT_EQ(out.str(), "Memo2\nВорота\n[1] Войти\n> "
-                       "\nДвор\n[1] Дальше\n> "
-                       "\nСад\n" + end + "> "
-                       "\nДвор\n[1] Дальше\n> "       // u: the yard's turn alone
-                       "\nMemo2\nВорота\n[1] Войти\n> "  // u: the first turn
-                       "\nДвор\n[1] Дальше\n> ");     // r
+  EXPECT_EQ(out.str(),
+            "Memo2\nВорота\n[1] Войти\n> "
+            "\nДвор\n[1] Дальше\n> "
+            "\nСад\n" +
+                end +
+                "> "
+                "\nДвор\n[1] Дальше\n> "          // u: the yard's turn alone
+                "\nMemo2\nВорота\n[1] Войти\n> "  // u: the first turn
+                "\nДвор\n[1] Дальше\n> ");        // r
 }
 
 TEST_F(TerminalPlayTest, TextIsWrappedAtBlanksToTheWidth) {

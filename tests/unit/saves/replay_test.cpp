@@ -11,8 +11,10 @@ namespace {
 using testing_support::Lines;
 
 const std::vector<std::string> kQuest = {
-    ":start", "pln Gate.", "btn hall, In", "end", ":hall", "input name", "pln Hello #%name$.",
-    "btn yard, Out", "end", ":yard", "pln Yard.", "btn start, Back", "end"};
+    ":start", "pln Gate.",  "btn hall, In",       "end",
+    ":hall",  "input name", "pln Hello #%name$.", "btn yard, Out",
+    "end",    ":yard",      "pln Yard.",          "btn start, Back",
+    "end"};
 
 class ReplayTest : public testing_support::QuestTest {
  protected:
