@@ -194,6 +194,12 @@ class Checker {
         message += "; " + std::to_string(source_.conversion.replaced) +
                    " characters that Windows-1251 lacks become \"?\"";
       Report(0, source_.conversion.replaced > 0, message);
+    } else if (const std::size_t lacking = LackingInUtf8Quest(source_.bytes); lacking > 0) {
+      Report(0, true,
+             "the file is UTF-8 text, but " + std::to_string(lacking) +
+                 " characters in it are ones that Windows-1251 lacks, so it is read as "
+                 "Windows-1251 and its letters come out wrong: save it in Windows-1251, or as "
+                 "UTF-8 with a byte order mark (those characters then become \"?\")");
     }
     const std::size_t nul = bytes.find('\0');
     if (nul != std::string::npos) {

@@ -15,9 +15,9 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // almost never decode to Cyrillic letters that all have Windows-1251 bytes,
 // while a Russian quest saved as UTF-8 does nothing else.
 struct Utf8Evidence {
-  bool valid = true;      // every byte is part of a valid sequence
-  bool cyrillic = false;  // at least one Cyrillic letter
-  bool lossless = true;   // every character has a Windows-1251 byte
+  bool valid = true;        // every byte is part of a valid sequence
+  bool cyrillic = false;    // at least one Cyrillic letter
+  std::size_t lacking = 0;  // characters without a Windows-1251 byte
 
   void Scan(std::string_view text) {
     while (valid && !text.empty()) {
@@ -26,12 +26,12 @@ struct Utf8Evidence {
       valid = length > 0;
       if (length > 1) {
         cyrillic = cyrillic || (c >= 0x0400 && c <= 0x04FF);
-        lossless = lossless && Cp1251Byte(c) >= 0;
+        if (Cp1251Byte(c) < 0) ++lacking;
       }
       text.remove_prefix(length);
     }
   }
-  bool IsUtf8() const { return valid && cyrillic && lossless; }
+  bool IsUtf8() const { return valid && cyrillic && lacking == 0; }
 };
 
 bool StartsWithBom(std::string_view text) {
@@ -90,6 +90,20 @@ std::string Utf8ToCp1251Lossy(std::string_view utf8, std::size_t& replaced) {
     utf8.remove_prefix(length == 0 ? 1 : length);
   }
   return out;
+}
+
+bool LooksLikeUtf8(std::string_view text) {
+  if (StartsWithBom(text)) return true;
+  Utf8Evidence evidence;
+  evidence.Scan(text);
+  return evidence.IsUtf8();
+}
+
+std::size_t LackingInUtf8Quest(std::string_view text) {
+  if (StartsWithBom(text)) return 0;
+  Utf8Evidence evidence;
+  evidence.Scan(text);
+  return evidence.valid && evidence.cyrillic ? evidence.lacking : 0;
 }
 
 QuestConversion ConvertQuestLines(std::vector<std::string>& lines, QuestEncoding encoding) {

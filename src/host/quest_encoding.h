@@ -29,6 +29,15 @@ struct QuestConversion {
 // and code points beyond U+10FFFF included).
 std::size_t DecodeUtf8(std::string_view text, char32_t& c);
 
+// Whether the auto rule takes the text (a whole file) as UTF-8.
+bool LooksLikeUtf8(std::string_view text);
+
+// For a text without the byte order mark that is valid UTF-8 holding a
+// Cyrillic letter (a Russian quest saved as UTF-8), the characters in it
+// that Windows-1251 lacks: because of them the auto rule reads it as
+// Windows-1251. 0 for any other text.
+std::size_t LackingInUtf8Quest(std::string_view text);
+
 // UTF-8 to Windows-1251: a character without a Windows-1251 byte, and each
 // byte that is no part of a valid sequence, becomes "?".
 std::string Utf8ToCp1251Lossy(std::string_view utf8, std::size_t& replaced);

@@ -126,6 +126,9 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
 }
 
 TForm1::~TForm1() {
+  // The list's model empties itself as the children go, after this body:
+  // its signals must not reach a window that is no longer a TForm1.
+  ListBox1->model()->disconnect(this);
   Memo2->OnMouseDown = nullptr;
   Memo2->KeysChoose = nullptr;
   Memo2->SetHost(nullptr);

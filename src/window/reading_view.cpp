@@ -251,16 +251,18 @@ void ReadingView::Sync() {
   };
   for (const Event& event : events) {
     copy_to(event.at);
+    if (event.kind == 1) {  // a separator: its index is a mark's
+      const int before = cursor.position();
+      InsertSeparator(cursor, marks_[event.index].caption);
+      extras_.push_back({event.at, cursor.position() - before});
+      ++marks_shown_;
+      continue;
+    }
     Choice& choice = wanted[event.index];
     if (event.kind == 0) {
       open.erase(std::remove(open.begin(), open.end(), event.index), open.end());
       choice.to = cursor.position();
       shown_.push_back(choice);
-    } else if (event.kind == 1) {
-      const int before = cursor.position();
-      InsertSeparator(cursor, marks_[event.index].caption);
-      extras_.push_back({event.at, cursor.position() - before});
-      ++marks_shown_;
     } else {
       choice.from = cursor.position();
       QTextCharFormat f = number_;

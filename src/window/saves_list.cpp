@@ -176,12 +176,12 @@ SavesDialog::SavesDialog(const std::string& quest_file, QWidget* parent)
     if (!entry) return;
     SaveNote note = entry->note;
     note.description = description->text();
-    const int row = list->currentRow();
+    const int current = list->currentRow();
     if (!WriteSaveNote(entry->path, note))
       QMessageBox::warning(this, QStringLiteral("Beresta"),
                            tr("Не удалось записать описание: %1").arg(NotePath(entry->path)));
     Refresh();
-    list->setCurrentRow(row);
+    list->setCurrentRow(current);
   });
   connect(delete_button, &QPushButton::clicked, this, [this] {
     const SaveEntry* entry = Current();

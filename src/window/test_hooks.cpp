@@ -34,7 +34,8 @@ void ModalAnswers::AnswerInputBox(QInputDialog& box) {
   ModalAnswer answer = std::move(answers_.front());
   answers_.pop_front();
   AnswerWhenShown(box, [this, &box, answer] {
-    seen_.push_back({box.windowTitle(), box.labelText(), box.textValue(), {}, ButtonTexts(box)});
+    seen_.push_back(
+        {box.windowTitle(), box.labelText(), box.textValue(), {}, ButtonTexts(box), false, {}});
     if (auto* field = box.findChild<QLineEdit*>()) field->setText(answer.text);
     auto* buttons = box.findChild<QDialogButtonBox*>();
     QAbstractButton* button =

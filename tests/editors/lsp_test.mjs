@@ -2,6 +2,10 @@
 // initialize to exit, on a quest with planted mistakes.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import { Client, frame } from './lsp_client.mjs';
 
@@ -56,7 +60,19 @@ function applyEdits(source, edits) {
   return rows.join('\n');
 }
 
+// The quest of the conversation is on disk as UTF-8 with the byte order mark,
+// as an editor keeps a quest with characters that Windows-1251 lacks: the
+// editor sends its text without the mark.
+function questOnDisk() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'beresta-lsp-'));
+  const file = path.join(dir, 'quest.qst');
+  fs.writeFileSync(file, '\uFEFF' + text);
+  return pathToFileURL(file).href;
+}
+
 test('a conversation from initialize to exit', async () => {
+  const uri = questOnDisk();
+  const doc = { uri };
   const { client, init } = await started();
   const caps = init.result.capabilities;
   assert.equal(caps.positionEncoding, 'utf-16');

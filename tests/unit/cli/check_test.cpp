@@ -181,6 +181,12 @@ TEST(Check, EachRuleReportsItsLines) {
        "\xEF\xBB\xBFpln \xF0\x9F\x98\x80 \xE2\x82\xAC \xC3\xA9\r\n",
        {"1 error: the file begins with a byte order mark: it is read as UTF-8 and converted to "
         "Windows-1251; 2 characters that Windows-1251 lacks become \"?\""}},
+      // Without the mark, the same characters make the loader read a UTF-8
+      // file as Windows-1251, letters and all.
+      {"UTF-8 without the mark, with a character that Windows-1251 lacks",
+       "pln \xD0\xAF \xF0\x9F\x98\x80\r\n",
+       {"1 error: the file is UTF-8 text, but 1 characters in it are ones that Windows-1251 "
+        "lacks, so it is read as Windows-1251"}},
       {"a NUL byte",
        std::string("pln a\r\npln b\0pln c\r\n", 20),
        {"2 warning: a NUL byte ends the text here"}},

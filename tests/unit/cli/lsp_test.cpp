@@ -247,9 +247,10 @@ TEST(LspDocument, ReadsTheEditorsTextAsTheLoaderReadsTheFileOnDisk) {
   ASSERT_EQ(Messages(bom_doc).size(), 1u);
   EXPECT_NE(Messages(bom_doc)[0].find("byte order mark"), std::string::npos);
   EXPECT_EQ(bom_doc.outline().labels.at(0).name_range.begin, 1u) << "the mark is no part of line 0";
-  // A text that Windows-1251 cannot hold is read as UTF-8, with the count.
-  LspDocument emoji(on_disk.string(), ":a\npln \xF0\x9F\x98\x80 x\n",
-                    ReadDiskForm(on_disk.string()));
+  // A text that Windows-1251 cannot hold, in a file with the mark, is read
+  // as UTF-8, with the count.
+  LspDocument emoji(with_bom.string(), ":a\npln \xF0\x9F\x98\x80 x\n",
+                    ReadDiskForm(with_bom.string()));
   ASSERT_EQ(Messages(emoji).size(), 1u);
   EXPECT_NE(Messages(emoji)[0].find("1 characters"), std::string::npos);
   EXPECT_EQ(emoji.PositionOf(1, 6).character, 7u);

@@ -114,9 +114,11 @@ TEST_F(CliLanguageTest, HelpAndThePlayersWordsFollowTheLocale) {
     EXPECT_NE(usage.find("\n\n" + c.help_start), std::string::npos) << usage;
     const std::string played = Run(c.environment, "'" + quest + "'", "7\n1\nq\n");
     EXPECT_NE(played.find(c.no_choice), std::string::npos) << c.environment << played;
-    // The quest's words and the error's own words in every language.
+    // The quest's words and the error's own words in every language; the
+    // error's place in the form editors read.
     EXPECT_NE(played.find("Привет\n[1] Дальше"), std::string::npos) << played;
-    EXPECT_NE(played.find(c.error + "'x' is not a valid floating point value."), std::string::npos)
+    EXPECT_NE(played.find(".qst:6: error: 'x' is not a valid floating point value."),
+              std::string::npos)
         << c.environment << played;
   }
 }

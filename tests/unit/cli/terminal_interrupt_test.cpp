@@ -4,6 +4,7 @@
 // for the output it expects, never for a time.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,8 @@ class Child {
       ::dup2(to[0], STDIN_FILENO);
       ::dup2(from[1], STDOUT_FILENO);
       for (int fd : {to[0], to[1], from[0], from[1]}) ::close(fd);
+      // The player's words as the test expects them, whatever the locale.
+      ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
       std::vector<char*> argv;
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -60,6 +63,9 @@ class Child {
         mark_ = at + text.size();
         return true;
       }
+      // A child that says nothing for a minute has hung: fail, not hang.
+      pollfd ready{out_, POLLIN, 0};
+      if (::poll(&ready, 1, 60'000) <= 0) return false;
       char buffer[4096];
       const ssize_t n = ::read(out_, buffer, sizeof buffer);
       if (n <= 0) return false;

@@ -70,7 +70,7 @@ TEST_F(TerminalPlayTest, TheEndOfTheInputAtAnInputPromptQuits) {
       {{":s", "input a", "pln [#%a$]", "goto s"}, "x\n", "Memo2\nВвод: [x]\nВвод: \n"},
       {{":s", "btn t, Дальше", "end", ":t", "input a", "goto t"},
        "1\n",
-       "Memo2\n[1] Дальше\n> Ввод: \n"},
+       "Memo2\n[1] Дальше\n> \nВвод: \n"},
   };
   for (const auto& c : cases) {
     out.str("");
