@@ -23,9 +23,7 @@ DiskForm ReadDiskForm(const std::string& path) {
     const std::string bytes = ReadQuestFile(path);
     form.known = true;
     form.bom = bytes.starts_with(kBom);
-    // Read as a load reads it.
-    std::vector<std::string> lines = SplitQuestLines(bytes);
-    form.cp1251 = !ConvertQuestLines(lines, QuestEncoding::kAuto).from_utf8;
+    form.cp1251 = !LooksLikeUtf8(bytes);
   } catch (const std::exception&) {
     // Not on disk yet, or unreadable: the text is taken as the editor's UTF-8.
   }
