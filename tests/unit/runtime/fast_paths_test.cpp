@@ -253,6 +253,8 @@ TEST(FastPathsTest, GeneratedQuestsPlayAsThePlainRulesPlayThem) {
   }
 }
 
+// The web build has no fixture folder.
+#ifdef BERESTA_QUESTS_DIR
 TEST(FastPathsTest, FixtureQuestsPlayAsThePlainRulesPlayThem) {
   std::vector<fs::path> quests;
   for (const auto& entry : fs::directory_iterator(BERESTA_QUESTS_DIR))
@@ -274,6 +276,7 @@ TEST(FastPathsTest, FixtureQuestsPlayAsThePlainRulesPlayThem) {
     }
   }
 }
+#endif
 
 }  // namespace
 }  // namespace beresta
