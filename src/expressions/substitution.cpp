@@ -578,9 +578,10 @@ std::string Substitution::ReplaceLevel(const std::string& text,
 
 void Substitution::ExpandValueInPlace(std::string& text, ArithmeticKind kind) {
   assert(kind == ClassifyArithmetic(text));
-  // Arithmetic text holds no "#".
+  // Arithmetic text holds no "#"; a NUL in it ends the cut's text.
   if (text.empty() || !cut_ || text.size() >= limits::kLineLength ||
-      (kind == ArithmeticKind::kNone && text.find('#') != std::string::npos)) {
+      (kind == ArithmeticKind::kNone && text.find('#') != std::string::npos) ||
+      (kind != ArithmeticKind::kNone && text.find('\0') != std::string::npos)) {
     text = ExpandText(text, true).Text();
     return;
   }
@@ -664,8 +665,11 @@ Value Substitution::LastOperandValue(const std::string& content) {
 
 Value Substitution::ComputeValue(const std::string& text) {
   std::vector<SubstitutionPlan::Word> words;
+  // A NUL is a number character to the arithmetic but ends the cut's text.
   const ArithmeticKind kind =
-      cut_ && text.size() < limits::kLineLength ? ClassifyArithmetic(text) : ArithmeticKind::kNone;
+      cut_ && text.size() < limits::kLineLength && text.find('\0') == std::string::npos
+          ? ClassifyArithmetic(text)
+          : ArithmeticKind::kNone;
   if (kind != ArithmeticKind::kNone) {
     // Every token of arithmetic text is arithmetic, and together they are
     // the text: the cut would only take its messages.
