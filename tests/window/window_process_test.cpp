@@ -72,8 +72,9 @@ class WindowProcessTest : public QObject {
     WriteQuest("test.qst", quest);
     const bool click = quest.contains("btn b, Go");
     run.Start(click ? "load;click 1;close" : "load;close");
-    // The close comes 0.6 s (0.9 s with the click) after the window shows.
-    QVERIFY2(run.process.waitForFinished(5000), "still running after the close");
+    // The close comes 0.6 s (0.9 s with the click) after the window shows;
+    // the bound is for a machine under load, where a start takes long.
+    QVERIFY2(run.process.waitForFinished(60000), "still running after the close");
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process.exitCode(), 0);
   }
@@ -91,7 +92,7 @@ class WindowProcessTest : public QObject {
     Run run;
     WriteQuest("quest.qst", {"pln hi"});
     run.Start("load;close", {"quest.qst"});
-    QVERIFY(run.process.waitForFinished(10000));
+    QVERIFY(run.process.waitForFinished(60000));
     QCOMPARE(run.process.exitCode(), 0);
   }
 
@@ -112,7 +113,7 @@ class WindowProcessTest : public QObject {
     damaged.write("not a save");
     damaged.close();
     run.Start("close", {"quest.qst"});
-    QVERIFY2(run.process.waitForFinished(10000), "still running after the close");
+    QVERIFY2(run.process.waitForFinished(60000), "still running after the close");
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process.exitCode(), 0);
   }
@@ -167,7 +168,7 @@ class WindowProcessTest : public QObject {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) env.remove(name);
     env.insert("LANG", lang);
     run.Start("menus;close", {}, env);
-    QVERIFY(run.process.waitForFinished(20000));
+    QVERIFY(run.process.waitForFinished(60000));
     const QString out = QString::fromUtf8(run.process.readAllStandardOutput());
     QVERIFY2(out.contains("beresta: menus " + menus), qPrintable(out));
   }
@@ -187,7 +188,7 @@ class WindowProcessTest : public QObject {
     Run run;
     run.process.setProcessChannelMode(QProcess::MergedChannels);
     run.Start("", args);
-    QVERIFY(run.process.waitForFinished(10000));
+    QVERIFY(run.process.waitForFinished(60000));
     QCOMPARE(run.process.exitCode(), status);
     QVERIFY(run.process.readAll().contains(says.toUtf8()));
   }
@@ -208,7 +209,7 @@ class WindowProcessTest : public QObject {
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
     process.setProcessEnvironment(env);
     process.start(BERESTA_WINDOW_BINARY, {option});
-    QVERIFY(process.waitForFinished(10000));
+    QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).left(says.size()), says);
@@ -230,7 +231,7 @@ class WindowProcessTest : public QObject {
       QCOMPARE(session.SaveToFile("game.bsave"), std::string());
     }
     run.Start("idle;close", {"game.bsave"});
-    QVERIFY(run.process.waitForFinished(10000));
+    QVERIFY(run.process.waitForFinished(60000));
     QCOMPARE(run.process.exitCode(), 0);
     // The data folder is named after the program.
     const QString test_name = QCoreApplication::applicationName();
