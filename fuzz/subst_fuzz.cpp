@@ -82,6 +82,12 @@ std::string Expanded(beresta::HeadlessHost& host, beresta::Engine& engine, const
 // window's chances to take its messages).
 void CheckAgainstPlain(beresta::HeadlessHost& host, beresta::Engine& engine,
                        const std::vector<std::string>& f) {
+  // rnd reads a new random number each time: the two engines differ there.
+  for (const std::string& text : f) {
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (lower.find("rnd") != std::string::npos) return;
+  }
   beresta::HeadlessHost plain_host;
   beresta::Engine plain(plain_host, beresta::EngineOptions{.fast_paths = false});
   SetVariables(plain, f[0]);

@@ -92,7 +92,7 @@ completions=$(cd "$root/files" && bash -c '
   complete_words beresta-cli --restore ""
   complete_words beresta-cli explore --s
 ' completion "$share/bash-completion/completions/beresta-cli")
-want=$'check map test explore a.qst\nauto utf-8 cp1251\nundo\nb.walk\nc.bsave\n--steps --seed'
+want=$'check map test explore lsp a.qst\nauto utf-8 cp1251\nundo\nb.walk\nc.bsave\n--steps --seed'
 [ "$completions" = "$want" ] || fail "the completion offers:"$'\n'"$completions"$'\n'"not:"$'\n'"$want"
 
 # The package: no lintian error, and the files of the install.

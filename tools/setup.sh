@@ -8,7 +8,7 @@
 # (tools/package.sh, tools/check_install.sh).
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev nlohmann-json3-dev libpcre2-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core graphviz librsvg2-bin man-db)
+packages=(build-essential cmake pkg-config libgtest-dev nlohmann-json3-dev libpcre2-dev qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n fonts-dejavu-core graphviz librsvg2-bin man-db)
 for arg in "$@"; do
   if [ "$arg" = --package ]; then
     packages+=(dpkg-dev fakeroot file lintian desktop-file-utils appstream libxml2-utils

@@ -28,7 +28,7 @@ case "${1:-}" in
     cmake --build build-web --target site >/dev/null
     extra=$(cd build-web/site && find . -type f | sed 's|^\./||' | while read -r f; do
       case "$f" in
-        beresta.js | beresta.wasm | demo.qst | sw.js | beresta.html | icon-192.png | icon-512.png) ;;
+        beresta.js | beresta.wasm | demo.qst | sw.js | beresta.html | icon.svg | icon-192.png | icon-512.png) ;;
         examples/*) [ -f "../../$f" ] || echo "$f" ;;
         *) [ -f "../../web/$f" ] || echo "$f" ;;
       esac
@@ -41,11 +41,12 @@ case "${1:-}" in
     # 1000 runs deep (or hundreds deep) are left to the desktop (the
     # browser's limit is tested with the page's host), and so are those that
     # make a FIFO and a socket or hold a file locked, which the web build's
-    # file system has not, and
-    # the undo budget's, whose budget is measured in the desktop's 64-bit
-    # structures against the story's bytes.
+    # file system has not, and the undo budget's, whose budget is measured in
+    # the desktop's 64-bit structures against the story's bytes, and the huge
+    # pause's, whose step stops counting near 2.3e15 in the desktop's 80-bit
+    # long double but far later in the web build's 128-bit one.
     node build-web/beresta-unit-tests.js --gtest_brief=1 \
-      --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo:*DeepNesting*:LoaderTest.NoRegularFileFailsAtOnce:AtomicFileTest.ReadingRefusesFoldersMissingAndOversizedFiles:AtomicFileTest.WhatIsNoRegularFileIsRefusedUntouched:AtomicFileTest.TemporaryFilesAKilledWriteLeftGoAtTheNextWrite:SessionTest.TheOldestStepsGoWhenTheBudgetIsSpentAndTheScriptIsShared'
+      --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo:*DeepNesting*:LoaderTest.NoRegularFileFailsAtOnce:AtomicFileTest.ReadingRefusesFoldersMissingAndOversizedFiles:AtomicFileTest.WhatIsNoRegularFileIsRefusedUntouched:AtomicFileTest.TemporaryFilesAKilledWriteLeftGoAtTheNextWrite:SessionTest.TheOldestStepsGoWhenTheBudgetIsSpentAndTheScriptIsShared:PauseStepsTest.AHugePauseIsCountedAtOnceAndStopsWhereStepsNoLongerCount'
     cd tests/web
     # playwright-core only: it drives the system's Chromium and downloads no
     # browser of its own. Installed again only when the lock file changed.

@@ -4,16 +4,20 @@
 #   tools/windows.sh             build
 #   tools/windows.sh installer   build, then the per-user installer
 #                                build-windows/beresta-cli-setup.exe (NSIS)
-#   tools/windows.sh test        build both, then under wine: the demo's
-#                                walkthrough, --json against the Linux build
+#   tools/windows.sh test        build both, then under wine: the unit
+#                                tables, the demo's walkthrough, --json against the Linux build
 #                                (build/beresta-cli) byte for byte, and the
 #                                installer installed silently and run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh g++-mingw-w64-x86-64-posix nsis wine wine64
+# The unit tables come too, less the files that make what only POSIX has
+# (FIFOs, sockets, locks, setenv) or expect its paths and reasons.
+skip='/(atomic_file|quest_map|loader|quest_files|walkthrough|saved_games|check|messages|terminal_interrupt|lsp)_test\.cpp$'
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/windows/toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DBERESTA_WINDOW=OFF -DBERESTA_TESTS=OFF >/dev/null
-cmake --build build-windows -j"$(nproc)" --target beresta-cli
+  -DCMAKE_BUILD_TYPE=Release -DBERESTA_WINDOW=OFF -DBERESTA_TESTS=ON \
+  "-DBERESTA_CROSS_SKIP=$skip" >/dev/null
+cmake --build build-windows -j"$(nproc)" --target beresta-cli beresta_tests
 
 installer() {
   local version

@@ -117,5 +117,19 @@ inline constexpr std::size_t kBrowserStorageBytes = std::size_t{256} << 20;
 inline constexpr std::uint32_t kRegexMatchSteps = 10'000'000;
 inline constexpr std::uint32_t kRegexDepth = 100'000;
 inline constexpr std::uint32_t kRegexHeapKiB = 64 * 1024;
+// A build without PCRE2 (Windows) searches with the C++ library's regular
+// expressions, which recurse along the text: they get at most this many
+// characters of story, which its 8 MiB stack holds with room to spare.
+inline constexpr std::size_t kPlainRegexTextCharacters = 20000;
+
+// The window shows screen readers the live choices as link objects, one
+// widget each; a quest that offers thousands at once gets the last ones
+// (the newest turn's) only, so that the window stays quick to update.
+inline constexpr std::size_t kAccessibleChoiceLinks = 100;
+
+// The reading view draws at most this many characters of the story's end
+// (a laid-out paragraph costs some sixty bytes a character); past it the
+// oldest half goes, and the classic view keeps the whole story.
+inline constexpr int kReadingViewChars = 1 << 18;
 
 }  // namespace beresta::limits

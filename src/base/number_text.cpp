@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/float_errors.h"
+#include "base/platform.h"
 #include "base/text.h"
 
 namespace beresta {
@@ -18,9 +19,7 @@ constexpr std::int64_t kExponentLimit = 100000000;
 
 // Converts 0.<digits> times 10^exponent; digits has no leading zero.
 bool ConvertScaled(const std::string& digits, std::int64_t exponent, long double& value) {
-  std::string text = "0." + digits + "e" + std::to_string(exponent);
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && ptr == text.data() + text.size();
+  return platform::ReadLongDouble("0." + digits + "e" + std::to_string(exponent), value);
 }
 
 }  // namespace

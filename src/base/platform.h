@@ -23,6 +23,12 @@ std::string PathText(const std::filesystem::path& path);
 // in time about proportional to the text.
 const char* FindBytes(const char* text, std::size_t size, const char* find, std::size_t length);
 
+// Reads a whole text in the general form ("0.123e-45") as a long double, as
+// std::from_chars does with the full precision of the type: false when the
+// text is not one number or its value is out of range (a denormal value is
+// in range).
+bool ReadLongDouble(const std::string& text, long double& value);
+
 // The system's words for an errno number.
 std::string ErrorText(int error);
 
@@ -66,6 +72,37 @@ bool RunProgram(const std::vector<std::string>& args, int& exit_code);
 // Sets the console up for UTF-8 text, where it needs that, and the output
 // streams for bytes as they are (no line-end translation).
 void PrepareConsole();
+
+// Whether the descriptor is a terminal, and a terminal's width in columns
+// (80 when it does not say).
+bool IsTerminal(int fd);
+std::size_t TerminalColumns(int fd);
+
+// Reads the descriptor as bytes, with no line-end translation.
+void SetBinaryInput(int fd);
+// Whether reading the descriptor would find bytes without waiting.
+bool InputWaiting(int fd);
+// Writing to a reader that went away fails the write instead of ending the
+// program.
+void IgnoreBrokenPipe();
+
+// Ctrl+C calls the handler (from a signal handler or the console's own
+// thread: it may only touch lock-free atomics and EndStandardInput) while
+// the catch lives; what was there before comes back after.
+class InterruptCatch {
+ public:
+  explicit InterruptCatch(void (*handler)());
+  ~InterruptCatch();
+  InterruptCatch(const InterruptCatch&) = delete;
+  InterruptCatch& operator=(const InterruptCatch&) = delete;
+
+ private:
+  struct Saved;
+  Saved* saved_;
+};
+// From the handler: standard input ends, so that a read that has begun or
+// is about to begin returns.
+void EndStandardInput();
 
 // The program's arguments in UTF-8, the program's name first.
 std::vector<std::string> Arguments(int argc, char** argv);

@@ -3,14 +3,19 @@
 #if !defined(_WIN32)
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstring>
 
 #include "base/platform.h"
@@ -29,6 +34,11 @@ std::string PathText(const std::filesystem::path& path) {
 
 const char* FindBytes(const char* text, std::size_t size, const char* find, std::size_t length) {
   return static_cast<const char*>(memmem(text, size, find, length));
+}
+
+bool ReadLongDouble(const std::string& text, long double& value) {
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && ptr == text.data() + text.size();
 }
 
 std::string ErrorText(int error) {
@@ -132,6 +142,65 @@ bool RunProgram(const std::vector<std::string>& args, int& exit_code) {
 }
 
 void PrepareConsole() {}
+
+bool IsTerminal(int fd) {
+  return ::isatty(fd) == 1;
+}
+
+std::size_t TerminalColumns(int fd) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+  return size.ws_col;
+}
+
+void SetBinaryInput(int) {}
+
+bool InputWaiting(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
+void IgnoreBrokenPipe() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
+
+// Lock-free, so that the signal handler may use them.
+std::atomic<void (*)()> interrupt_handler{nullptr};
+std::atomic<int> null_input{-1};
+
+void OnInterrupt(int) {
+  if (void (*handler)() = interrupt_handler.load(std::memory_order_relaxed)) handler();
+}
+
+}  // namespace
+
+struct InterruptCatch::Saved {
+  struct sigaction previous {};
+  bool installed = false;
+};
+
+InterruptCatch::InterruptCatch(void (*handler)()) : saved_(new Saved) {
+  interrupt_handler.store(handler);
+  if (null_input.load() < 0) null_input.store(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a read at the prompt returns, so Ctrl+C there is seen.
+  action.sa_flags = 0;
+  saved_->installed = ::sigaction(SIGINT, &action, &saved_->previous) == 0;
+}
+
+InterruptCatch::~InterruptCatch() {
+  if (saved_->installed) ::sigaction(SIGINT, &saved_->previous, nullptr);
+  delete saved_;
+}
+
+void EndStandardInput() {
+  const int null = null_input.load(std::memory_order_relaxed);
+  if (null >= 0) ::dup2(null, STDIN_FILENO);
+}
 
 std::vector<std::string> Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);

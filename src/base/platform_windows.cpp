@@ -13,8 +13,12 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -65,6 +69,21 @@ const char* FindBytes(const char* text, std::size_t size, const char* find, std:
   const char* end = text + size;
   const char* at = std::search(text, end, std::boyer_moore_horspool_searcher(find, find + length));
   return at == end && length > 0 ? nullptr : at;
+}
+
+// The C++ library's from_chars reads a long double through a double here;
+// mingw-w64's strtold has the type's full precision. Out of range as
+// from_chars says it: an overflow, or an underflow to zero.
+bool ReadLongDouble(const std::string& text, long double& value) {
+  char* end = nullptr;
+  errno = 0;
+  const long double read = std::strtold(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || text.empty() ||
+      std::isspace(static_cast<unsigned char>(text[0])))
+    return false;
+  if (errno == ERANGE && (std::isinf(read) || read == 0)) return false;
+  value = read;
+  return true;
 }
 
 std::string ErrorText(int error) {
@@ -175,6 +194,70 @@ void PrepareConsole() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 }
+
+bool IsTerminal(int fd) {
+  return _isatty(fd) != 0;
+}
+
+std::size_t TerminalColumns(int fd) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (!GetConsoleScreenBufferInfo(handle, &info)) return 80;
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  return columns > 0 ? static_cast<std::size_t>(columns) : 80;
+}
+
+void SetBinaryInput(int fd) {
+  _setmode(fd, _O_BINARY);
+}
+
+bool InputWaiting(int fd) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_PIPE: {
+      DWORD available = 0;
+      return PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) && available > 0;
+    }
+    case FILE_TYPE_DISK:
+      return true;
+    default:
+      return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+  }
+}
+
+// Windows has no SIGPIPE: a write to a closed pipe fails.
+void IgnoreBrokenPipe() {}
+
+namespace {
+
+std::atomic<void (*)()> interrupt_handler{nullptr};
+
+// Runs on a thread of the console's own; true: handled, the program goes
+// on. A read from the console that Ctrl+C breaks returns by itself.
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (void (*handler)() = interrupt_handler.load()) handler();
+  return TRUE;
+}
+
+}  // namespace
+
+struct InterruptCatch::Saved {
+  bool installed = false;
+};
+
+InterruptCatch::InterruptCatch(void (*handler)()) : saved_(new Saved) {
+  interrupt_handler.store(handler);
+  saved_->installed = SetConsoleCtrlHandler(OnConsoleEvent, TRUE) != 0;
+}
+
+InterruptCatch::~InterruptCatch() {
+  if (saved_->installed) SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+  interrupt_handler.store(nullptr);
+  delete saved_;
+}
+
+void EndStandardInput() {}
 
 // The C runtime's argv is in the ANSI code page, which cannot hold every
 // name; the wide command line can.

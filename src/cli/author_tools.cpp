@@ -9,12 +9,12 @@
 namespace beresta {
 
 std::optional<int> RunAuthorTool(const std::vector<std::string>& args, std::ostream& out,
-                                 std::ostream& err) {
+                                 std::ostream& err, Language language) {
   if (args.empty()) return std::nullopt;
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (args[0] == "check") return RunCheck(rest, out, err);
-  if (args[0] == "map") return RunMap(rest, out, err);
-  if (args[0] == "test") return RunTests(rest, out, err);
+  if (args[0] == "check") return RunCheck(rest, out, err, language);
+  if (args[0] == "map") return RunMap(rest, out, err, language);
+  if (args[0] == "test") return RunTests(rest, out, err, language);
   if (args[0] == "explore") return RunExplore(rest, out, err);
   if (args[0] == "lsp") return RunLsp(rest, out, err);
   return std::nullopt;

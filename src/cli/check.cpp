@@ -528,7 +528,8 @@ std::vector<Finding> CheckQuest(const QuestSource& source) {
   return Checker(source).Run();
 }
 
-int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             Language language) {
   bool json = false;
   std::vector<std::string> files;
   for (const std::string& a : args) {
@@ -538,7 +539,7 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
       files.push_back(a);
   }
   if (files.empty()) {
-    err << "beresta-cli check: name at least one quest file\n";
+    err << "beresta-cli check: " << Say(Message::kCheckNoFiles, language) << "\n";
     return 2;
   }
   bool any_error = false;

@@ -2,6 +2,8 @@
 // without running it.
 #pragma once
 
+#include "cli/messages.h"
+
 #include <cstddef>
 #include <iosfwd>
 #include <string>
@@ -21,6 +23,7 @@ std::vector<Finding> CheckQuest(const QuestSource& source);
 
 // check [--json] QUEST...: one line per finding, "FILE:LINE: error|warning:
 // text", or a JSON list of records. Returns 1 when an error was found.
-int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             Language language = Language::kEnglish);
 
 }  // namespace beresta

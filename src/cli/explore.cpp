@@ -1,7 +1,5 @@
 #include "cli/explore.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -502,7 +500,7 @@ int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 2;
   }
   // The progress line goes to a terminal only.
-  options.progress = &err == &std::cerr && ::isatty(STDERR_FILENO);
+  options.progress = &err == &std::cerr && platform::IsTerminal(2);
   return Explore(options, out, err);
 }
 

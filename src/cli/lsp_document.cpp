@@ -23,7 +23,8 @@ DiskForm ReadDiskForm(const std::string& path) {
     const std::string bytes = ReadQuestFile(path);
     form.known = true;
     form.bom = bytes.starts_with(kBom);
-    form.cp1251 = !LooksLikeUtf8(bytes);
+    std::vector<std::string> lines = SplitQuestLines(bytes);
+    form.cp1251 = !ConvertQuestLines(lines, QuestEncoding::kAuto).from_utf8;
   } catch (const std::exception&) {
     // Not on disk yet, or unreadable: the text is taken as the editor's UTF-8.
   }
@@ -70,10 +71,11 @@ const LspDocument::Analysis& LspDocument::Analysed() {
   analysis_.emplace();
   Analysis& a = *analysis_;
   std::string bytes;
+  bool converted = false;
   // A quest not on disk yet is taken as the player's own Windows-1251, as
   // long as it holds only characters that the code page has.
-  if (!((disk_.cp1251 || !disk_.known) && Utf8ToCp1251(text_, bytes)))
-    bytes = disk_.bom && !text_.starts_with(kBom) ? std::string(kBom) + text_ : text_;
+  converted = (disk_.cp1251 || !disk_.known) && Utf8ToCp1251(text_, bytes);
+  if (!converted) bytes = disk_.bom && !text_.starts_with(kBom) ? std::string(kBom) + text_ : text_;
   const std::size_t nul = bytes.find('\0');
   if ((nul == std::string::npos ? bytes.size() : nul) > max_bytes_) {
     a.refusal = "Quest file \"" + path_ + "\" is larger than " + SizeText(max_bytes_);
@@ -82,6 +84,10 @@ const LspDocument::Analysis& LspDocument::Analysed() {
   }
   try {
     a.source = QuestSourceFromBytes(path_, std::move(bytes));
+    // Converted, each character of the editor's text is one byte of a line;
+    // else the loader keeps the text's own bytes (UTF-8 with a character
+    // that Windows-1251 lacks is read as Windows-1251).
+    columns_are_bytes_ = !converted && !a.source->conversion.from_utf8;
     a.findings = CheckQuest(*a.source);
     // An editor that decoded a Windows-1251 file as UTF-8 shows "\uFFFD" for
     // every letter it could not read; what it holds is no longer the quest.
@@ -107,15 +113,22 @@ std::size_t LspDocument::Skipped(std::size_t line) const {
   return line == 0 && text_.starts_with(kBom) ? 1 : 0;
 }
 
-EditorPosition LspDocument::PositionOf(std::size_t line, std::size_t column) const {
+EditorPosition LspDocument::PositionOf(std::size_t line, std::size_t column) {
+  Analysed();  // which tells how the lines were made
   if (line >= lines_.size()) return {line, 0};
-  return {line, Utf16Units(lines_[line], column + Skipped(line)) -
-                    Utf16Units(lines_[line], Skipped(line))};
+  const std::string& text = lines_[line];
+  if (columns_are_bytes_) {
+    const std::string_view before = std::string_view(text).substr(0, column);
+    return {line, Utf16Units(before, before.size())};
+  }
+  return {line, Utf16Units(text, column + Skipped(line)) - Utf16Units(text, Skipped(line))};
 }
 
-std::size_t LspDocument::ColumnOf(EditorPosition position) const {
+std::size_t LspDocument::ColumnOf(EditorPosition position) {
+  Analysed();
   if (position.line >= lines_.size()) return 0;
   const std::string& line = lines_[position.line];
+  if (columns_are_bytes_) return ByteOfCharacter(line, CharactersInUnits(line, position.character));
   const std::size_t skipped = Skipped(position.line);
   const std::size_t characters =
       CharactersInUnits(line, position.character + Utf16Units(line, skipped));

@@ -53,9 +53,9 @@ class LspDocument {
   const QuestOutline& outline() { return Analysed().outline; }
 
   // A byte column of a loader's line and the editor's position of it.
-  EditorPosition PositionOf(std::size_t line, std::size_t column) const;
+  EditorPosition PositionOf(std::size_t line, std::size_t column);
   // The byte column an editor's position stands at (clamped to the line).
-  std::size_t ColumnOf(EditorPosition position) const;
+  std::size_t ColumnOf(EditorPosition position);
   std::size_t line_count() const { return lines_.size(); }
   // A loader's line as UTF-8 text.
   std::string LineText(std::size_t line) const;
@@ -80,6 +80,9 @@ class LspDocument {
   std::size_t max_bytes_;
   std::vector<std::string> lines_;  // text_ cut into lines (UTF-8)
   std::optional<Analysis> analysis_;
+  // The loader's lines hold the text's UTF-8 bytes as they are, not one
+  // byte per character.
+  bool columns_are_bytes_ = false;
 };
 
 }  // namespace beresta

@@ -1,11 +1,9 @@
 #include "cli/lsp_protocol.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/platform.h"
 #include "base/text.h"
 #include "host/quest_encoding.h"
 
@@ -44,8 +42,7 @@ bool MessageReader::Fill() {
   }
   char chunk[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
+    const long n = platform::ReadSome(fd_, chunk, sizeof chunk);
     if (n <= 0) {
       ended_ = true;
       return false;
@@ -146,8 +143,7 @@ MessageReader::Status MessageReader::Next(std::string& body, std::string& error)
 bool MessageReader::MoreWaiting() {
   if (buffer_.find("\r\n\r\n", pos_) != std::string::npos) return true;
   if (ended_) return false;
-  pollfd p{fd_, POLLIN, 0};
-  return ::poll(&p, 1, 0) > 0;
+  return platform::InputWaiting(fd_);
 }
 
 std::string FrameMessage(std::string_view body) {

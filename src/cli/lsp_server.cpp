@@ -1,7 +1,5 @@
 #include "cli/lsp_server.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <csignal>
 #include <iostream>
@@ -9,6 +7,7 @@
 #include <stdexcept>
 
 #include "base/limits.h"
+#include "base/platform.h"
 #include "base/text.h"
 #include "cli/lsp_protocol.h"
 #include "host/cp1251.h"
@@ -253,7 +252,10 @@ void LspServer::Notification(const std::string& method, const json& params) {
       const std::string path = PathOfUri(uri);
       documents_[uri] = std::make_unique<LspDocument>(
           path.empty() ? uri : path, item.at("text").get<std::string>(), ReadDiskForm(path));
-      unpublished_[uri] = item.contains("version") ? item["version"].get<long long>() : 0;
+      const auto version = item.find("version");
+      unpublished_[uri] = version != item.end() && version->is_number_integer()
+                              ? std::optional<long long>(version->get<long long>())
+                              : std::nullopt;
     } else if (method == "textDocument/didChange") {
       const std::string uri = params.at("textDocument").at("uri").get<std::string>();
       LspDocument* doc = Document(params);
@@ -268,8 +270,11 @@ void LspServer::Notification(const std::string& method, const json& params) {
           doc->Replace(text);
         }
       }
-      const json& version = params["textDocument"]["version"];
-      unpublished_[uri] = version.is_number_integer() ? version.get<long long>() : 0;
+      const json& document = params.at("textDocument");
+      const auto version = document.find("version");
+      unpublished_[uri] = version != document.end() && version->is_number_integer()
+                              ? std::optional<long long>(version->get<long long>())
+                              : std::nullopt;
     } else if (method == "textDocument/didSave") {
       const std::string uri = params.at("textDocument").at("uri").get<std::string>();
       Document(params)->SetDiskForm(ReadDiskForm(PathOfUri(uri)));
@@ -291,10 +296,10 @@ void LspServer::Notification(const std::string& method, const json& params) {
 }
 
 void LspServer::Idle() {
-  for (const auto& [uri, version] : std::exchange(unpublished_, {})) Publish(uri);
+  for (const auto& [uri, version] : std::exchange(unpublished_, {})) Publish(uri, version);
 }
 
-void LspServer::Publish(const std::string& uri) {
+void LspServer::Publish(const std::string& uri, std::optional<long long> version) {
   const auto it = documents_.find(uri);
   if (it == documents_.end()) return;
   LspDocument& doc = *it->second;
@@ -309,9 +314,10 @@ void LspServer::Publish(const std::string& uri) {
                            {"source", "beresta"},
                            {"message", f.message}});
   }
-  outgoing_.push_back({{"jsonrpc", "2.0"},
-                       {"method", "textDocument/publishDiagnostics"},
-                       {"params", {{"uri", uri}, {"diagnostics", diagnostics}}}});
+  json params = {{"uri", uri}, {"diagnostics", diagnostics}};
+  if (version) params["version"] = *version;
+  outgoing_.push_back(
+      {{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", params}});
 }
 
 LspDocument* LspServer::Document(const json& params) {
@@ -570,12 +576,14 @@ int RunLsp(const std::vector<std::string>& args, std::ostream& out, std::ostream
       return 2;
     }
   }
-  return RunLanguageServer(STDIN_FILENO, out);
+  return RunLanguageServer(0, out);
 }
 
 int RunLanguageServer(int in_fd, std::ostream& out) {
   // A client that goes away mid-answer ends the output, not the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  platform::IgnoreBrokenPipe();
+  // Message lengths count bytes as they come.
+  platform::SetBinaryInput(in_fd);
   // A document within the loader's bound, as UTF-8 text in JSON, fits.
   MessageReader reader(in_fd, limits::kEditorMessageBytes);
   LspServer server;

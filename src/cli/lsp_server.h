@@ -34,7 +34,7 @@ class LspServer {
   void Request(const nlohmann::json& id, const std::string& method, const nlohmann::json& params);
   void Notification(const std::string& method, const nlohmann::json& params);
   void Error(const nlohmann::json& id, int code, const std::string& message);
-  void Publish(const std::string& uri);
+  void Publish(const std::string& uri, std::optional<long long> version);
 
   LspDocument* Document(const nlohmann::json& params);
   nlohmann::json Definition(const nlohmann::json& params);

@@ -12,10 +12,11 @@ int main(int argc, char** argv) {
   pointers.push_back(nullptr);
   argc = static_cast<int>(utf8.size());
   argv = pointers.data();
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (const std::optional<int> status = beresta::RunAuthorTool(args, std::cout, std::cerr))
-    return *status;
   const beresta::Language language = beresta::LanguageFromEnvironment();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const std::optional<int> status =
+          beresta::RunAuthorTool(args, std::cout, std::cerr, language))
+    return *status;
   try {
     const beresta::CliOptions options = beresta::ParseOptions(argc, argv, language);
     return beresta::RunCli(options, std::cin, std::cout, std::cerr);

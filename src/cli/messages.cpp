@@ -182,6 +182,18 @@ Ctrl+C останавливает ход, как кнопка «Стоп» в о
      "Остановлено. u — отменить ход, Ctrl+C ещё раз — выход.\n"},
     {Message::kWidthTakes, "--width takes a number of characters (0: no wrapping), not \"{}\"",
      "--width принимает число знаков (0 — без переноса), а не «{}»"},
+    {Message::kTestSummary, "{} passed, {} failed\n", "пройдено: {}, не пройдено: {}\n"},
+    {Message::kTestNoFiles, "name at least one walkthrough file",
+     "укажите хотя бы один файл прохождения"},
+    {Message::kTestCoverageNeeds, "--coverage needs a file, or - for the lines never run",
+     "--coverage нужен файл или - для строк, которые не выполнялись"},
+    {Message::kCannotReadFile, "cannot read the file: {}", "не удаётся прочитать файл: {}"},
+    {Message::kCheckNoFiles, "name at least one quest file", "укажите хотя бы один файл квеста"},
+    {Message::kMapUsage, "usage: beresta-cli map QUEST [--svg FILE]",
+     "использование: beresta-cli map КВЕСТ [--svg ФАЙЛ]"},
+    {Message::kMapNoDot, "Graphviz's dot is not installed (tools/setup.sh installs it)",
+     "программа dot из Graphviz не установлена (её ставит tools/setup.sh)"},
+    {Message::kMapDotFailed, "dot failed", "dot завершилась с ошибкой"},
 }};
 
 constexpr bool InEnumOrder() {

@@ -45,7 +45,15 @@ enum class Message {
   kAtMostOneQuest,
   kExactlyOneQuest,
   kStopped,
-  kWidthTakes,  // {} the argument given
+  kWidthTakes,   // {} the argument given
+  kTestSummary,  // {} passed, {} failed
+  kTestNoFiles,
+  kTestCoverageNeeds,
+  kCannotReadFile,  // {} the reason
+  kCheckNoFiles,
+  kMapUsage,
+  kMapNoDot,
+  kMapDotFailed,
   kCount
 };
 

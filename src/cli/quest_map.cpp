@@ -93,7 +93,8 @@ class MapBuilder {
 // Runs dot on the DOT text in a temporary file beside the target; the SVG
 // it makes replaces the target only when dot succeeded, and no temporary
 // file stays whatever fails.
-bool RenderSvg(const std::string& dot_text, const std::string& svg_file, std::ostream& err) {
+bool RenderSvg(const std::string& dot_text, const std::string& svg_file, std::ostream& err,
+               Language language) {
   const std::string dot_file = NewTemporaryName(svg_file), svg_tmp = NewTemporaryName(svg_file);
   std::string error = WriteFileAtomically(dot_file, dot_text);
   if (!error.empty()) {
@@ -108,11 +109,11 @@ bool RenderSvg(const std::string& dot_text, const std::string& svg_file, std::os
   if (started && status == 0) error = ReadWholeFile(svg_tmp, limits::kSvgFileBytes, svg);
   std::filesystem::remove(platform::FsPath(svg_tmp), ec);
   if (!started) {
-    err << "beresta-cli map: Graphviz's dot is not installed (tools/setup.sh installs it)\n";
+    err << "beresta-cli map: " << Say(Message::kMapNoDot, language) << "\n";
     return false;
   }
   if (status != 0) {
-    err << "beresta-cli map: dot failed\n";
+    err << "beresta-cli map: " << Say(Message::kMapDotFailed, language) << "\n";
     return false;
   }
   if (error.empty()) error = WriteFileAtomically(svg_file, svg);
@@ -126,7 +127,8 @@ std::string QuestMapDot(const QuestSource& source) {
   return MapBuilder(source).Build();
 }
 
-int RunMap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunMap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           Language language) {
   std::string quest, svg;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--svg" && i + 1 < args.size())
@@ -134,12 +136,12 @@ int RunMap(const std::vector<std::string>& args, std::ostream& out, std::ostream
     else if (quest.empty() && !args[i].starts_with("--"))
       quest = args[i];
     else {
-      err << "beresta-cli map: usage: beresta-cli map QUEST [--svg FILE]\n";
+      err << "beresta-cli map: " << Say(Message::kMapUsage, language) << "\n";
       return 2;
     }
   }
   if (quest.empty()) {
-    err << "beresta-cli map: usage: beresta-cli map QUEST [--svg FILE]\n";
+    err << "beresta-cli map: " << Say(Message::kMapUsage, language) << "\n";
     return 2;
   }
   std::string dot;
@@ -153,7 +155,7 @@ int RunMap(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << dot;
     return 0;
   }
-  return RenderSvg(dot, svg, err) ? 0 : 1;
+  return RenderSvg(dot, svg, err, language) ? 0 : 1;
 }
 
 }  // namespace beresta

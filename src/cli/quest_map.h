@@ -2,6 +2,8 @@
 // a Graphviz graph, read from the script without running it.
 #pragma once
 
+#include "cli/messages.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ std::string QuestMapDot(const QuestSource& source);
 
 // map QUEST [--svg FILE]: prints the DOT text, or renders it with Graphviz's
 // dot into FILE. Returns the exit status.
-int RunMap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunMap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           Language language = Language::kEnglish);
 
 }  // namespace beresta

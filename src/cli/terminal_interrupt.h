@@ -4,7 +4,8 @@
 #pragma once
 
 #include <atomic>
-#include <csignal>
+
+#include "base/platform.h"
 
 namespace beresta {
 
@@ -28,8 +29,7 @@ class InterruptWatch {
   static void SetAtPrompt(bool at_prompt);
 
  private:
-  struct sigaction previous_ {};
-  bool installed_ = false;
+  platform::InterruptCatch catch_;
 };
 
 }  // namespace beresta

@@ -1,8 +1,5 @@
 #include "cli/terminal_player.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <functional>
 #include <iostream>
 #include <istream>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "base/limits.h"
+#include "base/platform.h"
 #include "cli/link_choice.h"
 #include "cli/saved_games.h"
 #include "cli/story_printer.h"
@@ -30,10 +28,8 @@ constexpr const char* kInputPrompt = "Ввод: ";
 // The terminal's width when the story goes to one; 0 (no wrapping) into a
 // pipe or a file.
 std::size_t TerminalWidth(const std::ostream& out) {
-  if (&out != &std::cout || !::isatty(STDOUT_FILENO)) return 0;
-  winsize size{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
-  return size.ws_col;
+  if (&out != &std::cout || !platform::IsTerminal(1)) return 0;
+  return platform::TerminalColumns(1);
 }
 
 // A command is short: of a longer line only the start is kept, so that a

@@ -343,7 +343,8 @@ WalkReport RunWalkthrough(const Walkthrough& walk, const std::string& path, std:
   return report;
 }
 
-int RunTests(const std::vector<std::string>& all_args, std::ostream& out, std::ostream& err) {
+int RunTests(const std::vector<std::string>& all_args, std::ostream& out, std::ostream& err,
+             Language language) {
   std::vector<std::string> args;
   std::optional<std::string> coverage_file;
   for (std::size_t i = 0; i < all_args.size(); ++i) {
@@ -352,13 +353,13 @@ int RunTests(const std::vector<std::string>& all_args, std::ostream& out, std::o
       continue;
     }
     if (i + 1 == all_args.size() || all_args[i + 1].empty()) {
-      err << "beresta-cli test: --coverage needs a file, or - for the lines never run\n";
+      err << "beresta-cli test: " << Say(Message::kTestCoverageNeeds, language) << "\n";
       return 2;
     }
     coverage_file = all_args[++i];
   }
   if (args.empty()) {
-    err << "beresta-cli test: name at least one walkthrough file\n";
+    err << "beresta-cli test: " << Say(Message::kTestNoFiles, language) << "\n";
     return 2;
   }
   CoverageSet coverage;
@@ -367,7 +368,7 @@ int RunTests(const std::vector<std::string>& all_args, std::ostream& out, std::o
     std::string text;
     const std::string error = ReadWholeFile(path, limits::kWalkthroughFileBytes, text);
     if (!error.empty()) {
-      out << path << ": cannot read the file: " << error << "\n";
+      out << path << ": " << Say(Message::kCannotReadFile, language, {error}) << "\n";
       ++total.failed;
       continue;
     }
@@ -386,7 +387,8 @@ int RunTests(const std::vector<std::string>& all_args, std::ostream& out, std::o
       return 1;
     }
   }
-  out << total.passed << " passed, " << total.failed << " failed\n";
+  out << Say(Message::kTestSummary, language,
+             {std::to_string(total.passed), std::to_string(total.failed)});
   return total.failed ? 1 : 0;
 }
 

@@ -21,6 +21,8 @@
 // a command that ran out of its budget unless {budget} follows it.
 #pragma once
 
+#include "cli/messages.h"
+
 #include <cstddef>
 #include <iosfwd>
 #include <string>
@@ -75,6 +77,7 @@ WalkReport RunWalkthrough(const Walkthrough& walk, const std::string& path, std:
                           Budget budget = {}, RunObserver* coverage = nullptr);
 
 // test FILE...: "N passed, M failed"; 1 on any failure.
-int RunTests(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunTests(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             Language language = Language::kEnglish);
 
 }  // namespace beresta

@@ -1,6 +1,7 @@
 #include "expressions/substitution.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 
 #include "arith/inline_arithmetic.h"
@@ -223,6 +224,7 @@ SubstitutionPlan Substitution::PlanGroups(SubstitutionPlan plan, const TokenizeF
 
 void Substitution::AppendGroup(std::string& out, const SubstitutionPlan::Piece& piece,
                                bool valueMode) {
+  assert(piece.kind == SubstitutionPlan::Piece::Kind::kGroup);
   for (int i = 0; i < piece.messages; ++i) ProcessMessages();
   // The group's value as the store reads it, an entry's own text in place.
   Value made;
@@ -274,6 +276,7 @@ std::string Substitution::Substitute(const SubstitutionPlan& plan) {
 }
 
 std::string Substitution::SubstituteValues(const SubstitutionPlan& plan) {
+  assert(plan.kind == SubstitutionPlan::Kind::kValues && plan.pieces.size() == plan.joined.size());
   ProcessMessages();  // the text's own cut
   std::string out;
   for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
@@ -378,6 +381,9 @@ bool Substitution::SubstituteAssigned(const std::string& text,
 }
 
 bool Substitution::SubstituteCount(const SubstitutionPlan& plan, std::string& value) {
+  // What CountStep found the step in: a name, a sign, digits.
+  assert(plan.count_step != 0 && plan.pieces.size() == 3 && plan.joined.size() == 3 &&
+         plan.pieces[0].size() == 1 && plan.joined[1].fixed && plan.joined[2].fixed);
   // SubstituteValues's messages and reads, in its order: the text's cut,
   // then two for each of the three pieces, the name read after its own.
   ProcessMessages();
@@ -571,9 +577,11 @@ std::string Substitution::ReplaceLevel(const std::string& text,
 }
 
 void Substitution::ExpandValueInPlace(std::string& text, ArithmeticKind kind) {
-  // Arithmetic text holds no "#".
+  assert(kind == ClassifyArithmetic(text));
+  // Arithmetic text holds no "#"; a NUL in it ends the cut's text.
   if (text.empty() || !cut_ || text.size() >= limits::kLineLength ||
-      (kind == ArithmeticKind::kNone && text.find('#') != std::string::npos)) {
+      (kind == ArithmeticKind::kNone && text.find('#') != std::string::npos) ||
+      (kind != ArithmeticKind::kNone && text.find('\0') != std::string::npos)) {
     text = ExpandText(text, true).Text();
     return;
   }
@@ -657,8 +665,11 @@ Value Substitution::LastOperandValue(const std::string& content) {
 
 Value Substitution::ComputeValue(const std::string& text) {
   std::vector<SubstitutionPlan::Word> words;
+  // A NUL is a number character to the arithmetic but ends the cut's text.
   const ArithmeticKind kind =
-      cut_ && text.size() < limits::kLineLength ? ClassifyArithmetic(text) : ArithmeticKind::kNone;
+      cut_ && text.size() < limits::kLineLength && text.find('\0') == std::string::npos
+          ? ClassifyArithmetic(text)
+          : ArithmeticKind::kNone;
   if (kind != ArithmeticKind::kNone) {
     // Every token of arithmetic text is arithmetic, and together they are
     // the text: the cut would only take its messages.

@@ -1,10 +1,15 @@
 #include "runtime/compiled_line.h"
 
+#include <cassert>
+
+#include "base/limits.h"
 #include "runtime/tokenizer.h"
 
 namespace beresta {
 
 CompiledLine CompileLine(std::string_view text) {
+  // A longer text is cut as it stands each time, to the tokenizer's error.
+  assert(text.size() < limits::kLineLength);
   CompiledLine line;
   tokens toks;
   TokenizeText(text, toks);

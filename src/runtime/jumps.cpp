@@ -1,4 +1,5 @@
 // Moving between locations.
+#include <cassert>
 #include <limits>
 
 #include "arith/inline_arithmetic.h"
@@ -42,6 +43,10 @@ void Engine::CountVisit(const std::string& target) {
     visit_counter_ = "count_" + target;
     visit_target_plain_ = !IsArithmeticText(target, true);
   }
+  // What the stores in place rely on: the counter and the test belong to
+  // this target, whatever target came first.
+  assert(visit_counter_ == "count_" + target &&
+         visit_target_plain_ == !IsArithmeticText(target, true));
   if (CountVisitInPlace()) return;
   variables_.SetVariable("previous_loc", variables_.ValueOf("current_loc", current_slot_), true,
                          previous_slot_);
@@ -83,6 +88,7 @@ std::optional<std::size_t> Engine::FindLocation(const std::string& target) {
   if (!host_.MessagesIdle()) return FindLocationFrom(target, 0);
   // Labels with groups are substituted at every search, in table order, up
   // to the first label without groups that matches.
+  assert(room_keys_.size() == room_table_.size() && room_messages_.size() == room_table_.size());
   const std::size_t fixed = label_index_.FirstFixed(target);
   const std::uint64_t generation = tables_generation_;
   for (std::size_t k = 0; k < label_index_.WithGroups().size(); ++k) {
@@ -96,6 +102,7 @@ std::optional<std::size_t> Engine::FindLocation(const std::string& target) {
     if (tables_generation_ != generation) return FindLocationFrom(target, i + 1);
   }
   if (fixed == LabelIndex::kNone) return std::nullopt;
+  assert(fixed < room_table_.size() && room_keys_[fixed] == target);
   return static_cast<std::size_t>(room_table_[fixed].line) + 1;
 }
 

@@ -160,12 +160,15 @@ void Engine::RunText(const std::string& text, RunResult& result) {
 
 void Engine::RunText(const std::string& text, RunResult& result,
                      std::shared_ptr<const CompiledLine>& kept) {
-  // The text is not read past the first messages (see RunLoop); a copy is
-  // taken only for the place of an error.
+  // The text is not read past the first messages (see RunLoop), but where an
+  // error names its statement.
+  const std::uint64_t generation = tables_generation_;
   try {
     RunTextOf(text, result, kept);
   } catch (...) {
-    NoteErrorStatement(text);
+    // A script line's text is gone when a load handled in mid-run replaced
+    // the script; its statement is then not named.
+    if (generation == tables_generation_) NoteErrorStatement(text);
     throw;
   }
 }

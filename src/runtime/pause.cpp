@@ -62,7 +62,10 @@ std::uint64_t PauseSteps(long double counter, long double bound) {
     const long double landed = now + static_cast<long double>(k) * increment;
     if (!(landed < limit)) continue;
     current = landed;
-    steps = steps > kMost - k ? kMost : steps + k;
+    // Past the largest count the answer is that count, however far the
+    // steps still go (with a wider long double they go very far).
+    if (steps > kMost - k) return kMost;
+    steps += k;
   }
 }
 

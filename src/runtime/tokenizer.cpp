@@ -1,5 +1,6 @@
 #include "runtime/tokenizer.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -165,6 +166,7 @@ bool IsPlainText(std::string_view text) {
 }
 
 void CutPlainText(std::string_view text, tokens& result) {
+  assert(IsPlainText(text));
   const std::size_t n = text.size();
   auto at = [&](std::size_t i) -> unsigned char {
     return i < n ? static_cast<unsigned char>(text[i]) : 0;

@@ -4,6 +4,7 @@
 // stored variable: every read of it draws a new random number.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -101,6 +102,8 @@ class VariableStore {
   // checked inline: in a loop it is nearly always still right.
   int Find(std::string_view name, VariableSlot& slot) const {
     if (slot.generation == generation_ && SameText(slot.name, name)) {
+      // Entries only go all together, changing the generation.
+      assert(!slot.found || slot.index < variable_table_.size());
       if (slot.found) return static_cast<int>(slot.index);
       if (slot.index == variable_table_.size()) return -1;
     }

@@ -4,8 +4,8 @@
 //                  a build id made of the version and their hash
 //   beresta.html   the page in one file: the module with its WebAssembly
 //                  inside (beresta-single.js), the style, the page's scripts
-//                  and the demo quest inlined, so that it plays when opened
-//                  from disk, where a browser loads no other file
+//                  and the quests it offers inlined, so that it plays when
+//                  opened from disk, where a browser loads no other file
 // Usage: node make_page.mjs BUILD_DIR SERVICE_WORKER_TEMPLATE VERSION
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, renameSync, writeFileSync } from 'node:fs';
@@ -29,7 +29,10 @@ const listed = readdirSync(path.join(dir, 'js')).filter((f) => f.endsWith('.js')
 const missing = listed.filter((f) => !modules.includes(f));
 if (missing.length) throw new Error(`make_page.mjs: place ${missing.join(', ')} in its module order`);
 
-const served = ['./', 'index.html', 'player.css', 'beresta.js', 'beresta.wasm', 'demo.qst',
+// The quests the page offers: the demo and the examples it lists.
+const quests = ['demo.qst', ...readdirSync(path.join(dir, 'examples')).filter((f) => f.endsWith('.qst'))
+  .sort().map((f) => `examples/${f}`)];
+const served = ['./', 'index.html', 'player.css', 'beresta.js', 'beresta.wasm', ...quests,
   'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png',
   ...modules.map((m) => `js/${m}`)];
 const hash = createHash('sha256');
@@ -57,7 +60,7 @@ const bundle = modules.map((name) => {
 
 // Inline text may hold no end tag of its element.
 const inline = (text, tag) => text.replace(new RegExp(`</${tag}`, 'gi'), `<\\/${tag}`);
-const demo = read('demo.qst').toString('base64');
+const inlineQuests = Object.fromEntries(quests.map((q) => [q, read(q).toString('base64')]));
 let page = read('index.html').toString('utf8');
 const replaceOnce = (pattern, text) => {
   if (!pattern.test(page)) throw new Error(`make_page.mjs: index.html has no ${pattern}`);
@@ -69,7 +72,7 @@ replaceOnce(/<link rel="icon" href="icon.svg"/,
 replaceOnce(/<link rel="stylesheet" href="player.css">/,
   `<style>\n${inline(read('player.css').toString('utf8'), 'style')}</style>`);
 replaceOnce(/<script src="beresta.js"><\/script>/,
-  `<script>\nglobalThis.berestaInline = { demo: '${demo}' };\n</script>\n` +
+  `<script>\nglobalThis.berestaInline = { quests: ${JSON.stringify(inlineQuests)} };\n</script>\n` +
   `<script>\n${inline(read('beresta-single.js').toString('utf8'), 'script')}</script>`);
 replaceOnce(/<script type="module" src="js\/page.js"><\/script>/,
   `<script type="module">\n${inline(bundle, 'script')}</script>`);

@@ -13,6 +13,7 @@
 
 #include "base/limits.h"
 #include "base/text.h"
+#include "beresta_version.h"
 #include "host/hot_link.h"
 #include "runtime/engine.h"
 #include "saves/game_session.h"
@@ -299,7 +300,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_sha256(char* bytes, int length) {
 EMSCRIPTEN_KEEPALIVE const char* web_about() {
   using namespace beresta::limits;
   static const std::string about =
-      std::string("{\"version\":\"") + BERESTA_VERSION +
+      std::string("{\"version\":\"") + beresta::kPlayerVersion +
       "\",\"logLines\":" + std::to_string(kLogPaneLines) +
       ",\"questBytes\":" + std::to_string(kQuestFileBytes) + ",\"questBytesText\":\"" +
       beresta::SizeText(kQuestFileBytes) + "\",\"saveBytes\":" + std::to_string(kSaveFileBytes) +

@@ -11,6 +11,7 @@
 #include "window/form1.h"
 #include "window/log_pane.h"
 #include "window/pane_text.h"
+#include "window/ui_text.h"
 
 namespace beresta {
 namespace {
@@ -54,7 +55,7 @@ class ChoiceLinkAccessible : public QAccessibleWidget {
   ChoiceLink* Link() const { return static_cast<ChoiceLink*>(widget()); }
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) return Link()->Caption();
-    if (t == QAccessible::Description) return QObject::tr("Выбор");
+    if (t == QAccessible::Description) return Ui::tr("Выбор");
     return QAccessibleWidget::text(t);
   }
   QAccessible::State state() const override {

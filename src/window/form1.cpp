@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -21,6 +22,7 @@
 #include "host/hot_link.h"
 #include "window/form1_layout.h"
 #include "window/pane_text.h"
+#include "window/ui_text.h"
 
 namespace beresta {
 namespace {
@@ -119,8 +121,8 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
   };
   saves_->autosave_written = [this](const QString& error) {
     NoteWrite(autosave_failing_, error,
-              QStringLiteral("Автосохранение не записано: с этого места игра не продолжится. "
-                             "Причина — в журнале."));
+              Ui::tr("Автосохранение не записано: с этого места игра не продолжится. "
+                     "Причина — в журнале."));
   };
   BuildReadingView();
 }
@@ -131,6 +133,11 @@ TForm1::~TForm1() {
   ListBox1->model()->disconnect(this);
   Memo2->OnMouseDown = nullptr;
   Memo2->KeysChoose = nullptr;
+  Memo2->OnMarked = nullptr;
+  // The same for the panes' scroll bars and the reading view.
+  Memo2->verticalScrollBar()->disconnect(this);
+  reading_->verticalScrollBar()->disconnect(this);
+  reading_->OnChoicesChanged = nullptr;
   Memo2->SetHost(nullptr);
 }
 
@@ -138,7 +145,7 @@ void TForm1::BuildControls() {
   Button3 = new QPushButton(QStringLiteral("Загрузить тестовый"), client_);
   Button3->setGeometry(712, 40, 113, 25);
   FitButtonText(Button3);
-  Describe(Button3, Button3->text(), QStringLiteral("Загружает открытый квест"));
+  Describe(Button3, Button3->text(), Ui::tr("Загружает открытый квест"));
 
   Memo2 = new TLinksRichEdit(client_);
   Memo2->setGeometry(8, 16, 689, 481);
@@ -150,20 +157,20 @@ void TForm1::BuildControls() {
   Memo2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   MakeReadOnlyPane(Memo2);
-  Describe(Memo2, QStringLiteral("История"), TLinksRichEdit::Description());
+  Describe(Memo2, Ui::tr("История"), TLinksRichEdit::Description());
   Notice = new StoryNotice(Memo2);
 
   Memo1 = new LogPane("Memo1", limits::kLogPaneLines, client_);
   Memo1->setGeometry(2, 514, 857, 97);
   MakeReadOnlyPane(Memo1);
-  Describe(Memo1, QStringLiteral("Журнал"), QStringLiteral("Строки квеста по мере их выполнения"));
+  Describe(Memo1, Ui::tr("Журнал"), Ui::tr("Строки квеста по мере их выполнения"));
 
   ListBox1 = new QListWidget(client_);
   ListBox1->setGeometry(704, 256, 137, 241);
   item_height_ = new ItemHeight(kItemHeight, ListBox1);
   ListBox1->setItemDelegate(item_height_);
   ListBox1->setUniformItemSizes(true);
-  Describe(ListBox1, QStringLiteral("Инвентарь"), QStringLiteral("Предметы, что есть у игрока"));
+  Describe(ListBox1, QStringLiteral("Инвентарь"), Ui::tr("Предметы, что есть у игрока"));
 
   Label1 = new QLabel(QStringLiteral("Инвентарь"), client_);
   // Sized by its text, as a label that sizes itself is: the platform's font
@@ -188,9 +195,8 @@ void TForm1::BuildControls() {
 void TForm1::ConnectMenu() {
   MainMenu& m = *menu_;
   connect(m.open, &QAction::triggered, this, [this] {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Открыть квест"), QString(),
-                                     QStringLiteral("Квесты (*.qst);;Все файлы (*)"));
+    const QString path = QFileDialog::getOpenFileName(this, Ui::tr("Открыть квест"), QString(),
+                                                      Ui::tr("Квесты (*.qst);;Все файлы (*)"));
     if (!path.isEmpty()) OpenQuest(path);
   });
   RebuildRecentMenu(false);
@@ -211,11 +217,11 @@ void TForm1::ConnectMenu() {
             [this, action] { SetQuestEncoding(action->data().toString()); });
   }
   connect(m.about, &QAction::triggered, this, [this] {
-    QMessageBox::about(this, QStringLiteral("О программе"),
-                       QStringLiteral("Береста %1 — проигрыватель текстовых квестов.\n\n"
-                                      "Выбор: щелчок по ссылке, цифры 1–9, Tab и Enter.\n"
-                                      "Esc останавливает выполнение квеста.\n\n"
-                                      "Лицензия MIT. © авторы Бересты.")
+    QMessageBox::about(this, Ui::tr("О программе"),
+                       Ui::tr("Береста %1 — проигрыватель текстовых квестов.\n\n"
+                              "Выбор: щелчок по ссылке, цифры 1–9, Tab и Enter.\n"
+                              "Esc останавливает выполнение квеста.\n\n"
+                              "Лицензия MIT. © авторы Бересты.")
                            .arg(QString::fromLatin1(kPlayerVersion)));
   });
 }
@@ -346,7 +352,7 @@ void TForm1::AfterOutermostRun() {
   NoteInLog(QStringLiteral("Выполнение остановлено"));
   // Over the story, which stays as the quest left it: the reader sees why
   // it ends there and how to go back.
-  Notice->Show(QStringLiteral("Выполнение квеста остановлено. Ctrl+Z отменит ход."));
+  Notice->Show(Ui::tr("Выполнение квеста остановлено. Ctrl+Z отменит ход."));
   if (restart_pending_) {
     restart_pending_ = false;
     // Out of the handler that asked for it, which may be a nested one.

@@ -109,6 +109,8 @@ class TForm1 : public QWidget {
   QAction* ReadingAction() { return reading_action_; }
   QAction* ClassicAction() { return classic_action_; }
   QAction* PreferencesAction() { return preferences_action_; }
+  // Вид → Язык: the system's, Russian, English (each item's data its code).
+  const QList<QAction*>& LanguageActions() const { return language_actions_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -197,6 +199,7 @@ class TForm1 : public QWidget {
   QAction* reading_action_ = nullptr;
   QAction* classic_action_ = nullptr;
   QAction* preferences_action_ = nullptr;
+  QList<QAction*> language_actions_;
   bool inventory_scheduled_ = false;
   QPalette system_palette_;  // the desktop's, for the "system" theme
 };

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "base/limits.h"
 #include "window/form1.h"
 #include "window/pane_text.h"
 
@@ -38,7 +39,11 @@ void TForm1::UpdateChoiceLinks() {
   };
   std::vector<Wanted> wanted;
   if (settings_.reading_view) {
-    for (const ReadingView::Choice& choice : reading_->Choices()) {
+    const auto& choices = reading_->Choices();
+    const std::size_t first =
+        choices.size() - std::min(choices.size(), limits::kAccessibleChoiceLinks);
+    for (std::size_t i = first; i < choices.size(); ++i) {
+      const ReadingView::Choice& choice = choices[i];
       QTextCursor from(reading_->document()), to(reading_->document());
       from.setPosition(choice.from);
       to.setPosition(choice.to);
@@ -51,7 +56,11 @@ void TForm1::UpdateChoiceLinks() {
   } else {
     Memo2->Flush();
     QTextDocument& doc = *Memo2->document();
-    for (const std::size_t index : Memo2->Choices()) {
+    const std::vector<std::size_t> choices = Memo2->Choices();
+    const std::size_t first =
+        choices.size() - std::min(choices.size(), limits::kAccessibleChoiceLinks);
+    for (std::size_t i = first; i < choices.size(); ++i) {
+      const std::size_t index = choices[i];
       const TLink& link = Memo2->LinkList[index];
       // The caption from the document: the whole text would cost a copy of
       // the story at every scroll.

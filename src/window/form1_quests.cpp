@@ -10,14 +10,14 @@
 
 #include "window/examples.h"
 #include "window/form1.h"
+#include "window/ui_text.h"
 
 namespace beresta {
 
 void TForm1::OpenQuest(const QString& path) {
   const QFileInfo file(path);
   if (!file.isFile()) {
-    QMessageBox::warning(this, QStringLiteral("Beresta"),
-                         QStringLiteral("Нет такого файла: %1").arg(path));
+    QMessageBox::warning(this, QStringLiteral("Beresta"), Ui::tr("Нет такого файла: %1").arg(path));
     settings_.recent.removeAll(file.absoluteFilePath());
     SaveSettings();
     return;
@@ -105,7 +105,7 @@ void TForm1::RebuildRecentMenu(bool prune) {
     item->setData(path);
     connect(item, &QAction::triggered, this, [this, path] { OpenQuest(path); });
   }
-  if (kept.isEmpty()) recent->addAction(QStringLiteral("(пусто)"))->setEnabled(false);
+  if (kept.isEmpty()) recent->addAction(Ui::tr("(пусто)"))->setEnabled(false);
 }
 
 void TForm1::BuildExamplesMenu() {
@@ -117,7 +117,7 @@ void TForm1::BuildExamplesMenu() {
     const QString path = example.path;
     connect(item, &QAction::triggered, this, [this, path] { OpenQuest(path); });
   }
-  if (examples.isEmpty()) menu_->examples->addAction(QStringLiteral("(нет)"))->setEnabled(false);
+  if (examples.isEmpty()) menu_->examples->addAction(Ui::tr("(нет)"))->setEnabled(false);
 }
 
 void TForm1::SaveSettings() {
@@ -125,8 +125,8 @@ void TForm1::SaveSettings() {
   NoteWrite(
       settings_failing_,
       written ? QString() : QStringLiteral("cannot write the settings to %1").arg(settings_file_),
-      QStringLiteral("Настройки не записаны: они не сохранятся до следующего запуска. "
-                     "Причина — в журнале."));
+      Ui::tr("Настройки не записаны: они не сохранятся до следующего запуска. "
+             "Причина — в журнале."));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

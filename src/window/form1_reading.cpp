@@ -15,6 +15,7 @@
 #include "window/form1_layout.h"
 #include "window/pane_text.h"
 #include "window/preferences_dialog.h"
+#include "window/ui_text.h"
 
 namespace beresta {
 namespace {
@@ -29,10 +30,10 @@ void TForm1::BuildReadingView() {
   system_palette_ = QApplication::palette();
   reading_ = new ReadingView(Memo2, *host_, client_);
   reading_->hide();
-  items_label_ = new QLabel(tr("Инвентарь"), client_);
+  items_label_ = new QLabel(QStringLiteral("Инвентарь"), client_);
   items_label_->hide();
   items_ = new QListWidget(client_);
-  items_->setAccessibleName(tr("Инвентарь"));
+  items_->setAccessibleName(QStringLiteral("Инвентарь"));
   items_->setFocusPolicy(Qt::TabFocus);
   items_->setFrameShape(QFrame::NoFrame);
   items_->hide();
@@ -42,7 +43,7 @@ void TForm1::BuildReadingView() {
   connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { ScheduleInventoryView(); });
   connect(model, &QAbstractItemModel::modelReset, this, [this] { ScheduleInventoryView(); });
 
-  toolbar_ = new QToolBar(tr("Панель"), this);
+  toolbar_ = new QToolBar(Ui::tr("Панель"), this);
   toolbar_->setMovable(false);
   toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   // The load button, as an ordinary action: it presses the button.
@@ -58,8 +59,8 @@ void TForm1::BuildReadingView() {
 
   menu_->view->addSeparator();
   auto* views = new QActionGroup(this);
-  reading_action_ = menu_->view->addAction(tr("Режим &чтения"));
-  classic_action_ = menu_->view->addAction(tr("Классический &вид"));
+  reading_action_ = menu_->view->addAction(Ui::tr("Режим &чтения"));
+  classic_action_ = menu_->view->addAction(Ui::tr("Классический &вид"));
   for (QAction* action : {reading_action_, classic_action_}) {
     action->setCheckable(true);
     views->addAction(action);
@@ -69,7 +70,30 @@ void TForm1::BuildReadingView() {
   connect(reading_action_, &QAction::triggered, this, [this] { SetReadingView(true); });
   connect(classic_action_, &QAction::triggered, this, [this] { SetReadingView(false); });
 
-  preferences_action_ = menu_->Edit()->addAction(tr("&Настройки…"));
+  // The language of the window's own words: kept, taken at the next start
+  // (the menus and boxes are made once).
+  QMenu* languages = menu_->view->addMenu(Ui::tr("&Язык"));
+  auto* language_group = new QActionGroup(this);
+  const std::pair<QString, QString> kLanguages[] = {
+      {QString(), Ui::tr("Как в системе")},
+      {QStringLiteral("ru"), QStringLiteral("Русский")},
+      {QStringLiteral("en"), QStringLiteral("English")}};
+  for (const auto& [code, caption] : kLanguages) {
+    QAction* action = languages->addAction(caption);
+    action->setCheckable(true);
+    action->setChecked(settings_.language == code);
+    action->setData(code);
+    language_group->addAction(action);
+    language_actions_ << action;
+    connect(action, &QAction::triggered, this, [this, code = code] {
+      if (settings_.language == code) return;
+      settings_.language = code;
+      SaveSettings();
+      Notice->Show(Ui::tr("Язык окна сменится при следующем запуске."));
+    });
+  }
+
+  preferences_action_ = menu_->Edit()->addAction(Ui::tr("&Настройки…"));
   preferences_action_->setShortcut(QKeySequence::Preferences);
   preferences_action_->setMenuRole(QAction::PreferencesRole);
   connect(preferences_action_, &QAction::triggered, this, [this] { ShowPreferences(); });
@@ -103,6 +127,14 @@ void TForm1::ShowReadingControls() {
   Memo1->setVisible(log);
   menu_->show_log->setChecked(log);
   client_->setMinimumSize(on ? kMinReadingClient : kMinClient);
+  // Notices stand over the story the reader sees.
+  QWidget* story = on ? static_cast<QWidget*>(reading_) : Memo2;
+  if (Notice->parentWidget() != story) {
+    const bool shown = Notice->isVisibleTo(Notice->parentWidget());
+    Notice->setParent(story);
+    story->installEventFilter(Notice);
+    if (shown) Notice->Show(Notice->text());
+  }
   UpdateChoiceLinks();
   reading_->SetActive(on);
   if (on) {

@@ -16,6 +16,7 @@
 #include "window/accessibility.h"
 #include "window/end_follower.h"
 #include "window/pane_text.h"
+#include "window/ui_text.h"
 
 namespace beresta {
 
@@ -150,8 +151,7 @@ void TLinksRichEdit::mouseReleaseEvent(QMouseEvent* event) {
 namespace beresta {
 
 QString TLinksRichEdit::Description() {
-  return QStringLiteral(
-      "Текст квеста; выборы выделены жирным. Цифры 1–9 или Tab и Enter выбирают.");
+  return Ui::tr("Текст квеста; выборы выделены жирным. Цифры 1–9 или Tab и Enter выбирают.");
 }
 
 std::vector<std::size_t> TLinksRichEdit::Choices() const {
@@ -196,7 +196,7 @@ void TLinksRichEdit::ShowMark() {
     const std::string caption =
         start < text.size() ? text.substr(start, static_cast<std::size_t>(link.LinkLength - 1))
                             : std::string();
-    description = QStringLiteral("Выбор %1 из %2: %3")
+    description = Ui::tr("Выбор %1 из %2: %3")
                       .arg(at - choices.begin() + 1)
                       .arg(choices.size())
                       .arg(PaneString(caption));

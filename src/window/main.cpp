@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   }
   const std::string file = files.empty() ? std::string() : files[0];
   const bool save = !file.empty() && beresta::IsSaveFile(QFile::decodeName(file.c_str()));
-  beresta::InstallRussianTranslations(app);
+  beresta::InstallTranslations(
+      app, beresta::WindowLanguage(beresta::LoadWindowSettings(beresta::SettingsPath()).language));
   beresta::TForm1 Form1(file.empty() || save ? "test.qst" : file);
   if (!autosave) Form1.saves().SetAutosave(false);
   Form1.show();

@@ -1,4 +1,5 @@
 #include "window/main_menu.h"
+#include "window/ui_text.h"
 
 namespace beresta {
 namespace {
@@ -20,18 +21,18 @@ QList<QKeySequence> Keys(QKeySequence::StandardKey key, const QKeySequence& usua
 }  // namespace
 
 MainMenu::MainMenu(QWidget* window) : bar(new QMenuBar(window)) {
-  file = bar->addMenu(QStringLiteral("&Файл"));
-  open = Item(file, QStringLiteral("&Открыть…"),
-              Keys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
-  recent = file->addMenu(QStringLiteral("&Недавние"));
-  examples = file->addMenu(QStringLiteral("&Примеры"));
-  restart = Item(file, QStringLiteral("Начать &заново"),
-                 Keys(QKeySequence::Refresh, QKeySequence(Qt::Key_F5)));
-  stop = Item(file, QStringLiteral("О&становить"), {QKeySequence(Qt::Key_Escape)});
+  file = bar->addMenu(Ui::tr("&Файл"));
+  open =
+      Item(file, Ui::tr("&Открыть…"), Keys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
+  recent = file->addMenu(Ui::tr("&Недавние"));
+  examples = file->addMenu(Ui::tr("&Примеры"));
+  restart =
+      Item(file, Ui::tr("Начать &заново"), Keys(QKeySequence::Refresh, QKeySequence(Qt::Key_F5)));
+  stop = Item(file, Ui::tr("О&становить"), {QKeySequence(Qt::Key_Escape)});
   file->addSeparator();
-  encoding = file->addMenu(QStringLiteral("&Кодировка квестов"));
+  encoding = file->addMenu(Ui::tr("&Кодировка квестов"));
   encodings = new QActionGroup(encoding);
-  const std::pair<const char*, QString> kinds[] = {{"auto", QStringLiteral("&Определять сама")},
+  const std::pair<const char*, QString> kinds[] = {{"auto", Ui::tr("&Определять сама")},
                                                    {"utf-8", QStringLiteral("&UTF-8")},
                                                    {"cp1251", QStringLiteral("&Windows-1251")}};
   for (const auto& [name, text] : kinds) {
@@ -41,26 +42,25 @@ MainMenu::MainMenu(QWidget* window) : bar(new QMenuBar(window)) {
     encodings->addAction(action);
   }
   before_quit = file->addSeparator();
-  quit = Item(file, QStringLiteral("В&ыход"),
-              Keys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+  quit = Item(file, Ui::tr("В&ыход"), Keys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
 
-  view = bar->addMenu(QStringLiteral("&Вид"));
-  zoom_in = Item(view, QStringLiteral("&Крупнее"),
+  view = bar->addMenu(Ui::tr("&Вид"));
+  zoom_in = Item(view, Ui::tr("&Крупнее"),
                  Keys(QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus))
                      << QKeySequence(Qt::CTRL | Qt::Key_Equal)
                      << QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus));
-  zoom_out = Item(view, QStringLiteral("&Мельче"),
+  zoom_out = Item(view, Ui::tr("&Мельче"),
                   Keys(QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus))
                       << QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus));
-  zoom_reset = Item(view, QStringLiteral("&Обычный размер"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  zoom_reset = Item(view, Ui::tr("&Обычный размер"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
   view->addSeparator();
-  show_log = Item(view, QStringLiteral("&Журнал"));
+  show_log = Item(view, Ui::tr("&Журнал"));
   show_log->setCheckable(true);
-  variables = Item(view, QStringLiteral("&Переменные"), {QKeySequence(Qt::Key_F12)});
+  variables = Item(view, Ui::tr("&Переменные"), {QKeySequence(Qt::Key_F12)});
   variables->setCheckable(true);
 
-  help = bar->addMenu(QStringLiteral("&Справка"));
-  about = Item(help, QStringLiteral("&О программе"));
+  help = bar->addMenu(Ui::tr("&Справка"));
+  about = Item(help, Ui::tr("&О программе"));
 
   // Shortcuts work while the menus are closed.
   for (QMenu* menu : {file, view, help}) window->addActions(menu->actions());
@@ -69,7 +69,7 @@ MainMenu::MainMenu(QWidget* window) : bar(new QMenuBar(window)) {
 
 QMenu* MainMenu::Edit() {
   if (!edit_) {
-    edit_ = new QMenu(QStringLiteral("&Правка"), bar);
+    edit_ = new QMenu(Ui::tr("&Правка"), bar);
     bar->insertMenu(view->menuAction(), edit_);
   }
   return edit_;

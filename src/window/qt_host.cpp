@@ -16,6 +16,7 @@
 #include "host/pane_lines.h"
 #include "window/end_follower.h"
 #include "window/pane_text.h"
+#include "window/ui_text.h"
 
 namespace beresta {
 
@@ -206,13 +207,10 @@ void QtHost::ReportErrorAt(const std::string& message, const ErrorPlace& place) 
                   MessageString(ErrorBoxText(message)), QMessageBox::Ok, dialog_parent_);
   // The message stays the quest's own; where it came from is the detail.
   QStringList detail;
-  if (!place.file.empty())
-    detail << QStringLiteral("Файл: ") + QFile::decodeName(place.file.c_str());
-  if (place.line) detail << QStringLiteral("Строка: %1").arg(*place.line);
-  if (!place.location.empty())
-    detail << QStringLiteral("Локация: ") + MessageString(place.location);
-  if (!place.statement.empty())
-    detail << QStringLiteral("Оператор: ") + MessageString(place.statement);
+  if (!place.file.empty()) detail << Ui::tr("Файл: ") + QFile::decodeName(place.file.c_str());
+  if (place.line) detail << Ui::tr("Строка: %1").arg(*place.line);
+  if (!place.location.empty()) detail << Ui::tr("Локация: ") + MessageString(place.location);
+  if (!place.statement.empty()) detail << Ui::tr("Оператор: ") + MessageString(place.statement);
   if (place.line || !place.statement.empty()) box.setDetailedText(detail.join(u'\n'));
   modals_.AnswerErrorBox(box);
   RunBox(box);

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "host/cp1251.h"
+#include "window/ui_text.h"
 
 namespace beresta {
 namespace {
@@ -35,23 +36,22 @@ QuestReload::QuestReload(QWidget* window, GameSession& session, QtHost& host,
       afresh_(std::move(afresh)) {
   ask_reload = [this] {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Beresta"),
-                    QStringLiteral("Файл квеста изменился. Загрузить новый текст и повторить "
-                                   "на нём ходы этой игры?"),
+                    Ui::tr("Файл квеста изменился. Загрузить новый текст и повторить "
+                           "на нём ходы этой игры?"),
                     QMessageBox::NoButton, window_);
-    QPushButton* reload = box.addButton(QStringLiteral("Перезагрузить"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Не сейчас"), QMessageBox::RejectRole);
+    QPushButton* reload = box.addButton(Ui::tr("Перезагрузить"), QMessageBox::AcceptRole);
+    box.addButton(Ui::tr("Не сейчас"), QMessageBox::RejectRole);
     box.exec();
     return box.clickedButton() == reload;
   };
   ask_autosave = [this] {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Beresta"),
-                    QStringLiteral("Файл квеста изменился с тех пор, как игра сохранена."),
+                    Ui::tr("Файл квеста изменился с тех пор, как игра сохранена."),
                     QMessageBox::NoButton, window_);
     QPushButton* keep =
-        box.addButton(QStringLiteral("Продолжить со старым текстом"), QMessageBox::RejectRole);
-    QPushButton* replay =
-        box.addButton(QStringLiteral("Повторить ходы на новом"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Начать заново"), QMessageBox::DestructiveRole);
+        box.addButton(Ui::tr("Продолжить со старым текстом"), QMessageBox::RejectRole);
+    QPushButton* replay = box.addButton(Ui::tr("Повторить ходы на новом"), QMessageBox::AcceptRole);
+    box.addButton(Ui::tr("Начать заново"), QMessageBox::DestructiveRole);
     box.setDefaultButton(replay);
     box.exec();
     if (box.clickedButton() == keep) return AutosaveAnswer::kContinue;

@@ -12,10 +12,12 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "base/limits.h"
 #include "host/hot_link.h"
 #include "window/accessibility.h"
 #include "window/end_follower.h"
 #include "window/pane_text.h"
+#include "window/ui_text.h"
 
 namespace beresta {
 namespace {
@@ -46,12 +48,12 @@ ReadingView::ReadingView(TLinksRichEdit* story, Host& host, QWidget* parent)
   setAcceptDrops(false);
   viewport()->setAcceptDrops(false);
   viewport()->setMouseTracking(true);
-  setAccessibleName(QStringLiteral("История"));
+  setAccessibleName(Ui::tr("История"));
   // Text that leaves the story pane (a restore, a restart) is drawn anew;
   // text added to it, at the next sync.
   connect(story_->document(), &QTextDocument::contentsChange, this,
           [this](int, int removed, int added) {
-            if (removed > added) reset_ = true;
+            if (removed > added) reset_ = story_reset_ = true;
             if (sync_scheduled_) return;
             sync_scheduled_ = true;
             QTimer::singleShot(0, this, [this] {
@@ -91,13 +93,13 @@ void ReadingView::ApplyStyle(const ReadingStyle& style, int zoom, const ReadingC
   separator_.setFontPointSize(font.pointSizeF() * 0.85);
   body_ = QTextBlockFormat();
   body_.setLineHeight(style.spacing, QTextBlockFormat::ProportionalHeight);
-  body_.setBottomMargin(em * 0.3);
+  body_.setBottomMargin(em * 0.15);
   separator_block_ = QTextBlockFormat();
   separator_block_.setAlignment(Qt::AlignHCenter);
   // The line spacing of the story lines leaves room below each; the
   // separator's own stays close to the turn it opens.
-  separator_block_.setTopMargin(em * 0.6);
-  separator_block_.setBottomMargin(em * 0.2);
+  separator_block_.setTopMargin(em * 0.7);
+  separator_block_.setBottomMargin(em * 0.45);
   reset_ = true;
   FitMargins();
   Sync();
@@ -130,14 +132,27 @@ void ReadingView::Restored(bool stepped) {
 
 void ReadingView::Reset() {
   reset_ = false;
+  if (story_reset_) base_ = 0;
+  story_reset_ = false;
   document()->clear();
   QTextCursor cursor(document());
   cursor.setBlockFormat(body_);
   cursor.setBlockCharFormat(plain_);
+  lead_ = 0;
+  if (base_ > 0) {
+    // The story's start is left to the classic view, which holds it all.
+    cursor.setBlockFormat(separator_block_);
+    cursor.insertText(Ui::tr("Начало истории — в классическом виде (Вид → Классический вид)"),
+                      separator_);
+    cursor.insertBlock(body_, plain_);
+    lead_ = cursor.position();
+  }
   extras_.clear();
   shown_.clear();
-  marks_shown_ = 0;
-  mirrored_ = 0;
+  marks_shown_ = static_cast<std::size_t>(
+      std::find_if(marks_.begin(), marks_.end(), [this](const Mark& m) { return m.at >= base_; }) -
+      marks_.begin());
+  mirrored_ = base_;
   turn_start_ = -1;
 }
 
@@ -154,8 +169,10 @@ std::vector<ReadingView::Choice> ReadingView::WantedChoices() const {
     choice.number = number;
     choice.story_from = ToQtPosition(doc, link.LinkStart);
     choice.story_to = ToQtPosition(doc, std::int64_t{link.LinkStart} + link.LinkLength - 1);
-    // Text not in the document yet: shown once it is.
+    // Text not in the document yet: shown once it is; text before the
+    // view's start is not shown.
     if (choice.story_from >= end || choice.story_to <= choice.story_from) continue;
+    if (choice.story_from < base_) continue;
     wanted.push_back(choice);
   }
   return wanted;
@@ -178,6 +195,15 @@ void ReadingView::Sync() {
   const QuietPanes quiet;
   if (reset_) Reset();
   const int end = story_->document()->characterCount() - 1;
+  if (end - base_ > limits::kReadingViewChars) {
+    // The oldest half goes, from a line's start where there is one near:
+    // the view is drawn anew once for every half of its bound the story
+    // grows, so its cost stays in proportion to the text.
+    const int from = end - limits::kReadingViewChars / 2;
+    const int line = story_->document()->findBlock(from).position();
+    base_ = line > base_ ? line : from;
+    Reset();
+  }
   std::vector<Choice> wanted = WantedChoices();
   // What is shown stays where it is as long as the choices shown are still
   // the first ones wanted; only text behind it is drawn then.
@@ -185,7 +211,7 @@ void ReadingView::Sync() {
   for (std::size_t i = 0; kept && i < shown_.size(); ++i)
     kept = shown_[i].link == wanted[i].link && shown_[i].number == wanted[i].number &&
            shown_[i].story_from == wanted[i].story_from && shown_[i].story_to == wanted[i].story_to;
-  int cut = mirrored_;
+  int cut = std::max(mirrored_, base_);
   if (!kept)
     for (const Choice& choice : shown_) cut = std::min(cut, choice.story_from);
   for (std::size_t i = kept ? shown_.size() : 0; i < wanted.size(); ++i)
@@ -245,16 +271,36 @@ void ReadingView::Sync() {
     f.setAnchorHref(kChoiceScheme + QString::number(wanted[open.back()].link));
     return f;
   };
+  // A separator in the middle of a line (the story's lines begin with their
+  // break) stays open until the text behind it comes: its break then
+  // starts the turn's first line.
+  constexpr std::size_t kNone = SIZE_MAX;
+  std::size_t open_separator = kNone;  // its place in extras_
+  auto close_separator = [&](bool take_break) {
+    if (open_separator == kNone) return;
+    cursor.insertBlock(body_, plain_);
+    if (!take_break) ++extras_[open_separator].length;
+    open_separator = kNone;
+  };
   auto copy_to = [&](int to) {
-    if (to > at) cursor.insertText(text.mid(at - cut, to - at), format());
-    at = std::max(at, to);
+    if (to <= at) return;
+    QString piece = text.mid(at - cut, to - at);
+    const bool on_break = piece.front() == QChar(kBreak);
+    if (open_separator != kNone) {
+      close_separator(on_break);
+      if (on_break) piece.remove(0, 1);
+    }
+    if (!piece.isEmpty()) cursor.insertText(piece, format());
+    at = to;
   };
   for (const Event& event : events) {
     copy_to(event.at);
     if (event.kind == 1) {  // a separator: its index is a mark's
+      close_separator(false);
       const int before = cursor.position();
-      InsertSeparator(cursor, marks_[event.index].caption);
+      const bool left_open = InsertSeparator(cursor, marks_[event.index].caption);
       extras_.push_back({event.at, cursor.position() - before});
+      if (left_open) open_separator = extras_.size() - 1;
       ++marks_shown_;
       continue;
     }
@@ -264,6 +310,7 @@ void ReadingView::Sync() {
       choice.to = cursor.position();
       shown_.push_back(choice);
     } else {
+      close_separator(false);
       choice.from = cursor.position();
       QTextCharFormat f = number_;
       f.setAnchorHref(kChoiceScheme + QString::number(choice.link));
@@ -284,18 +331,21 @@ void ReadingView::Sync() {
   if (OnChoicesChanged) OnChoicesChanged();
 }
 
-void ReadingView::InsertSeparator(QTextCursor& cursor, const QString& caption) {
-  if (cursor.atBlockStart())
+bool ReadingView::InsertSeparator(QTextCursor& cursor, const QString& caption) {
+  const bool at_start = cursor.atBlockStart();
+  if (at_start)
     cursor.setBlockFormat(separator_block_);
   else
     cursor.insertBlock(separator_block_, separator_);
   turn_start_ = cursor.block().position();
   cursor.insertText(QStringLiteral("· %1 ·").arg(caption), separator_);
+  if (!at_start) return true;
   cursor.insertBlock(body_, plain_);
+  return false;
 }
 
 int ReadingView::ViewPosition(int story_position) const {
-  int position = story_position;
+  int position = story_position - base_ + lead_;
   for (const Extra& extra : extras_) {
     if (extra.at >= story_position) break;
     position += extra.length;
@@ -384,18 +434,22 @@ void ReadingView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ReadingView::mousePressEvent(QMouseEvent* event) {
+  Press(event, false);
+}
+
+void ReadingView::mouseDoubleClickEvent(QMouseEvent* event) {
+  Press(event, true);
+}
+
+void ReadingView::Press(QMouseEvent* event, bool double_click) {
   // As in the story pane: a press on a hot link is a click, anything else
   // may start a selection; the mouse-down handler sees every press.
   const bool on_link = FirstHotLink(story_->LinkList) >= 0;
   swallow_release_ = on_link;
-  if (!on_link) QTextEdit::mousePressEvent(event);
-  if (story_->OnMouseDown) story_->OnMouseDown(event->button(), event->position().toPoint());
-}
-
-void ReadingView::mouseDoubleClickEvent(QMouseEvent* event) {
-  const bool on_link = FirstHotLink(story_->LinkList) >= 0;
-  swallow_release_ = on_link;
-  if (!on_link) QTextEdit::mouseDoubleClickEvent(event);
+  if (!on_link && double_click)
+    QTextEdit::mouseDoubleClickEvent(event);
+  else if (!on_link)
+    QTextEdit::mousePressEvent(event);
   if (story_->OnMouseDown) story_->OnMouseDown(event->button(), event->position().toPoint());
 }
 

@@ -94,7 +94,9 @@ class ReadingView : public QTextEdit {
   // Drops this document from a story pane position on and draws the story
   // pane's text from there again.
   void RenderFrom(int story_position);
-  void InsertSeparator(QTextCursor& cursor, const QString& caption);
+  // True when the separator's line is left open for the text behind it.
+  bool InsertSeparator(QTextCursor& cursor, const QString& caption);
+  void Press(QMouseEvent* event, bool double_click);
   void Hover(QPoint point);
   void ShowHover();
   void FitMargins();
@@ -113,6 +115,9 @@ class ReadingView : public QTextEdit {
   std::size_t marks_shown_ = 0;
   std::vector<Choice> shown_;
   int mirrored_ = 0;  // the story pane's positions shown so far
+  int base_ = 0;      // the story pane's position the view starts at
+  int lead_ = 0;      // this document's characters in front of it
+  bool story_reset_ = false;
   std::uint64_t epoch_ = 0;
   bool reset_ = true;
   bool active_ = false;

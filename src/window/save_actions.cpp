@@ -9,11 +9,10 @@
 #include <QTimer>
 
 #include "saves/sha256.h"
+#include "window/ui_text.h"
 
 namespace beresta {
 namespace {
-
-constexpr char kFilter[] = "Сохранения Береста (*.bsave);;Все файлы (*)";
 
 std::string Local(const QString& path) {
   return QFile::encodeName(path).toStdString();
@@ -37,30 +36,29 @@ SaveActions::SaveActions(QWidget* window, MainMenu& menu, GameSession& session, 
       session_(session),
       host_(host),
       restored_(std::move(restored)) {
-  save = Item(window, menu.file, menu.restart, QStringLiteral("&Сохранить…"),
+  save = Item(window, menu.file, menu.restart, Ui::tr("&Сохранить…"),
               QKeySequence(Qt::CTRL | Qt::Key_S));
-  open_save = Item(window, menu.file, menu.restart, QStringLiteral("Открыть со&хранение…"),
+  open_save = Item(window, menu.file, menu.restart, Ui::tr("Открыть со&хранение…"),
                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
   autosave_item =
-      Item(window, menu.file, menu.before_quit, QStringLiteral("&Автосохранение"), QKeySequence());
+      Item(window, menu.file, menu.before_quit, Ui::tr("&Автосохранение"), QKeySequence());
   autosave_item->setCheckable(true);
   autosave_item->setChecked(autosave_);
-  saves_list = Item(window, menu.file, menu.restart, QStringLiteral("Со&хранения…"),
+  saves_list = Item(window, menu.file, menu.restart, Ui::tr("Со&хранения…"),
                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  quick_save = Item(window, menu.file, menu.restart, QStringLiteral("&Быстрое сохранение"),
+  quick_save = Item(window, menu.file, menu.restart, Ui::tr("&Быстрое сохранение"),
                     QKeySequence(Qt::Key_F6));
-  quick_load = Item(window, menu.file, menu.restart, QStringLiteral("Быстрая &загрузка"),
-                    QKeySequence(Qt::Key_F9));
-  undo = Item(window, menu.Edit(), nullptr, QStringLiteral("&Отменить ход"),
+  quick_load =
+      Item(window, menu.file, menu.restart, Ui::tr("Быстрая &загрузка"), QKeySequence(Qt::Key_F9));
+  undo = Item(window, menu.Edit(), nullptr, Ui::tr("&Отменить ход"),
               QKeySequence(Qt::CTRL | Qt::Key_Z));
-  redo = Item(window, menu.Edit(), nullptr, QStringLiteral("&Вернуть ход"),
+  redo = Item(window, menu.Edit(), nullptr, Ui::tr("&Вернуть ход"),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
 
   ask_file = [this](bool saving) {
     const std::string& quest = session_.quest_file();
-    QFileDialog dialog(
-        window_, saving ? QStringLiteral("Сохранить игру") : QStringLiteral("Открыть сохранение"));
-    dialog.setNameFilter(QString::fromUtf8(kFilter));
+    QFileDialog dialog(window_, saving ? Ui::tr("Сохранить игру") : Ui::tr("Открыть сохранение"));
+    dialog.setNameFilter(Ui::tr("Сохранения Бересты (*.bsave);;Все файлы (*)"));
     dialog.setDefaultSuffix(QStringLiteral("bsave"));
     if (!quest.empty()) {
       QDir().mkpath(SavesFolder(quest));

@@ -17,6 +17,7 @@
 
 #include "saves/sha256.h"
 #include "window/pane_text.h"
+#include "window/ui_text.h"
 
 namespace beresta {
 namespace {
@@ -125,20 +126,20 @@ std::vector<SaveEntry> SavesOf(const std::string& quest_file) {
 
 SavesDialog::SavesDialog(const std::string& quest_file, QWidget* parent)
     : QDialog(parent), quest_file_(quest_file) {
-  setWindowTitle(tr("Сохранения"));
+  setWindowTitle(Ui::tr("Сохранения"));
   resize(560, 420);
   auto* layout = new QVBoxLayout(this);
   auto* caption = new QLabel(
-      tr("Сохранения квеста %1:").arg(QFileInfo(QuestPath(quest_file)).fileName()), this);
+      Ui::tr("Сохранения квеста %1:").arg(QFileInfo(QuestPath(quest_file)).fileName()), this);
   layout->addWidget(caption);
   list = new QListWidget(this);
-  list->setAccessibleName(tr("Сохранения"));
+  list->setAccessibleName(Ui::tr("Сохранения"));
   list->setWordWrap(true);
   list->setAlternatingRowColors(true);
   caption->setBuddy(list);
   layout->addWidget(list, 1);
   auto* row = new QHBoxLayout;
-  auto* label = new QLabel(tr("&Описание:"), this);
+  auto* label = new QLabel(Ui::tr("&Описание:"), this);
   description = new QLineEdit(this);
   description->setMaxLength(kMaxNoteText);
   label->setBuddy(description);
@@ -146,16 +147,16 @@ SavesDialog::SavesDialog(const std::string& quest_file, QWidget* parent)
   row->addWidget(description, 1);
   layout->addLayout(row);
   auto* buttons = new QDialogButtonBox(this);
-  save_button = buttons->addButton(tr("&Сохранить новое"), QDialogButtonBox::ActionRole);
-  restore_button = buttons->addButton(tr("&Загрузить"), QDialogButtonBox::AcceptRole);
-  describe_button = buttons->addButton(tr("&Изменить описание"), QDialogButtonBox::ActionRole);
-  delete_button = buttons->addButton(tr("&Удалить…"), QDialogButtonBox::DestructiveRole);
+  save_button = buttons->addButton(Ui::tr("&Сохранить новое"), QDialogButtonBox::ActionRole);
+  restore_button = buttons->addButton(Ui::tr("&Загрузить"), QDialogButtonBox::AcceptRole);
+  describe_button = buttons->addButton(Ui::tr("&Изменить описание"), QDialogButtonBox::ActionRole);
+  delete_button = buttons->addButton(Ui::tr("&Удалить…"), QDialogButtonBox::DestructiveRole);
   buttons->addButton(QDialogButtonBox::Close);
   layout->addWidget(buttons);
 
   confirm_delete = [this](const QString& what) {
     return QMessageBox::question(
-               this, tr("Удалить сохранение"), tr("Удалить сохранение «%1»?").arg(what),
+               this, Ui::tr("Удалить сохранение"), Ui::tr("Удалить сохранение «%1»?").arg(what),
                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
   };
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -179,7 +180,7 @@ SavesDialog::SavesDialog(const std::string& quest_file, QWidget* parent)
     const int current = list->currentRow();
     if (!WriteSaveNote(entry->path, note))
       QMessageBox::warning(this, QStringLiteral("Beresta"),
-                           tr("Не удалось записать описание: %1").arg(NotePath(entry->path)));
+                           Ui::tr("Не удалось записать описание: %1").arg(NotePath(entry->path)));
     Refresh();
     list->setCurrentRow(current);
   });
@@ -202,7 +203,7 @@ void SavesDialog::Refresh() {
   list->clear();
   const QLocale locale;
   for (const SaveEntry& entry : entries_) {
-    QString title = entry.quick ? tr("Быстрое сохранение") : entry.note.description;
+    QString title = entry.quick ? Ui::tr("Быстрое сохранение") : entry.note.description;
     if (title.isEmpty()) title = QFileInfo(entry.path).completeBaseName();
     QString text =
         title + QStringLiteral(" — ") + locale.toString(entry.note.time, QLocale::ShortFormat);

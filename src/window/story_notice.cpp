@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include "window/ui_text.h"
 
 namespace beresta {
 
@@ -12,7 +13,7 @@ StoryNotice::StoryNotice(QWidget* story) : QLabel(story) {
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::ToolTipBase);
   setForegroundRole(QPalette::ToolTipText);
-  setAccessibleName(QStringLiteral("Уведомление"));
+  setAccessibleName(Ui::tr("Уведомление"));
   setCursor(Qt::PointingHandCursor);
   story->installEventFilter(this);
   hide();
@@ -20,7 +21,7 @@ StoryNotice::StoryNotice(QWidget* story) : QLabel(story) {
 
 void StoryNotice::Show(const QString& text) {
   setText(text);
-  setToolTip(QStringLiteral("Щелчок скрывает уведомление"));
+  setToolTip(Ui::tr("Щелчок скрывает уведомление"));
   Place();
   show();
   raise();

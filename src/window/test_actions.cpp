@@ -180,6 +180,12 @@ bool RunTestAction(TForm1& form, const QString& action) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(pane, &key);
       }
+    } else if (first == "menus") {
+      // The menu bar's titles, for a test of the window's language.
+      QStringList titles;
+      for (QAction* menu : form.menu().bar->actions()) titles << menu->text().remove('&');
+      std::printf("beresta: menus %s\n", titles.join('|').toUtf8().constData());
+      std::fflush(stdout);
     } else if (first == "reading") {
       form.SetReadingView(true);
     } else if (first == "close") {

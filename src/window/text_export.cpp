@@ -4,16 +4,17 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <string>
+#include "window/ui_text.h"
 
 namespace beresta {
 
 TextExport::TextExport(QWidget* window, MainMenu& menu, QtHost& host)
     : QObject(window), window_(window), host_(host) {
-  action = new QAction(QStringLiteral("Сохранить &текст…"), menu.file);
+  action = new QAction(Ui::tr("Сохранить &текст…"), menu.file);
   menu.file->insertAction(menu.restart, action);
   ask_file = [this] {
-    return QFileDialog::getSaveFileName(window_, QStringLiteral("Сохранить текст"), QString(),
-                                        QStringLiteral("Текст (*.txt);;Все файлы (*)"));
+    return QFileDialog::getSaveFileName(window_, Ui::tr("Сохранить текст"), QString(),
+                                        Ui::tr("Текст (*.txt);;Все файлы (*)"));
   };
   connect(action, &QAction::triggered, this, [this] {
     const QString path = ask_file();
@@ -31,9 +32,9 @@ void TextExport::SaveTo(const QString& path) {
   full.NoteClick(host_.LinkList(), host_.LinkList().size());
   std::string error;
   if (full.Write(QFile::encodeName(path).toStdString(), host_.StoryText(), error)) return;
-  QMessageBox::warning(window_, QStringLiteral("Beresta"),
-                       QStringLiteral("Не удалось сохранить текст в %1: %2")
-                           .arg(path, QString::fromLocal8Bit(error)));
+  QMessageBox::warning(
+      window_, QStringLiteral("Beresta"),
+      Ui::tr("Не удалось сохранить текст в %1: %2").arg(path, QString::fromLocal8Bit(error)));
 }
 
 }  // namespace beresta

@@ -15,4 +15,21 @@ bool InstallRussianTranslations(QCoreApplication& app) {
   return QCoreApplication::installTranslator(translator);
 }
 
+QString WindowLanguage(const QString& setting, const QLocale& system) {
+  if (setting == QLatin1String("ru") || setting == QLatin1String("en")) return setting;
+  return system.language() == QLocale::Russian ? QStringLiteral("ru") : QStringLiteral("en");
+}
+
+bool InstallTranslations(QCoreApplication& app, const QString& language) {
+  // The sources speak Russian: English needs our translation, Russian
+  // needs Qt's.
+  if (language == QLatin1String("ru")) return InstallRussianTranslations(app);
+  auto* translator = new QTranslator(&app);
+  if (!translator->load(QStringLiteral(":/i18n/beresta_en.qm"))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
+
 }  // namespace beresta

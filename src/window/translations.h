@@ -1,13 +1,22 @@
-// The window speaks Russian: Qt's own texts (the standard buttons of the
-// input and error boxes, the file dialog) come from Qt's Russian translation
-// whatever the system's language.
+// The window's language, Russian or English, one at a time: our own words
+// (Ui::tr) from i18n/, Qt's own (the standard buttons of the input and
+// error boxes, the file dialog) from Qt's translations.
 #pragma once
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QString>
 
 namespace beresta {
 
 // False when the translation is not installed; Qt's English texts remain.
 bool InstallRussianTranslations(QCoreApplication& app);
+
+// "ru" or "en": the setting's when it names one, else the system's
+// (Russian for ru locales, English otherwise).
+QString WindowLanguage(const QString& setting, const QLocale& system = QLocale::system());
+// Installs the window's and Qt's translations for "ru" or "en"; false when
+// one that should be there is not.
+bool InstallTranslations(QCoreApplication& app, const QString& language);
 
 }  // namespace beresta

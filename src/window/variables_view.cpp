@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "window/pane_text.h"
+#include "window/ui_text.h"
 
 namespace beresta {
 namespace {
@@ -30,22 +31,22 @@ bool IsLocation(const std::string& name) {
 
 VariablesView::VariablesView(QWidget* window, Engine& engine, GameSession& session)
     : QWidget(window, Qt::Tool), engine_(engine), session_(session) {
-  setWindowTitle(QStringLiteral("Переменные"));
+  setWindowTitle(Ui::tr("Переменные"));
   resize(420, 480);
   filter = new QLineEdit(this);
-  filter->setPlaceholderText(QStringLiteral("Фильтр по имени или значению"));
+  filter->setPlaceholderText(Ui::tr("Фильтр по имени или значению"));
   filter->setClearButtonEnabled(true);
-  editing = new QCheckBox(QStringLiteral("Разрешить изменение значений"), this);
+  editing = new QCheckBox(Ui::tr("Разрешить изменение значений"), this);
   tree = new QTreeWidget(this);
   tree->setColumnCount(3);
-  tree->setHeaderLabels({QStringLiteral("Имя"), QStringLiteral("Вид"), QStringLiteral("Значение")});
+  tree->setHeaderLabels({Ui::tr("Имя"), Ui::tr("Вид"), Ui::tr("Значение")});
   tree->header()->setSectionResizeMode(kValue, QHeaderView::Stretch);
   tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                         QAbstractItemView::SelectedClicked);
-  variables = new QTreeWidgetItem(tree, {QStringLiteral("Переменные")});
-  location = new QTreeWidgetItem(tree, {QStringLiteral("Место")});
-  visits = new QTreeWidgetItem(tree, {QStringLiteral("Посещения")});
-  items = new QTreeWidgetItem(tree, {QStringLiteral("Предметы")});
+  variables = new QTreeWidgetItem(tree, {Ui::tr("Переменные")});
+  location = new QTreeWidgetItem(tree, {Ui::tr("Место")});
+  visits = new QTreeWidgetItem(tree, {Ui::tr("Посещения")});
+  items = new QTreeWidgetItem(tree, {Ui::tr("Предметы")});
   for (QTreeWidgetItem* group : {variables, location, visits, items}) group->setExpanded(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(filter);
@@ -99,9 +100,8 @@ void VariablesView::Rebuild() {
                              : IsVisitCounter(v.name) ? visits
                                                       : variables;
     auto* row = new QTreeWidgetItem(
-        group,
-        {MessageString(v.name), v.is_string ? QStringLiteral("строка") : QStringLiteral("число"),
-         MessageString(v.value.Text())});
+        group, {MessageString(v.name), v.is_string ? Ui::tr("строка") : Ui::tr("число"),
+                MessageString(v.value.Text())});
     row->setData(kName, Qt::UserRole, QByteArray::fromStdString(v.name));
     row->setData(kKind, Qt::UserRole, v.is_string);
     if (editable) row->setFlags(row->flags() | Qt::ItemIsEditable);
@@ -111,9 +111,8 @@ void VariablesView::Rebuild() {
     const std::string counter = "inv_" + LowerCaseCyr(i.name);
     for (const variable& v : engine_.variable_table())
       if (v.name == counter) count = v.value.Text();
-    new QTreeWidgetItem(
-        items, {MessageString(i.name), i.held ? QStringLiteral("есть") : QStringLiteral("нет"),
-                MessageString(count)});
+    new QTreeWidgetItem(items, {MessageString(i.name), i.held ? Ui::tr("есть") : Ui::tr("нет"),
+                                MessageString(count)});
   }
   filling_ = false;
   ApplyFilter();

@@ -6,28 +6,29 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include "window/ui_text.h"
 
 namespace beresta {
 
 WelcomePage::WelcomePage(QWidget* parent) : QFrame(parent) {
   setAutoFillBackground(true);
   setFrameShape(QFrame::NoFrame);
-  setAccessibleName(tr("Начало"));
+  setAccessibleName(Ui::tr("Начало"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(48, 40, 48, 40);
-  auto* title = new QLabel(tr("Береста"), this);
+  auto* title = new QLabel(Ui::tr("Береста"), this);
   QFont big = title->font();
   big.setPointSizeF(big.pointSizeF() * 2);
   big.setBold(true);
   title->setFont(big);
   layout->addWidget(title);
   auto* hint = new QLabel(
-      tr("Проигрыватель текстовых квестов. Откройте квест (файл .qst) или выберите один из "
-         "этих:"),
+      Ui::tr("Проигрыватель текстовых квестов. Откройте квест (файл .qst) или выберите один из "
+             "этих:"),
       this);
   hint->setWordWrap(true);
   layout->addWidget(hint);
-  open_button = new QPushButton(tr("Открыть квест…"), this);
+  open_button = new QPushButton(Ui::tr("Открыть квест…"), this);
   connect(open_button, &QPushButton::clicked, this, [this] {
     if (open) open();
   });
@@ -37,7 +38,7 @@ WelcomePage::WelcomePage(QWidget* parent) : QFrame(parent) {
   list_->layout()->setContentsMargins(0, 8, 0, 8);
   layout->addWidget(list_);
   layout->addStretch(1);
-  close_button = new QPushButton(tr("Показать окно квеста"), this);
+  close_button = new QPushButton(Ui::tr("Показать окно квеста"), this);
   connect(close_button, &QPushButton::clicked, this, [this] { hide(); });
   layout->addWidget(close_button, 0, Qt::AlignLeft);
 }
@@ -65,8 +66,8 @@ void WelcomePage::Fill(const QStringList& recent, const QStringList& examples) {
       quests_ << button;
     }
   };
-  section(tr("Недавние"), recent);
-  section(tr("Примеры"), examples);
+  section(Ui::tr("Недавние"), recent);
+  section(Ui::tr("Примеры"), examples);
 }
 
 QStringList ExampleQuests() {

@@ -100,6 +100,7 @@ WindowSettings LoadWindowSettings(const QString& path) {
   ReadInt(file, "reading_measure", ReadingStyle::kMinMeasure, ReadingStyle::kMaxMeasure,
           style.measure);
   if (ReadText(file, "theme", text) && IsTheme(text)) style.theme = text;
+  if (ReadText(file, "language", text) && (text == "ru" || text == "en")) settings.language = text;
   const QVariant geometry = file.value(QStringLiteral("geometry"));
   if (geometry.typeId() == QMetaType::QByteArray) settings.geometry = geometry.toByteArray();
   const QVariant recent = file.value(QStringLiteral("recent"));
@@ -131,6 +132,7 @@ bool SaveWindowSettings(const QString& path, const WindowSettings& settings) {
   file.setValue(QStringLiteral("reading_spacing"), QString::number(settings.reading.spacing));
   file.setValue(QStringLiteral("reading_measure"), QString::number(settings.reading.measure));
   file.setValue(QStringLiteral("theme"), settings.reading.theme);
+  file.setValue(QStringLiteral("language"), settings.language);
   file.setValue(QStringLiteral("geometry"), settings.geometry);
   file.setValue(QStringLiteral("recent"), settings.recent);
   file.sync();

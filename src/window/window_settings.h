@@ -28,6 +28,7 @@ struct WindowSettings {
   bool reading_view = false;                  // the reading view instead of the specified form
   bool reading_log_shown = false;             // the log pane in the reading view
   ReadingStyle reading;
+  QString language;  // "ru", "en", or empty: the system's
 };
 
 // The settings file: $BERESTA_SETTINGS when set, else beresta.ini in the

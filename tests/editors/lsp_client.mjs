@@ -19,13 +19,16 @@ export function frame(message) {
 }
 
 export class Client {
-  constructor(args = ['lsp']) {
+  // `t`, a test's context: the server is ended after the test, so that a
+  // test that fails while the server waits does not wait for ever.
+  constructor(t = null, args = ['lsp']) {
     this.child = spawn(cliPath(), args, { stdio: ['pipe', 'pipe', 'inherit'] });
     this.received = [];
     this.waiters = [];
     this.nextId = 1;
     this.buffer = Buffer.alloc(0);
     this.exited = new Promise((resolve) => this.child.on('exit', (code) => resolve(code)));
+    if (t) t.after(() => this.child.kill());
     this.child.stdout.on('data', (chunk) => {
       this.buffer = Buffer.concat([this.buffer, chunk]);
       for (;;) {

@@ -42,8 +42,8 @@ function rangeOf(line, word, nth = 0) {
   return { start, end: { line, character: start.character + word.length } };
 }
 
-async function started() {
-  const client = new Client();
+async function started(t) {
+  const client = new Client(t);
   const init = await client.request('initialize', { processId: null, rootUri: null, capabilities: {} });
   client.notify('initialized', {});
   return { client, init };
@@ -70,10 +70,10 @@ function questOnDisk() {
   return pathToFileURL(file).href;
 }
 
-test('a conversation from initialize to exit', async () => {
+test('a conversation from initialize to exit', async (t) => {
   const uri = questOnDisk();
   const doc = { uri };
-  const { client, init } = await started();
+  const { client, init } = await started(t);
   const caps = init.result.capabilities;
   assert.equal(caps.positionEncoding, 'utf-16');
   assert.equal(caps.textDocumentSync.change, 1);
@@ -185,8 +185,8 @@ test('a conversation from initialize to exit', async () => {
   assert.equal(await client.exited, 0);
 });
 
-test('edits that come together are checked once, on the last text', async () => {
-  const { client } = await started();
+test('edits that come together are checked once, on the last text', async (t) => {
+  const { client } = await started(t);
   client.notify('textDocument/didOpen', { textDocument: { uri, languageId: 'beresta', version: 1, text: ':a\ngoto b\n' } });
   assert.equal((await client.diagnostics(uri)).params.diagnostics.length, 1);
   // Both changes in one write: the server reads them before it checks.
@@ -204,8 +204,8 @@ test('edits that come together are checked once, on the last text', async () => 
   assert.equal(await client.exited, 1, 'exit without shutdown');
 });
 
-test('malformed messages get JSON-RPC errors and the server goes on', async () => {
-  const client = new Client();
+test('malformed messages get JSON-RPC errors and the server goes on', async (t) => {
+  const client = new Client(t);
   // Before initialize a request is refused.
   assert.equal((await client.request('textDocument/hover', {})).error.code, -32002);
   await client.request('initialize', { capabilities: {} });

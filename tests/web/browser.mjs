@@ -86,9 +86,9 @@ export async function openPage(browser, url, viewport = { width: 1280, height: 8
   return { page, context, problems };
 }
 
-// Waits until no action is queued or running.
+// Waits until no file is being read and no action is queued or running.
 export async function settle(page) {
-  await page.waitForFunction(() => !globalThis.beresta.player.busy);
+  await page.waitForFunction(() => globalThis.beresta.settled);
 }
 
 // A test file's server and browser: started before its first test, closed

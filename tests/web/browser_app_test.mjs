@@ -56,7 +56,13 @@ test('beresta.html opened from disk plays the demo, with nothing fetched', async
   await page.waitForFunction(() => globalThis.beresta?.player?.module);
   await playDemoStart(page);
   assert.equal(await modelText(page), cliState(demo, demoWalk).story);
-  assert.deepEqual(fetched.filter((url) => url !== file && !url.startsWith('data:')), []);
+  // An example the page lists is inside it too.
+  await page.goto(`${file}?quest=examples/lodge.qst`);
+  await page.waitForSelector('#story a.choice');
+  await settle(page);
+  const lodge = cliState(path.join(root, 'examples/lodge.qst'), []);
+  assert.equal(await modelText(page), lodge.story);
+  assert.deepEqual(fetched.filter((url) => !url.startsWith(file) && !url.startsWith('data:')), []);
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -76,6 +82,11 @@ test('after a first visit the page starts and plays with no network', async () =
   await page.waitForFunction(() => globalThis.beresta?.player?.module);
   await playDemoStart(page);
   assert.equal(await modelText(page), cliState(demo, demoWalk).story);
+  // The examples the page lists play offline too.
+  await page.evaluate(() => globalThis.beresta.openUrl('examples/fair.qst'));
+  await page.waitForFunction(() => globalThis.beresta.player.game?.name === 'fair.qst');
+  await settle(page);
+  assert.equal(await modelText(page), cliState(path.join(root, 'examples/fair.qst'), []).story);
   await context.close();
 });
 
@@ -85,8 +96,8 @@ function copyOfBuild() {
   const from = path.join(root, 'build-web');
   const files = JSON.parse(readFileSync(path.join(from, 'sw.js'), 'utf8').match(/const FILES = (\[.*\]);/)[1]);
   const dir = mkdtempSync(path.join(tmpdir(), 'beresta-web-'));
-  mkdirSync(path.join(dir, 'js'));
   for (const file of [...files.filter((f) => f !== './'), 'sw.js']) {
+    mkdirSync(path.dirname(path.join(dir, file)), { recursive: true });
     copyFileSync(path.join(from, file), path.join(dir, file));
   }
   return dir;
@@ -129,6 +140,8 @@ test('a reload comes back to a quest opened with the file picker, to go on or st
   await page.waitForFunction(() => globalThis.beresta?.player?.module);
   await page.setInputFiles('#file-input', { name: 'walk.qst', mimeType: 'text/plain',
     buffer: Buffer.from(quest) });
+  // The file is read before the quest opens: its choice shows once it has.
+  await page.waitForSelector('#story a.choice');
   await settle(page);
   await page.keyboard.press('1');
   await settle(page);

@@ -147,7 +147,7 @@ def start(folder, reading):
     with open(settings, "w") as f:
         # The reading view shows the log only when asked to.
         f.write(
-            "[General]\nreading_view=%s\nreading_log_shown=true\nautosave=false\n"
+            "[General]\nlanguage=ru\nreading_view=%s\nreading_log_shown=true\nautosave=false\n"
             % ("true" if reading else "false")
         )
     env = dict(os.environ)

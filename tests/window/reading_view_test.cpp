@@ -5,11 +5,13 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include "base/limits.h"
 #include "host/hot_link.h"
 #include "window/form1.h"
 #include "window/pane_text.h"
 #include "window/preferences_dialog.h"
 #include "window/reading_view.h"
+#include "window/ui_text.h"
 #include "window_fixture.h"
 
 using namespace beresta;
@@ -126,7 +128,79 @@ class ReadingViewTest : public QObject {
     QVERIFY(!shown.contains("2. Направо"));
     QVERIFY(shown.contains(QChar(QChar::ParagraphSeparator) + QString("Направо") +
                            QChar(QChar::ParagraphSeparator)));
-    QVERIFY(shown.indexOf("Направо река.") > shown.indexOf("· Направо ·"));
+    // The turn's first line right under the separator, no empty line
+    // between.
+    const QChar brk(QChar::ParagraphSeparator);
+    QVERIFY(shown.contains("· Направо ·" + QString(brk) + "Направо река." + brk + "1. Назад"));
+  }
+
+  // Whether the story's last line has its break yet or not, the turn's first
+  // line stands right under the separator.
+  void separatorStandsAboveTheTurn_data() {
+    QTest::addColumn<QStringList>("quest");
+    QTest::newRow("last line open")
+        << QStringList{":a", "pln Начало", "btn b, Дальше", "end", ":b", "pln Конец", "end"};
+    QTest::newRow("last line ended by an empty pln")
+        << QStringList{":a", "pln Начало", "btn b, Дальше", "pln", "end", ":b", "pln Конец", "end"};
+    QTest::newRow("text printed on the same line")
+        << QStringList{":a", "pln Начало", "btn b, Дальше", "end", ":b", "p  и конец", "end"};
+  }
+  void separatorStandsAboveTheTurn() {
+    QFETCH(QStringList, quest);
+    Window w;
+    WriteQuest("test.qst", quest);
+    w.form.SetReadingView(true);
+    w.Load();
+    ReadingView& view = *w.form.Reading();
+    QTRY_COMPARE(view.Choices().size(), std::size_t{1});
+    const QPoint point = view.PointOfChoice(view.Choices()[0]);
+    // From elsewhere: a move to where the last case left the mouse is none.
+    QTest::mouseMove(view.viewport(), QPoint(1, 1));
+    QTest::mouseMove(view.viewport(), point);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTRY_VERIFY(w.Story().contains("онец"));
+    QTRY_VERIFY2(view.ShownText().contains("· Дальше ·"), qPrintable(view.ShownText()));
+    view.Sync();
+    const QString shown = view.ShownText();
+    const QString brk(QChar(QChar::ParagraphSeparator));
+    const qsizetype sep = shown.indexOf("· Дальше ·");
+    QVERIFY2(shown.mid(sep).startsWith("· Дальше ·" + brk) &&
+                 !shown.mid(sep).startsWith("· Дальше ·" + brk + brk),
+             qPrintable(shown));
+    // The text behind it is the story's own.
+    const QString story = w.Story();
+    const QString after = story.mid(story.lastIndexOf("Дальше") + 6).trimmed();
+    QVERIFY2(shown.mid(sep).contains(after), qPrintable(shown + " / " + after));
+  }
+
+  // A story longer than the view's bound: the view keeps its end, from a
+  // line's start, and its choices, numbered and chosen as before.
+  void longStoryKeepsItsEnd() {
+    Window w;
+    WriteQuest("test.qst",
+               {":start", "i=0", ":loop", "i=i+1", "pln Строка #i$: " + QString(70, 'x'),
+                "if i=4500 then goto done", "goto loop", ":done", "btn start, Снова", "end"});
+    w.form.SetReadingView(true);
+    w.Load();
+    ReadingView& view = *w.form.Reading();
+    QTRY_COMPARE(view.Choices().size(), std::size_t{1});
+    const QString shown = view.ShownText();
+    QVERIFY(shown.size() <= limits::kReadingViewChars + 200);
+    QVERIFY(
+        shown.startsWith(Ui::tr("Начало истории — в классическом виде (Вид → Классический вид)")));
+    const QChar brk(QChar::ParagraphSeparator);
+    QVERIFY(shown.contains(brk + QString("Строка 4500: ")));
+    QVERIFY(!shown.contains(brk + QString("Строка 1: ")));
+    // Every line shown is whole: the view begins at a line's start.
+    QVERIFY(shown.section(brk, 1, 1).startsWith("Строка "));
+    QVERIFY(shown.endsWith("1. Снова"));
+    QTest::keyClick(&w.form, Qt::Key_1);
+    QTRY_VERIFY(w.Log().contains("proc common&goto start"));
+    // The story went on as long again: still bounded, its new end shown.
+    QTRY_VERIFY(w.form.RunDepth() == 0 && view.Choices().size() == 1);
+    view.Sync();
+    QVERIFY(view.ShownText().size() <= limits::kReadingViewChars + 200);
+    QVERIFY(view.ShownText().endsWith("1. Снова"));
   }
 
   // The same moves in both views leave the same game: story text, bold,
@@ -161,6 +235,19 @@ class ReadingViewTest : public QObject {
     QVERIFY(states[1].links == states[0].links);
     QCOMPARE(states[1].log, states[0].log);
     QVERIFY(states[1].inventory == states[0].inventory);
+  }
+
+  // A notice (a stopped run's) stands over the view the reader sees, and
+  // moves with the view.
+  void noticesStandOverTheShownStory() {
+    Reading w;
+    w.form.Notice->Show("Остановлено");
+    QCOMPARE(w.form.Notice->parentWidget(), static_cast<QWidget*>(w.form.Reading()));
+    QVERIFY(w.form.Notice->isVisible());
+    w.form.SetReadingView(false);
+    QCOMPARE(w.form.Notice->parentWidget(), static_cast<QWidget*>(w.form.Memo2));
+    QVERIFY(w.form.Notice->isVisible());
+    QCOMPARE(w.form.Notice->text(), QString("Остановлено"));
   }
 
   void inventoryShowsCounts() {

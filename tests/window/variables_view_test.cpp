@@ -48,11 +48,13 @@ class VariablesViewTest : public QObject {
     QVERIFY(view.isVisible());
     w.Load();
     w.ClickLink(0);
+    // A refresh may come at a message round in mid-run: each group is waited
+    // for as the event leaves it.
+    QTRY_COMPARE(Rows(view.variables), QStringList({"gold число 5", "title строка Двор"}));
     QTRY_COMPARE(Rows(view.location),
                  QStringList({"current_loc строка yard", "previous_loc строка start"}));
-    QCOMPARE(Rows(view.visits), QStringList({"count_yard число 1"}));
-    QCOMPARE(Rows(view.items), QStringList({"Лампа есть 2"}));
-    QCOMPARE(Rows(view.variables), QStringList({"gold число 5", "title строка Двор"}));
+    QTRY_COMPARE(Rows(view.visits), QStringList({"count_yard число 1"}));
+    QTRY_COMPARE(Rows(view.items), QStringList({"Лампа есть 2"}));
     // The filter takes names and values.
     view.filter->setText("дв");
     QCOMPARE(Rows(view.variables, true), QStringList({"title строка Двор"}));
@@ -69,7 +71,7 @@ class VariablesViewTest : public QObject {
     VariablesView& view = w.form.variables_view();
     w.Load();
     w.ClickLink(0);
-    QTRY_VERIFY(Row(view.variables, "gold"));
+    QTRY_VERIFY(Row(view.variables, "title"));  // the event's last store
     QVERIFY(!(Row(view.variables, "gold")->flags() & Qt::ItemIsEditable));
     view.editing->setChecked(true);
     QTreeWidgetItem* gold = Row(view.variables, "gold");

@@ -13,6 +13,17 @@
 #include <functional>
 #include <string>
 
+// A condition waited for may come late on a machine whose every core is
+// busy (and under the sanitizers); the bound only ends a test that would
+// otherwise hang, so it is generous.
+#undef QTRY_VERIFY
+#undef QTRY_VERIFY2
+#undef QTRY_COMPARE
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT((expr), 60000)
+#define QTRY_VERIFY2(expr, messageExpression) \
+  QTRY_VERIFY2_WITH_TIMEOUT((expr), (messageExpression), 60000)
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT((expr), (expected), 60000)
+
 #include "window/form1.h"
 #include "window/links_rich_edit.h"
 

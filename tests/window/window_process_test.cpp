@@ -29,8 +29,8 @@ struct Run {
 
   // Starts the window in the scratch directory with the given actions, one
   // every 300 ms.
-  void Start(const QString& actions, const QStringList& args = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  void Start(const QString& actions, const QStringList& args = {},
+             QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("BERESTA_TEST_ACTIONS", actions);
     env.insert("BERESTA_TEST_STEP_MS", "300");
@@ -72,8 +72,9 @@ class WindowProcessTest : public QObject {
     WriteQuest("test.qst", quest);
     const bool click = quest.contains("btn b, Go");
     run.Start(click ? "load;click 1;close" : "load;close");
-    // The close comes 0.6 s (0.9 s with the click) after the window shows.
-    QVERIFY2(run.process.waitForFinished(5000), "still running after the close");
+    // The close comes 0.6 s (0.9 s with the click) after the window shows;
+    // the bound is for a machine under load, where a start takes long.
+    QVERIFY2(run.process.waitForFinished(60000), "still running after the close");
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process.exitCode(), 0);
   }
@@ -91,7 +92,7 @@ class WindowProcessTest : public QObject {
     Run run;
     WriteQuest("quest.qst", {"pln hi"});
     run.Start("load;close", {"quest.qst"});
-    QVERIFY(run.process.waitForFinished(10000));
+    QVERIFY(run.process.waitForFinished(60000));
     QCOMPARE(run.process.exitCode(), 0);
   }
 
@@ -112,7 +113,7 @@ class WindowProcessTest : public QObject {
     damaged.write("not a save");
     damaged.close();
     run.Start("close", {"quest.qst"});
-    QVERIFY2(run.process.waitForFinished(10000), "still running after the close");
+    QVERIFY2(run.process.waitForFinished(60000), "still running after the close");
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process.exitCode(), 0);
   }
@@ -132,6 +133,46 @@ class WindowProcessTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(autosaves(), 20000);
   }
 
+  // The window's own words follow the system's language: Russian for ru
+  // locales, English otherwise, unless Вид → Язык chose one.
+  void menusFollowTheLanguage_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("menus");
+    const QString russian = "Файл|Правка|Вид|Справка", english = "File|Edit|View|Help";
+    QTest::newRow("en_US") << "en_US.UTF-8"
+                           << "" << english;
+    QTest::newRow("ru_RU") << "ru_RU.UTF-8"
+                           << "" << russian;
+    QTest::newRow("de_DE") << "de_DE.UTF-8"
+                           << "" << english;
+    QTest::newRow("C") << "C"
+                       << "" << english;
+    QTest::newRow("chosen over the system") << "ru_RU.UTF-8"
+                                            << "en" << english;
+    QTest::newRow("chosen Russian") << "en_US.UTF-8"
+                                    << "ru" << russian;
+  }
+  void menusFollowTheLanguage() {
+    QFETCH(QString, lang);
+    QFETCH(QString, setting);
+    QFETCH(QString, menus);
+    Run run;
+    if (!setting.isEmpty()) {
+      QFile file(qEnvironmentVariable("BERESTA_SETTINGS"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("[General]\nlanguage=" + setting.toUtf8() + "\n");
+    }
+    run.process.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) env.remove(name);
+    env.insert("LANG", lang);
+    run.Start("menus;close", {}, env);
+    QVERIFY(run.process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(run.process.readAllStandardOutput());
+    QVERIFY2(out.contains("beresta: menus " + menus), qPrintable(out));
+  }
+
   void usage_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
@@ -147,7 +188,7 @@ class WindowProcessTest : public QObject {
     Run run;
     run.process.setProcessChannelMode(QProcess::MergedChannels);
     run.Start("", args);
-    QVERIFY(run.process.waitForFinished(10000));
+    QVERIFY(run.process.waitForFinished(60000));
     QCOMPARE(run.process.exitCode(), status);
     QVERIFY(run.process.readAll().contains(says.toUtf8()));
   }
@@ -168,7 +209,7 @@ class WindowProcessTest : public QObject {
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
     process.setProcessEnvironment(env);
     process.start(BERESTA_WINDOW_BINARY, {option});
-    QVERIFY(process.waitForFinished(10000));
+    QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).left(says.size()), says);
@@ -190,7 +231,7 @@ class WindowProcessTest : public QObject {
       QCOMPARE(session.SaveToFile("game.bsave"), std::string());
     }
     run.Start("idle;close", {"game.bsave"});
-    QVERIFY(run.process.waitForFinished(10000));
+    QVERIFY(run.process.waitForFinished(60000));
     QCOMPARE(run.process.exitCode(), 0);
     // The data folder is named after the program.
     const QString test_name = QCoreApplication::applicationName();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows build under wine (tools/windows.sh test runs it after the
-# build): the demo's walkthrough, --json against the Linux build byte for
+# build): the core's unit tables, the demo's walkthrough, --json against the Linux build byte for
 # byte (with a Cyrillic answer, and through Cyrillic file names), a save
 # replaced in place, and the installer installed silently, its program run
 # and removed again. Skips, saying why, only when wine cannot run a program
@@ -99,6 +99,18 @@ C
   [ "$(ls -A "$(dirname "$svg")")" = "демо.svg" ]
 }
 
+# Left out besides the files tools/windows.sh leaves out: tests that keep a
+# file open while the player replaces or removes it (Windows refuses that;
+# the player then says so and keeps the old file) and the explorer's, which
+# expect POSIX paths, links and reasons, and one that reads a JSON text it
+# builds around a path with backslashes. Left out while open: an input
+# prompt reached from a choice gets a line break of its own in front under
+# wine (TerminalPlayTest.TheEndOfTheInputAtAnInputPromptQuits).
+unit() {
+  wine "$PWD/build-windows/beresta_tests.exe" --gtest_brief=1 \
+    --gtest_filter='-Transcript.WritesWholeOrSaysWhy:Transcript.TheCliWritesTheGameItPlayed:Transcript.ARestoredGameKeepsNoMarksOfTheOneBefore:ExploreTest.*:CliRunTest.ErrorsAreRecordedAndTheNextActionStillRuns:TerminalPlayTest.TheEndOfTheInputAtAnInputPromptQuits'
+}
+
 installed() {
   local dir
   wine "$setup" /S || return 1
@@ -118,6 +130,7 @@ installed() {
 
 mkdir -p "$work/Квесты"
 cp examples/demo.qst "$work/Квесты/демо.qst"
+check "the unit tables" unit
 check "the demo's walkthrough" walkthrough "$exe" examples/demo.walk
 check "--json with a Cyrillic answer is the Linux build's" \
   same_json examples/demo.qst examples/demo.qst --answer "Иван Ёжиков" --choose 1

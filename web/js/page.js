@@ -286,7 +286,13 @@ const saves = createSaves(player, {
 });
 $('save-controls').hidden = !saves.available;
 // For the browser tests and for the curious.
-globalThis.beresta = { player, view, saves, Storage };
+globalThis.beresta = {
+  player, view, saves, Storage,
+  // Whether nothing is being read or run.
+  get settled() {
+    return reading === 0 && !player.busy && player.queue.length === 0;
+  },
+};
 
 // The bar offered when the page comes back to the last game: go on with it,
 // or play it again from its start.
@@ -326,25 +332,45 @@ function tooLarge(size, name) {
   return true;
 }
 
-async function openFile(file) {
-  if (!file || tooLarge(file.size, file.name)) return;
+// Files and addresses being read before their action is queued: the tests
+// wait for them as for the actions.
+let reading = 0;
+async function whileReading(work) {
+  ++reading;
   try {
-    openQuest(new Uint8Array(await file.arrayBuffer()), file.name);
-  } catch (failure) {
-    player.reportError(`Cannot open file "${file.name}". ${failure.message || failure}`);
+    return await work();
+  } finally {
+    --reading;
   }
 }
 
-// The demo: beside the page, or inside it when the page is one file.
-function demoBytes() {
-  const inline = globalThis.berestaInline?.demo;
+function openFile(file) {
+  if (!file || tooLarge(file.size, file.name)) return Promise.resolve();
+  return whileReading(async () => {
+    try {
+      openQuest(new Uint8Array(await file.arrayBuffer()), file.name);
+    } catch (failure) {
+      player.reportError(`Cannot open file "${file.name}". ${failure.message || failure}`);
+    }
+  });
+}
+
+// The quests the page offers (the demo, the examples): beside the page, or
+// inside it when the page is one file.
+function inlineQuest(address) {
+  const inline = globalThis.berestaInline?.quests?.[address];
   return inline ? Uint8Array.from(atob(inline), (c) => c.charCodeAt(0)) : null;
 }
 
-async function openUrl(address) {
+function openUrl(address) {
+  return whileReading(() => fetchQuest(address));
+}
+
+async function fetchQuest(address) {
   let url = null;
   try {
-    if (address === 'demo.qst' && demoBytes()) return openQuest(demoBytes(), 'demo.qst');
+    const inline = inlineQuest(address);
+    if (inline) return openQuest(inline, address.split('/').pop());
     url = questAddress(address, location.href);
     if (!url) throw new Error(say('address-refused'));
     const response = await fetch(url);
@@ -477,6 +503,7 @@ async function serviceWorker() {
 try {
   if (typeof globalThis.createBeresta !== 'function') throw new Error('beresta.js did not load');
   await player.start();
+  $('version').textContent = `beresta ${player.about.version}`;
   serviceWorker();
   const quest = new URLSearchParams(location.search).get('quest');
   if (quest) {

@@ -47,6 +47,7 @@ export const STRINGS = {
     'about.offline': 'После первого посещения страница работает и без сети.',
     'size.bytes': '{0} байт',
     'size.mib': '{0} МиБ',
+    'examples': 'Примеры',
   },
   en: {
     'open': 'Open quest…',
@@ -91,6 +92,7 @@ export const STRINGS = {
     'about.offline': 'After the first visit the page works with no network.',
     'size.bytes': '{0} bytes',
     'size.mib': '{0} MiB',
+    'examples': 'Examples',
   },
 };
 

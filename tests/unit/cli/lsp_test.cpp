@@ -247,14 +247,21 @@ TEST(LspDocument, ReadsTheEditorsTextAsTheLoaderReadsTheFileOnDisk) {
   ASSERT_EQ(Messages(bom_doc).size(), 1u);
   EXPECT_NE(Messages(bom_doc)[0].find("byte order mark"), std::string::npos);
   EXPECT_EQ(bom_doc.outline().labels.at(0).name_range.begin, 1u) << "the mark is no part of line 0";
+  // A text with a character that Windows-1251 lacks is no UTF-8 quest to the
+  // loader: its bytes are read as they stand, and the columns count bytes.
+  LspDocument emoji(on_disk.string(), ":a\npln \xF0\x9F\x98\x80 x\n",
+                    ReadDiskForm(on_disk.string()));
+  EXPECT_EQ(Messages(emoji), std::vector<std::string>{});
+  EXPECT_EQ(emoji.PositionOf(1, 9).character, 7u);
+  EXPECT_EQ(emoji.ColumnOf({1, 7}), 9u);
   // A text that Windows-1251 cannot hold, in a file with the mark, is read
   // as UTF-8, with the count.
-  LspDocument emoji(with_bom.string(), ":a\npln \xF0\x9F\x98\x80 x\n",
-                    ReadDiskForm(with_bom.string()));
-  ASSERT_EQ(Messages(emoji).size(), 1u);
-  EXPECT_NE(Messages(emoji)[0].find("1 characters"), std::string::npos);
-  EXPECT_EQ(emoji.PositionOf(1, 6).character, 7u);
-  EXPECT_EQ(emoji.ColumnOf({1, 7}), 6u);
+  LspDocument marked(with_bom.string(), ":a\npln \xF0\x9F\x98\x80 x\n",
+                     ReadDiskForm(with_bom.string()));
+  ASSERT_EQ(Messages(marked).size(), 1u);
+  EXPECT_NE(Messages(marked)[0].find("1 characters"), std::string::npos);
+  EXPECT_EQ(marked.PositionOf(1, 6).character, 7u);
+  EXPECT_EQ(marked.ColumnOf({1, 7}), 6u);
   // An editor that read the Windows-1251 file as UTF-8 is told so.
   LspDocument misread(on_disk.string(), ":\xEF\xBF\xBD\xEF\xBF\xBD\n",
                       ReadDiskForm(on_disk.string()));

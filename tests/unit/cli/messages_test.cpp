@@ -123,5 +123,21 @@ TEST_F(CliLanguageTest, HelpAndThePlayersWordsFollowTheLocale) {
   }
 }
 
+// The author tools' own words follow the locale too; check's "error" and
+// "warning", which editors read, do not.
+TEST_F(CliLanguageTest, TheAuthorToolsSpeakTheLocalesLanguage) {
+  WriteQuest(testing_support::Lines({":start", "btn start, Again", "end"}), "t.qst");
+  const std::string walk = WriteQuest("* again\n> Again\n", "t.walk");
+  EXPECT_EQ(Run("LANG=en_US.UTF-8", "test '" + walk + "'"), "1 passed, 0 failed\n");
+  EXPECT_EQ(Run("LANG=ru_RU.UTF-8", "test '" + walk + "'"), "пройдено: 1, не пройдено: 0\n");
+  EXPECT_NE(Run("LANG=ru_RU.UTF-8", "test").find("укажите хотя бы один файл прохождения"),
+            std::string::npos);
+  EXPECT_NE(Run("", "map").find("usage: beresta-cli map QUEST"), std::string::npos);
+  EXPECT_NE(Run("LANG=ru_RU.UTF-8", "map").find("использование: beresta-cli map КВЕСТ"),
+            std::string::npos);
+  EXPECT_NE(Run("LANG=ru_RU.UTF-8", "check").find("укажите хотя бы один файл квеста"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace beresta

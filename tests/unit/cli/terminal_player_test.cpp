@@ -66,9 +66,12 @@ TEST_F(TerminalPlayTest, TheEndOfTheInputAtAnInputPromptQuits) {
     std::vector<std::string> quest;
     std::string input, expected;
   } cases[] = {
-      {{":s", "input a", "goto s"}, "", "Memo2\nВвод: \n"},
-      {{":s", "input a", "pln [#%a$]", "goto s"}, "x\n", "Memo2\nВвод: [x]\nВвод: \n"},
-      {{":s", "btn t, Дальше", "end", ":t", "input a", "goto t"},
+      // A loop that would ask a hundred times (for ever, unbounded).
+      {{":s", "i=i+1", "input a", "if i<100 then goto s", "pln Конец"}, "", "Memo2\nВвод: \n"},
+      {{":s", "i=i+1", "input a", "pln [#%a$]", "if i<100 then goto s"},
+       "x\n",
+       "Memo2\nВвод: [x]\nВвод: \n"},
+      {{":s", "btn t, Дальше", "end", ":t", "i=i+1", "input a", "if i<100 then goto t"},
        "1\n",
        "Memo2\n[1] Дальше\n> \nВвод: \n"},
   };

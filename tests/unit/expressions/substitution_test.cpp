@@ -209,7 +209,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, PassGroupsTest,
                                            "#\"say \"\"#a$\"\" now\"$ #b$",
                                            "#\"\"\"\"\"#x$\"\"\"\"\"$", "#a#\"$\"$$",
                                            "#\"x\"\"y\"#a$$", "#1e#\"5\"$$", "###a$ #b$$ #c$$",
-                                           std::string(300, '#') + "a" + std::string(300, '$')));
+                                           std::string(300, '#') + "a" + std::string(300, '$'),
+                                           // A NUL counts as a digit to the arithmetic
+                                           // but ends the cut's text.
+                                           std::string("/\0\0\0)", 5),
+                                           std::string("1+2\0"
+                                                       "5",
+                                                       5)));
 
 TEST_F(SubstitutionTest, TabInQuotedTextChangesTheGroupFound) {
   // The nested group is "ab" once its content is cut again, so #ab$ outside

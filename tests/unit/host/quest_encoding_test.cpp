@@ -131,6 +131,12 @@ TEST_P(QuestEncodingTest, ConvertsAsTheRuleSays) {
   EXPECT_EQ(lines, c.expected);
   EXPECT_EQ(conversion.from_utf8, c.from_utf8);
   EXPECT_EQ(conversion.replaced, c.replaced);
+  // The whole-file question (the language server's) answers as the loader.
+  if (c.encoding == QuestEncoding::kAuto) {
+    std::string text;
+    for (const std::string& line : c.lines) text += line + "\r\n";
+    EXPECT_EQ(LooksLikeUtf8(text), c.from_utf8);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuestEncodingTest, testing::ValuesIn(kCases),

@@ -174,6 +174,7 @@ TEST(VisitCountTest, EveryVisitStoresWhatTheStoresWould) {
     EXPECT_EQ(var("current_loc"), "2") << c.setup;
     engine.RunScriptLine("goto 1+1");
     EXPECT_EQ(var("previous_loc"), "2") << c.setup;
+    EXPECT_EQ(var("current_loc"), "2") << c.setup;
     EXPECT_EQ(var("count_1+1"), "2") << c.setup;
   }
 }
@@ -211,6 +212,49 @@ TEST(VisitCountTest, EmptyTargetIsCountedInCountUnderscore) {
     EXPECT_EQ(var("count_x"), "1") << c.quest[0];
     EXPECT_EQ(var("previous_loc"), "x") << c.quest[0];
   }
+}
+
+// What is kept for the script, its labels and its variables must go with
+// them: each case plays a quest, replaces what the caches were made from (a
+// reload of another quest, a restored table, perkill) and plays on.
+TEST_F(LabelIndexTest, NothingKeptOutlivesWhatItWasMadeFrom) {
+  // The last label search's answer, with a table that has no label at all
+  // after the reload.
+  Load({":x", "pln one", "end"});
+  engine.RunScriptLine("goto x");
+  Load({"pln no labels"});
+  engine.RunScriptLine("goto x");
+  EXPECT_EQ(Story(), "one\r\none\r\nno labels");
+  EXPECT_TRUE(host.Errors().empty());
+
+  // The compiled form kept beside each script line: the same line numbers
+  // hold other lines after the reload.
+  Load({"n=1", ":a", "pln a#n$", "end"});
+  Load({"n=5", ":a", "pln b#n$", "end"});
+  EXPECT_EQ(Story().substr(Story().size() - 2), "b5");
+
+  // A restored table: the slots of goto's stores and of kept statements
+  // must not find the entries of the old one.
+  Load({":a", "k=k+1", "instr s=#k$", "end"});
+  engine.RunScriptLine("goto a");
+  EngineState state{"test.qst",
+                    engine.script_lines(),
+                    engine.room_table(),
+                    {{"s", true, Value::String("kept")}},
+                    {}};
+  engine.ReplaceState(state);
+  engine.RunScriptLine("goto a");
+  EXPECT_EQ(Var("s"), "1");
+  EXPECT_EQ(Var("k"), "1");
+  EXPECT_EQ(Var("count_a"), "1");
+  EXPECT_EQ(Var("previous_loc"), "current_loc");
+
+  // perkill under the same slots.
+  engine.RunScriptLine("perkill");
+  engine.RunScriptLine("goto a");
+  EXPECT_EQ(Var("k"), "1");
+  EXPECT_EQ(Var("count_a"), "1");
+  EXPECT_EQ(engine.variable_table().size(), 5u);
 }
 
 TEST_F(LabelIndexTest, ReloadDuringAGroupLabelsSubstitutionSearchesOnInTheNewTable) {

@@ -51,7 +51,11 @@ struct Player {
 // player's state; the plain one follows by the same numbers.
 class Duel {
  public:
-  Duel(std::uint32_t seed, std::string quest) : rng_(seed), quest_(std::move(quest)) {
+  // `other` is loaded now and then instead: a quest whose lines and labels
+  // differ from the first one's.
+  Duel(std::uint32_t seed, std::string quest, std::string other = {})
+      : rng_(seed), quests_{std::move(quest), std::move(other)} {
+    if (quests_[1].empty()) quests_[1] = quests_[0];
     for (int i = 0; i < 3; ++i) clicks_in_run_.insert(1 + static_cast<int>(rng_() % 60));
     const char* answers[] = {"5", "2+2", "\xC4\xE0", "", "#n$", "-1"};
     for (Player* p : {&fast_, &plain_}) {
@@ -62,7 +66,7 @@ class Duel {
 
   // Both states, for comparing.
   std::pair<std::string, std::string> Play(int actions) {
-    Both([&](Player& p) { p.session.LoadQuestText(quest_, "test.qst"); });
+    Both([&](Player& p) { p.session.LoadQuestText(quests_[0], "test.qst"); });
     for (int i = 0; i < actions; ++i) {
       const auto pick = rng_() % 10;
       if (pick == 0) {
@@ -70,7 +74,8 @@ class Duel {
       } else if (pick == 1) {
         Both([&](Player& p) { p.session.Redo(); });
       } else if (pick == 2) {
-        Both([&](Player& p) { p.session.LoadQuestText(quest_, "test.qst"); });
+        const std::string& quest = quests_[rng_() % 2];
+        Both([&](Player& p) { p.session.LoadQuestText(quest, "test.qst"); });
       } else if (pick == 3) {
         // Saved and restored: the caches must not outlive the tables.
         Both([&](Player& p) {
@@ -111,7 +116,7 @@ class Duel {
 
   static constexpr int kMessageBound = 20000;
   std::mt19937 rng_;
-  std::string quest_;
+  std::string quests_[2];
   std::set<int> clicks_in_run_;
   Player fast_{true}, plain_{false};
 };
@@ -240,7 +245,7 @@ TEST(FastPathsTest, GeneratedQuestsPlayAsThePlainRulesPlayThem) {
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     std::mt19937 rng(seed);
     const std::string quest = GenerateQuest(rng);
-    Duel duel(seed, quest);
+    Duel duel(seed, quest, GenerateQuest(rng));
     const auto [fast, plain] = duel.Play(12);
     ASSERT_TRUE(fast == plain) << "seed " << seed << "\n"
                                << FirstDifference(fast, plain) << "\nquest:\n"
@@ -248,23 +253,30 @@ TEST(FastPathsTest, GeneratedQuestsPlayAsThePlainRulesPlayThem) {
   }
 }
 
+// The web build has no fixture folder.
+#ifdef BERESTA_QUESTS_DIR
 TEST(FastPathsTest, FixtureQuestsPlayAsThePlainRulesPlayThem) {
   std::vector<fs::path> quests;
   for (const auto& entry : fs::directory_iterator(BERESTA_QUESTS_DIR))
     if (entry.path().extension() == ".qst") quests.push_back(entry.path());
   std::sort(quests.begin(), quests.end());
   ASSERT_FALSE(quests.empty());
-  for (const fs::path& path : quests) {
+  auto read = [](const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  for (std::size_t i = 0; i < quests.size(); ++i) {
+    const fs::path& path = quests[i];
+    const std::string bytes = read(path), next = read(quests[(i + 1) % quests.size()]);
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
-      Duel duel(seed, bytes);
+      Duel duel(seed, bytes, next);
       const auto [fast, plain] = duel.Play(10);
       ASSERT_TRUE(fast == plain) << path.filename() << " seed " << seed << "\n"
                                  << FirstDifference(fast, plain);
     }
   }
 }
+#endif
 
 }  // namespace
 }  // namespace beresta
