@@ -22,7 +22,9 @@ Engine::Engine(Host& host, EngineOptions options)
       conditions_(
           variables_, inventory_, substitution_,
           [this](std::string_view t, tokens& r) { Tokenize(t, r); }, fast_paths_ ? &host_ : nullptr,
-          fast_paths_ ? TokenizeFn(TokenizeText) : nullptr) {}
+          fast_paths_ ? TokenizeFn(TokenizeText) : nullptr) {
+  inventory_.set_fast_paths(fast_paths_);
+}
 
 void Engine::RunEvent(const std::function<void()>& work) {
   // What an exception that no event caught (a tool's budget) left noted.
