@@ -134,6 +134,10 @@ void ReadingView::Reset() {
   reset_ = false;
   if (story_reset_) base_ = 0;
   story_reset_ = false;
+  // First: clearing moves the scroll bar, whose handlers read the choices
+  // shown, which must not name places of the text that goes.
+  extras_.clear();
+  shown_.clear();
   document()->clear();
   QTextCursor cursor(document());
   cursor.setBlockFormat(body_);
@@ -147,8 +151,6 @@ void ReadingView::Reset() {
     cursor.insertBlock(body_, plain_);
     lead_ = cursor.position();
   }
-  extras_.clear();
-  shown_.clear();
   marks_shown_ = static_cast<std::size_t>(
       std::find_if(marks_.begin(), marks_.end(), [this](const Mark& m) { return m.at >= base_; }) -
       marks_.begin());
