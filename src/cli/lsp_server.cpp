@@ -180,6 +180,10 @@ void LspServer::Request(const json& id, const std::string& method, const json& p
   if (method == "initialize") {
     if (initialized_) return Error(id, kInvalidRequest, "initialize was sent already");
     initialized_ = true;
+    // The client's interface language ("ru", "en-US") names the diagnostics'.
+    if (const auto locale = params.find("locale");
+        params.is_object() && locale != params.end() && locale->is_string())
+      language_ = LanguageOfLocale(nullptr, nullptr, locale->get<std::string>().c_str());
     json legend = {{"tokenTypes", kTokenTypes}, {"tokenModifiers", kTokenModifiers}};
     json capabilities = {
         {"positionEncoding", "utf-16"},
@@ -251,7 +255,8 @@ void LspServer::Notification(const std::string& method, const json& params) {
       const std::string uri = item.at("uri").get<std::string>();
       const std::string path = PathOfUri(uri);
       documents_[uri] = std::make_unique<LspDocument>(
-          path.empty() ? uri : path, item.at("text").get<std::string>(), ReadDiskForm(path));
+          path.empty() ? uri : path, item.at("text").get<std::string>(), ReadDiskForm(path),
+          limits::kQuestFileBytes, language_);
       const auto version = item.find("version");
       unpublished_[uri] = version != item.end() && version->is_number_integer()
                               ? std::optional<long long>(version->get<long long>())
@@ -313,6 +318,7 @@ void LspServer::Publish(const std::string& uri, std::optional<long long> version
                            {"severity", f.error ? 1 : 2},
                            {"source", "beresta"},
                            {"message", f.message}});
+    if (!f.code.empty()) diagnostics.back()["code"] = f.code;
   }
   json params = {{"uri", uri}, {"diagnostics", diagnostics}};
   if (version) params["version"] = *version;
@@ -576,17 +582,17 @@ int RunLsp(const std::vector<std::string>& args, std::ostream& out, std::ostream
       return 2;
     }
   }
-  return RunLanguageServer(0, out);
+  return RunLanguageServer(0, out, LanguageFromEnvironment());
 }
 
-int RunLanguageServer(int in_fd, std::ostream& out) {
+int RunLanguageServer(int in_fd, std::ostream& out, Language language) {
   // A client that goes away mid-answer ends the output, not the process.
   platform::IgnoreBrokenPipe();
   // Message lengths count bytes as they come.
   platform::SetBinaryInput(in_fd);
   // A document within the loader's bound, as UTF-8 text in JSON, fits.
   MessageReader reader(in_fd, limits::kEditorMessageBytes);
-  LspServer server;
+  LspServer server(language);
   const auto send = [&] {
     for (const json& m : server.TakeOutgoing())
       out << FrameMessage(m.dump(-1, ' ', false, json::error_handler_t::replace));

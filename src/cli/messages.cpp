@@ -194,6 +194,101 @@ Ctrl+C останавливает ход, как кнопка «Стоп» в о
     {Message::kMapNoDot, "Graphviz's dot is not installed (tools/setup.sh installs it)",
      "программа dot из Graphviz не установлена (её ставит tools/setup.sh)"},
     {Message::kMapDotFailed, "dot failed", "dot завершилась с ошибкой"},
+    {Message::kCheckUtf8WithBom,
+     "the file begins with a byte order mark: it is read as UTF-8 and converted to Windows-1251",
+     "файл начинается с метки порядка байтов: он читается как UTF-8 и переводится в Windows-1251"},
+    {Message::kCheckUtf8, "the file is read as UTF-8 text and converted to Windows-1251",
+     "файл читается как текст UTF-8 и переводится в Windows-1251"},
+    {Message::kCheckUtf8Replaced, "; {} characters that Windows-1251 lacks become \"?\"",
+     "; знаки, которых нет в Windows-1251, становятся \"?\" (их {})"},
+    {Message::kCheckUtf8Misread,
+     "the file is UTF-8 text, but {} characters in it are ones that Windows-1251 lacks, so it is "
+     "read as Windows-1251 and its letters come out wrong: save it in Windows-1251, or as UTF-8 "
+     "with a byte order mark (those characters then become \"?\")",
+     "файл — текст UTF-8, но в нём есть знаки, которых нет в Windows-1251 (их {}), поэтому он "
+     "читается как Windows-1251 и буквы выходят неверными: сохраните его в Windows-1251 или в "
+     "UTF-8 с меткой порядка байтов (тогда эти знаки станут \"?\")"},
+    {Message::kCheckNulByte, "a NUL byte ends the text here: the rest of the file is ignored",
+     "байт NUL обрывает здесь текст: остаток файла не читается"},
+    {Message::kCheckLongLine,
+     "the line is {} bytes long; a line holds at most {}, and loading stops here",
+     "длина строки {} байт, а строка вмещает не больше {}: загрузка здесь останавливается"},
+    {Message::kCheckRunTogether,
+     "{} runs into {}: a tab or a quote between them leaves no blank, and {} is no statement",
+     "{} сливается с {}: табуляция или кавычка между ними не оставляет пробела, и {} — не "
+     "оператор"},
+    {Message::kCheckTextAfterStop, "text after \"{}\" on the same line never runs",
+     "текст после \"{}\" в той же строке никогда не выполняется"},
+    {Message::kCheckWordsAfterEnd, "the words after \"end\" are ignored",
+     "слова после \"end\" не читаются"},
+    {Message::kCheckBtnNoCaption, "btn without a caption: its link can never be clicked",
+     "btn без подписи: по его ссылке никогда не щёлкнуть"},
+    {Message::kCheckIfNoThen, "if without \"then\" (in lower case): the statement does nothing",
+     "if без \"then\" (строчными буквами): оператор ничего не делает"},
+    {Message::kCheckTextOrder,
+     "\"<\" and \">\" compare texts byte by byte, not numbers: 12<7 holds and 10>5 does not (a "
+     "comparison with 0 is safe)",
+     "\"<\" и \">\" сравнивают тексты побайтно, а не числа: 12<7 верно, а 10>5 нет (сравнение с 0 "
+     "безопасно)"},
+    {Message::kCheckConstantCondition,
+     "the condition {} compares two constants: its result never changes",
+     "условие {} сравнивает две постоянные: его результат никогда не меняется"},
+    {Message::kCheckUnstoredWord,
+     "{} in the condition is no variable the quest stores: it reads as 0 (so does every such word, "
+     "and quotes change nothing); to compare with a word, make it a variable ({}=1) and compare "
+     "with its value",
+     "{} в условии — не переменная, которую задаёт квест: оно читается как 0 (как и всякое такое "
+     "слово, и кавычки ничего не меняют); чтобы сравнить со словом, сделайте его переменной ({}=1) "
+     "и сравнивайте с её значением"},
+    {Message::kCheckAnykeyArgument, "anykey ignores its argument {}: it waits for nothing",
+     "anykey не читает свой аргумент {}: ожидание от него не зависит"},
+    {Message::kCheckPauseNotNumber,
+     "the pause {} is no number: running it ends the run with an error",
+     "пауза {} — не число: её выполнение прервёт ход с ошибкой"},
+    {Message::kCheckPauseGroup,
+     "pause takes its argument as written, without substituting groups: {} is no number, and "
+     "running it ends the run with an error",
+     "pause берёт аргумент как написан, без подстановки групп: {} — не число, и её выполнение "
+     "прервёт ход с ошибкой"},
+    {Message::kCheckNoVariableName, "{} without a variable name", "{} без имени переменной"},
+    {Message::kCheckKillRunOn,
+     "{} is no statement: {} works only alone, with nothing after it before \"&\" or the line's "
+     "end",
+     "{} — не оператор: {} работает только один, без чего-либо после него до \"&\" или конца "
+     "строки"},
+    {Message::kCheckUnstoredValueWord,
+     "{} in the value of {} is no variable the quest stores: it reads as 0 (only instr and input "
+     "store words)",
+     "{} в значении {} — не переменная, которую задаёт квест: оно читается как 0 (слова сохраняют "
+     "только instr и input)"},
+    {Message::kCheckUnclosedGroup, "a \"#\" in {} has no \"$\" to close it",
+     "у \"#\" в {} нет закрывающего \"$\""},
+    {Message::kCheckNoTarget, "{} without a target", "{} без цели"},
+    {Message::kCheckInvSign, "inv needs \"+\" or \"-\" right after it: the statement does nothing",
+     "inv нужен \"+\" или \"-\" сразу после слова: оператор ничего не делает"},
+    {Message::kCheckInvBlank, "inv{} needs a blank before the item: the statement does nothing",
+     "inv{} нужен пробел перед предметом: оператор ничего не делает"},
+    {Message::kCheckInvMinusOneWord, "inv- takes an item of one word: the statement does nothing",
+     "inv- принимает предмет из одного слова: оператор ничего не делает"},
+    {Message::kCheckInvCountNotNumber, "the count {} of inv{} is not a number",
+     "количество {} в inv{} — не число"},
+    {Message::kCheckInvCountRunsIn,
+     "the count {} of inv{} runs into the item: it reads as {}, which is not a number",
+     "количество {} в inv{} сливается с предметом: читается {}, а это не число"},
+    {Message::kCheckInvPlusOneWord,
+     "inv+ with a count takes an item of one word: this adds 1 of {}",
+     "inv+ с количеством принимает предмет из одного слова: этот добавит 1 предмет {}"},
+    {Message::kCheckMissingLabel, "{} {}: there is no such label", "{} {}: такой метки нет"},
+    {Message::kCheckDuplicateLabel,
+     "the label {} is there already on line {}, and jumps go to that first one",
+     "метка {} уже есть в строке {}, и переходы идут к той, первой"},
+    {Message::kCheckUnnamedLocation, "the location {} is never named by a goto, proc or btn",
+     "локацию {} не называет ни один goto, proc или btn"},
+    {Message::kCheckEditorMisread,
+     "the editor reads this Windows-1251 file as UTF-8 and shows \"\uFFFD\" for its letters: "
+     "reopen it with the encoding Windows-1251 (cp1251) before saving",
+     "редактор читает этот файл в Windows-1251 как UTF-8 и показывает \"\uFFFD\" вместо его букв: "
+     "откройте его заново в кодировке Windows-1251 (cp1251), прежде чем сохранять"},
 }};
 
 constexpr bool InEnumOrder() {
@@ -205,7 +300,8 @@ static_assert(InEnumOrder(), "the messages stand in the order of their enum");
 
 bool RussianLocale(std::string_view name) {
   return name.size() >= 2 && name.substr(0, 2) == "ru" &&
-         (name.size() == 2 || name[2] == '_' || name[2] == '.' || name[2] == '@');
+         (name.size() == 2 || name[2] == '_' || name[2] == '.' || name[2] == '@' ||
+          name[2] == '-');  // "ru-RU", as editors name theirs
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace beresta {
+#include "base/language.h"
 
-enum class Language { kEnglish, kRussian };
+namespace beresta {
 
 // The language of the messages for the locale variables as POSIX orders
 // them: LC_ALL, then LC_MESSAGES, then LANG, the first that is set and not
@@ -54,6 +54,39 @@ enum class Message {
   kMapUsage,
   kMapNoDot,
   kMapDotFailed,
+  // check's findings
+  kCheckUtf8WithBom,
+  kCheckUtf8,
+  kCheckUtf8Replaced,
+  kCheckUtf8Misread,
+  kCheckNulByte,
+  kCheckLongLine,
+  kCheckRunTogether,
+  kCheckTextAfterStop,
+  kCheckWordsAfterEnd,
+  kCheckBtnNoCaption,
+  kCheckIfNoThen,
+  kCheckTextOrder,
+  kCheckConstantCondition,
+  kCheckUnstoredWord,
+  kCheckAnykeyArgument,
+  kCheckPauseNotNumber,
+  kCheckPauseGroup,
+  kCheckNoVariableName,
+  kCheckKillRunOn,
+  kCheckUnstoredValueWord,
+  kCheckUnclosedGroup,
+  kCheckNoTarget,
+  kCheckInvSign,
+  kCheckInvBlank,
+  kCheckInvMinusOneWord,
+  kCheckInvCountNotNumber,
+  kCheckInvCountRunsIn,
+  kCheckInvPlusOneWord,
+  kCheckMissingLabel,
+  kCheckDuplicateLabel,
+  kCheckUnnamedLocation,
+  kCheckEditorMisread,
   kCount
 };
 

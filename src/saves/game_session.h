@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/language.h"
 #include "base/limits.h"
 #include "host/host.h"
 #include "runtime/engine.h"
@@ -29,14 +30,25 @@ struct SessionLimits {
   std::size_t saved_history_bytes = limits::kSavedHistoryBytes;
 };
 
-// What replaying a game's moves on a new script came to.
+// What replaying a game's moves on a new script came to. Why it stopped is
+// a code and its arguments; the front end words it in its language
+// (ReplayStopText).
 struct ReplayReport {
+  enum class Stop {
+    kNone,        // every move was made again
+    kRunning,     // a run was going on: nothing was replayed
+    kCannotLoad,  // the new script did not load; `detail` is the error box's text
+    kLinkGone,    // move replayed + 1 clicked a link the new text lacks; `detail` is its caption
+  };
   std::size_t moves = 0;     // the moves the undo history held
   std::size_t replayed = 0;  // those made again
-  // Empty when every move was made again, else which move could not be made
-  // and why, in the interface language.
-  std::string stopped;
+  Stop stop = Stop::kNone;
+  std::string detail;  // UTF-8
+  bool Stopped() const { return stop != Stop::kNone; }
 };
+
+// Which move could not be made and why, in the language; empty when none.
+std::string ReplayStopText(const ReplayReport& report, Language language);
 
 class GameSession {
  public:

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "host/cp1251.h"
+#include "window/translations.h"
 #include "window/ui_text.h"
 
 namespace beresta {
@@ -93,7 +94,7 @@ void QuestReload::Reload() {
     run_([&] { report = session_.ReplayOn(file); });
     host_.FlushLog();
     if (replayed_) replayed_();
-    if (!report.stopped.empty()) host_.ReportError(BoxText(report.stopped));
+    if (report.Stopped()) host_.ReportError(BoxText(ReplayStopText(report, InterfaceLanguage())));
   });
 }
 

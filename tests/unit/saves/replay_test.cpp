@@ -45,7 +45,7 @@ TEST_F(ReplayTest, TheMovesAreMadeAgainOnTheNewText) {
   const ReplayReport report = session.ReplayOn(quest);
   EXPECT_EQ(report.moves, 3u);
   EXPECT_EQ(report.replayed, 3u);
-  EXPECT_EQ(report.stopped, "");
+  EXPECT_FALSE(report.Stopped());
   // The same place on the new text, the answer given again.
   EXPECT_EQ(Story(), "Gate.\r\nIn\r\nGood day, Ivan.\r\nOut\r\nThe yard, rewritten.\r\nBack");
   EXPECT_EQ(Var("current_loc"), "yard");
@@ -63,7 +63,10 @@ TEST_F(ReplayTest, AMoveWhoseLinkIsGoneStopsTheReplayAndSaysWhich) {
   Rewrite(edited);
   const ReplayReport report = session.ReplayOn(quest);
   EXPECT_EQ(report.replayed, 2u);
-  EXPECT_EQ(report.stopped, "Ход 3 из 3 («Out») сделать нельзя: в новом тексте нет этой ссылки.");
+  EXPECT_EQ(ReplayStopText(report, Language::kRussian),
+            "Ход 3 из 3 («Out») сделать нельзя: в новом тексте нет этой ссылки.");
+  EXPECT_EQ(ReplayStopText(report, Language::kEnglish),
+            "Move 3 of 3 (\"Out\") can no longer be made: the new text has no such link.");
   // It stands where the last move that could be made left it.
   EXPECT_EQ(Var("current_loc"), "hall");
   EXPECT_EQ(Story(), "Gate.\r\nIn\r\nHello Ivan.\r\nOut");
@@ -84,7 +87,7 @@ TEST_F(ReplayTest, TheMovesGoWithASaveAndARestartIsAMove) {
   EXPECT_EQ(other.Moves(), moves);
   // And replayed, they give the game as it was.
   const ReplayReport report = other.ReplayOn(quest);
-  EXPECT_EQ(report.replayed, 5u) << report.stopped;
+  EXPECT_EQ(report.replayed, 5u) << ReplayStopText(report, Language::kEnglish);
   EXPECT_EQ(TakeSnapshot(other_engine, host).variable_table,
             TakeSnapshot(engine, host).variable_table);
 }
