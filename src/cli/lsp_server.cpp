@@ -574,7 +574,8 @@ json LspServer::SemanticTokens(const json& params) {
   return {{"data", data}};
 }
 
-int RunLsp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunLsp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           Language language) {
   for (const std::string& a : args) {
     if (a != "--stdio") {
       err << "beresta-cli lsp: unknown option " << a << "; the server speaks on standard input and "
@@ -582,7 +583,7 @@ int RunLsp(const std::vector<std::string>& args, std::ostream& out, std::ostream
       return 2;
     }
   }
-  return RunLanguageServer(0, out, LanguageFromEnvironment());
+  return RunLanguageServer(0, out, language);
 }
 
 int RunLanguageServer(int in_fd, std::ostream& out, Language language) {

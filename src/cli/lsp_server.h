@@ -64,7 +64,8 @@ int RunLanguageServer(int in_fd, std::ostream& out, Language language = Language
 
 // lsp [--stdio]: the server on standard input and output ("--stdio" is
 // what clients add to name that channel).
-int RunLsp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunLsp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           Language language = Language::kEnglish);
 
 // The path of a file URI (percent escapes decoded); empty for another URI.
 std::string PathOfUri(const std::string& uri);

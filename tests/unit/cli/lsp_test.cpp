@@ -131,10 +131,16 @@ TEST(QuestOutline, FindingsPointAtTheirWords) {
     std::size_t line, begin, end;
   };
   const std::vector<Case> cases = {
-      {{2, true, "goto \"hall\": there is no such label"}, 1, 5, 9},
-      {{3, true, "btn without a caption: its link can never be clicked"}, 2, 0, 3},
-      {{4, false, "\"<\" and \">\" compare texts byte by byte"}, 3, 4, 5},
-      {{5, false, "something about the line"}, 4, 0, 5},
+      {{2, true, "goto \"hall\": there is no such label", "", ""}, 1, 5, 9},
+      {{3, true, "btn without a caption: its link can never be clicked", "", ""}, 2, 0, 3},
+      {{4, false, "\"<\" and \">\" compare texts byte by byte", "", ""}, 3, 4, 5},
+      {{5, false, "something about the line", "", ""}, 4, 0, 5},
+      // In Russian the English wording points.
+      {{2, true, "\"x\" такой метки нет", "missing-label", "goto \"hall\": there is no such label"},
+       1,
+       5,
+       9},
+      {{3, true, "по ссылке btn без подписи", "btn-no-caption", "btn without a caption"}, 2, 0, 3},
   };
   for (const Case& c : cases) {
     const std::optional<TextRange> r = FindingRange(source, c.finding);
@@ -143,8 +149,8 @@ TEST(QuestOutline, FindingsPointAtTheirWords) {
     EXPECT_EQ(r->begin, c.begin) << c.finding.message;
     EXPECT_EQ(r->end, c.end) << c.finding.message;
   }
-  EXPECT_FALSE(FindingRange(source, {0, true, "the file"}));
-  EXPECT_FALSE(FindingRange(source, {99, true, "past the end"}));
+  EXPECT_FALSE(FindingRange(source, {0, true, "the file", "", ""}));
+  EXPECT_FALSE(FindingRange(source, {99, true, "past the end", "", ""}));
 }
 
 TEST(Utf16Columns, CountSurrogatePairsAndBadBytesAsTheConversionDoes) {
