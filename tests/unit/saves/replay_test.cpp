@@ -94,3 +94,33 @@ TEST_F(ReplayTest, TheMovesGoWithASaveAndARestartIsAMove) {
 
 }  // namespace
 }  // namespace beresta
+
+namespace beresta {
+namespace {
+
+// Why a replay stopped, in the language the front end asks for; each reason
+// its own words in both, with the move and the detail it names.
+TEST(ReplayStopText, EveryReasonIsWordedInBothLanguages) {
+  using Stop = ReplayReport::Stop;
+  const struct {
+    Stop stop;
+    std::string english, russian;
+  } cases[] = {
+      {Stop::kNone, "", ""},
+      {Stop::kRunning, "The quest cannot be reloaded while it runs.",
+       "Нельзя перезагрузить квест, пока он идёт."},
+      {Stop::kCannotLoad, "The quest cannot be loaded: why", "Квест не загрузить: why"},
+      {Stop::kLinkGone,
+       "Move 3 of 4 (\"why\") can no longer be made: the new text has no such link.",
+       "Ход 3 из 4 («why») сделать нельзя: в новом тексте нет этой ссылки."},
+  };
+  for (const auto& c : cases) {
+    const ReplayReport report{4, 2, c.stop, "why"};
+    EXPECT_EQ(report.Stopped(), c.stop != Stop::kNone);
+    EXPECT_EQ(ReplayStopText(report, Language::kEnglish), c.english);
+    EXPECT_EQ(ReplayStopText(report, Language::kRussian), c.russian);
+  }
+}
+
+}  // namespace
+}  // namespace beresta
