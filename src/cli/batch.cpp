@@ -27,7 +27,7 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
   ReportNewErrors(host, reported, err);
   // Nothing runs on a save that could not be restored.
   for (std::size_t i = 0; started && i < options.choices.size(); ++i) {
-    RunAction(session, engine, host, options.choices[i], &transcript);
+    RunAction(session, engine, host, options.choices[i], &transcript, options.language);
     ReportNewErrors(host, reported, err);
   }
   if (started) SaveAtEnd(session, host, options);

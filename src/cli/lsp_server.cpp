@@ -578,8 +578,7 @@ int RunLsp(const std::vector<std::string>& args, std::ostream& out, std::ostream
            Language language) {
   for (const std::string& a : args) {
     if (a != "--stdio") {
-      err << "beresta-cli lsp: unknown option " << a << "; the server speaks on standard input and "
-          << "output\n";
+      err << "beresta-cli lsp: " << Say(Message::kLspUnknownOption, language, {a}) << "\n";
       return 2;
     }
   }

@@ -345,6 +345,20 @@ Ctrl+C останавливает ход, как кнопка «Стоп» в о
     {Message::kWalkCommandBeforeName, "{}: a command before the first \"* name\"",
      "{}: команда до первой строки \"* имя\""},
     {Message::kWalkCannotRead, "{}: cannot read \"{}\"", "{}: не удаётся прочитать \"{}\""},
+    {Message::kNotALinkNumber, "not a link number: \"{}\"", "это не номер ссылки: \"{}\""},
+    {Message::kNoSuchLinkNumber, "there is no link {}: the story pane has {}",
+     "ссылки {} нет: в истории их {}"},
+    {Message::kLinkNotClickable, "link {} has an empty caption and cannot be clicked",
+     "у ссылки {} пустая подпись, по ней не щёлкнуть"},
+    {Message::kChooseNothingToUndo, "--choose undo: there is nothing to undo",
+     "--choose undo: отменять нечего"},
+    {Message::kChooseNothingToRedo, "--choose redo: there is nothing to redo",
+     "--choose redo: возвращать нечего"},
+    {Message::kReplayOnTakes, "--replay-on takes the quest and then one SAVE, without --restore",
+     "--replay-on принимает квест и затем одно СОХРАНЕНИЕ, без --restore"},
+    {Message::kLspUnknownOption,
+     "unknown option {}; the server speaks on standard input and output",
+     "неизвестный параметр {}; сервер говорит через стандартный ввод и вывод"},
 }};
 
 constexpr bool InEnumOrder() {

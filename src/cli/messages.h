@@ -128,6 +128,14 @@ enum class Message {
   kWalkUnexpectedError,
   kWalkCommandBeforeName,
   kWalkCannotRead,
+  // choosing links, --choose, --replay-on, lsp
+  kNotALinkNumber,
+  kNoSuchLinkNumber,
+  kLinkNotClickable,
+  kChooseNothingToUndo,
+  kChooseNothingToRedo,
+  kReplayOnTakes,
+  kLspUnknownOption,
   kCount
 };
 

@@ -271,8 +271,9 @@ class TerminalPlayer {
     if (ParseChoiceNumber(command, number) && IsLive(number)) {
       const std::size_t start = host_.Story().size();
       BeginTurn();
-      session_.Event(
-          [&] { Interruptible([&] { ChooseLink(engine_, host_, command, &transcript_); }); });
+      session_.Event([&] {
+        Interruptible([&] { ChooseLink(engine_, host_, command, &transcript_, language()); });
+      });
       ShowEvent();
       NewTurn(start);
       return;

@@ -156,7 +156,7 @@ class TestRun {
       } else {
         const std::string choice = ChoiceNumber(step.arg);
         if (choice.empty()) return Fail(step, Say(Message::kWalkNoSuchLink, language_) + Choices());
-        ChooseLink(engine_, host_, choice);
+        ChooseLink(engine_, host_, choice, nullptr, language_);
       }
     } catch (const OutOfBudget& e) {
       out_of_budget_ = e.what;
