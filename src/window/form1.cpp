@@ -349,7 +349,7 @@ void TForm1::AfterOutermostRun() {
     return;
   }
   host_->EndAbort();
-  NoteInLog(QStringLiteral("Выполнение остановлено"));
+  NoteInLog(Ui::tr("Выполнение остановлено"));
   // Over the story, which stays as the quest left it: the reader sees why
   // it ends there and how to go back.
   Notice->Show(Ui::tr("Выполнение квеста остановлено. Ctrl+Z отменит ход."));
