@@ -359,6 +359,19 @@ Ctrl+C останавливает ход, как кнопка «Стоп» в о
     {Message::kLspUnknownOption,
      "unknown option {}; the server speaks on standard input and output",
      "неизвестный параметр {}; сервер говорит через стандартный ввод и вывод"},
+    {Message::kRegexAtCharacter, "{} at character {}", "{} (знак {})"},
+    {Message::kRegexOutOfMemory, "out of memory", "не хватило памяти"},
+    {Message::kRegexMatchLimit, "the search gave up after {} steps of backtracking",
+     "поиск прекращён после {} шагов возврата"},
+    {Message::kRegexDepthLimit, "the search gave up at a backtracking depth of {}",
+     "поиск прекращён на глубине возврата {}"},
+    {Message::kRegexHeapLimit, "the search gave up: it needed more than {} MiB of memory",
+     "поиск прекращён: ему нужно больше {} МиБ памяти"},
+    {Message::kRegexPatternNotUtf8, "the pattern is not UTF-8", "образец — не UTF-8"},
+    {Message::kRegexStoryNotUtf8, "the story is not UTF-8", "история — не UTF-8"},
+    {Message::kRegexTextTooLong,
+     "this build searches at most {} characters of story by a regular expression",
+     "эта сборка ищет регулярным выражением не больше {} знаков истории"},
 }};
 
 constexpr bool InEnumOrder() {

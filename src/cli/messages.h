@@ -136,6 +136,15 @@ enum class Message {
   kChooseNothingToRedo,
   kReplayOnTakes,
   kLspUnknownOption,
+  // walkthrough regexes
+  kRegexAtCharacter,
+  kRegexOutOfMemory,
+  kRegexMatchLimit,
+  kRegexDepthLimit,
+  kRegexHeapLimit,
+  kRegexPatternNotUtf8,
+  kRegexStoryNotUtf8,
+  kRegexTextTooLong,
   kCount
 };
 

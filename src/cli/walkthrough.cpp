@@ -208,7 +208,7 @@ class TestRun {
           Fail(step, Say(Message::kWalkTextHasIt, language_));
         break;
       case WalkStep::kRegex: {
-        const RegexOutcome found = SearchRegex(step.arg, fresh);
+        const RegexOutcome found = SearchRegex(step.arg, fresh, language_);
         if (found.kind == RegexOutcome::kNoMatch) Fail(step, Say(Message::kWalkNoMatch, language_));
         if (found.kind == RegexOutcome::kBadPattern)
           Fail(step, Say(Message::kWalkBadRegex, language_, {found.why}));
