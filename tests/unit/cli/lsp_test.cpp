@@ -325,6 +325,50 @@ TEST(LspServer, AnswersForAQuestOfManyLocations) {
   EXPECT_EQ(out[1]["result"][0]["range"]["start"]["line"], 4 * kLocations - 2);
 }
 
+// The client's initialize names the language of the diagnostics, hovers and
+// outline; the diagnostic's code and place are the same in each.
+TEST(LspServer, TheClientsLocaleNamesTheLanguage) {
+  const struct {
+    const char* params;
+    Language start;
+    std::string message, hover, detail;
+  } cases[] = {
+      {R"({})", Language::kEnglish, "goto \"nowhere\": there is no such label",
+       "There is no label of this name.", "lines 1–2"},
+      {R"({"locale":"ru"})", Language::kEnglish, "goto \"nowhere\": такой метки нет",
+       "Метки с таким именем нет.", "строки 1–2"},
+      {R"({"locale":"en-US"})", Language::kRussian, "goto \"nowhere\": there is no such label",
+       "There is no label of this name.", "lines 1–2"},
+      {R"({"locale":7})", Language::kRussian, "goto \"nowhere\": такой метки нет",
+       "Метки с таким именем нет.", "строки 1–2"},
+  };
+  for (const auto& c : cases) {
+    LspServer server(c.start);
+    server.Receive(std::string(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":)") +
+                   c.params + "}");
+    const json open = {
+        {"jsonrpc", "2.0"},
+        {"method", "textDocument/didOpen"},
+        {"params", {{"textDocument", {{"uri", "untitled:q"}, {"text", ":a\ngoto nowhere\n"}}}}}};
+    server.Receive(open.dump());
+    server.Idle();
+    std::vector<json> out = server.TakeOutgoing();
+    ASSERT_EQ(out.size(), 2u) << c.params;
+    const json& diagnostic = out[1]["params"]["diagnostics"].at(0);
+    EXPECT_EQ(diagnostic["message"], c.message) << c.params;
+    EXPECT_EQ(diagnostic["code"], "missing-label");
+    EXPECT_EQ(diagnostic["range"]["start"]["character"], 5) << c.params;
+    server.Receive(
+        R"({"jsonrpc":"2.0","id":2,"method":"textDocument/hover","params":{"textDocument":{"uri":"untitled:q"},"position":{"line":1,"character":7}}})");
+    server.Receive(
+        R"({"jsonrpc":"2.0","id":3,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":"untitled:q"}}})");
+    out = server.TakeOutgoing();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0]["result"]["contents"]["value"], c.hover) << out[0].dump();
+    EXPECT_EQ(out[1]["result"][0]["detail"], c.detail);
+  }
+}
+
 TEST(LspServer, FileUrisBecomePaths) {
   EXPECT_EQ(PathOfUri("file:///home/a%20b/%D0%BA.qst"), "/home/a b/\xD0\xBA.qst");
   EXPECT_EQ(PathOfUri("file://host/x.qst"), "");
