@@ -9,4 +9,10 @@ namespace beresta {
 
 enum class Language { kEnglish, kRussian };
 
+// One of the core's few texts of its own, its two wordings side by side
+// where it is used.
+constexpr const char* Pick(Language language, const char* english, const char* russian) {
+  return language == Language::kRussian ? russian : english;
+}
+
 }  // namespace beresta

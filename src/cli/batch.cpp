@@ -21,6 +21,7 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
   Engine engine(host);
   engine.SetQuestEncoding(options.encoding);
   GameSession session(engine, host);
+  session.SetLanguage(options.language);
   Transcript transcript;
   std::size_t reported = 0;
   const bool started = StartGame(session, host, options);

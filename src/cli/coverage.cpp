@@ -104,7 +104,7 @@ std::string WriteCoverage(const std::vector<const QuestCoverage*>& quests, const
   }
   std::ostringstream text;
   for (const QuestCoverage* q : quests) q->WriteLcov(text);
-  return WriteFileAtomically(file, text.str());
+  return WriteFileAtomically(file, text.str(), language);
 }
 
 QuestCoverage* CoverageSet::For(const std::string& quest_path) {

@@ -407,9 +407,10 @@ class Explorer {
     // say that the folder is missing.
     std::error_code ec;
     std::filesystem::create_directories(name.parent_path(), ec);
-    const std::string error = ec ? Say(Message::kCannotMakeFolder, options_.language,
-                                       {platform::PathText(name.parent_path()), ec.message()})
-                                 : WriteFileAtomically(platform::PathText(name), text);
+    const std::string error =
+        ec ? Say(Message::kCannotMakeFolder, options_.language,
+                 {platform::PathText(name.parent_path()), ec.message()})
+           : WriteFileAtomically(platform::PathText(name), text, options_.language);
     if (error.empty()) return true;
     err << "beresta-cli explore: "
         << Say(Message::kCannotWrite, options_.language, {platform::PathText(name), error}) << "\n";

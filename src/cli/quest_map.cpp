@@ -99,7 +99,7 @@ class MapBuilder {
 bool RenderSvg(const std::string& dot_text, const std::string& svg_file, std::ostream& err,
                Language language) {
   const std::string dot_file = NewTemporaryName(svg_file), svg_tmp = NewTemporaryName(svg_file);
-  std::string error = WriteFileAtomically(dot_file, dot_text);
+  std::string error = WriteFileAtomically(dot_file, dot_text, language);
   if (!error.empty()) {
     err << "beresta-cli map: " << error << "\n";
     return false;
@@ -109,7 +109,7 @@ bool RenderSvg(const std::string& dot_text, const std::string& svg_file, std::os
   std::error_code ec;
   std::filesystem::remove(platform::FsPath(dot_file), ec);
   std::string svg;
-  if (started && status == 0) error = ReadWholeFile(svg_tmp, limits::kSvgFileBytes, svg);
+  if (started && status == 0) error = ReadWholeFile(svg_tmp, limits::kSvgFileBytes, svg, language);
   std::filesystem::remove(platform::FsPath(svg_tmp), ec);
   if (!started) {
     err << "beresta-cli map: " << Say(Message::kMapNoDot, language) << "\n";
@@ -119,7 +119,7 @@ bool RenderSvg(const std::string& dot_text, const std::string& svg_file, std::os
     err << "beresta-cli map: " << Say(Message::kMapDotFailed, language) << "\n";
     return false;
   }
-  if (error.empty()) error = WriteFileAtomically(svg_file, svg);
+  if (error.empty()) error = WriteFileAtomically(svg_file, svg, language);
   if (!error.empty())
     err << "beresta-cli map: " << Say(Message::kCannotWrite, language, {svg_file, error}) << "\n";
   return error.empty();

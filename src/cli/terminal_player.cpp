@@ -122,6 +122,7 @@ class TerminalPlayer {
         session_(engine_, host_) {
     for (const std::string& answer : options.answers) host_.QueueAnswer(answer);
     engine_.SetQuestEncoding(options.encoding);
+    session_.SetLanguage(options.language);
   }
 
   int Run() {

@@ -381,7 +381,7 @@ int RunTests(const std::vector<std::string>& all_args, std::ostream& out, std::o
   WalkReport total;
   for (const std::string& path : args) {
     std::string text;
-    const std::string error = ReadWholeFile(path, limits::kWalkthroughFileBytes, text);
+    const std::string error = ReadWholeFile(path, limits::kWalkthroughFileBytes, text, language);
     if (!error.empty()) {
       out << path << ": " << Say(Message::kCannotReadFile, language, {error}) << "\n";
       ++total.failed;

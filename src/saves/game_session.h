@@ -88,6 +88,10 @@ class GameSession {
 
   // The save document of the game as it is now; empty while a run goes on.
   std::string SaveText();
+  // The language of the session's own messages (a save or restore that
+  // failed, the log's note on a restored game's quest file); the front end
+  // chooses it.
+  void SetLanguage(Language language) { language_ = language; }
   // Writes the save atomically; empty on success, else the message.
   std::string SaveToFile(const std::string& path);
   // Restores a save document read from `name`. Everything is checked before
@@ -130,6 +134,7 @@ class GameSession {
   Engine& engine_;
   Host& host_;
   SessionLimits limits_;
+  Language language_ = Language::kEnglish;
   UndoHistory undo_;
   UndoHistory redo_;
   // The script of the latest snapshot, shared by the next when unchanged.

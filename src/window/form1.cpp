@@ -22,6 +22,7 @@
 #include "host/hot_link.h"
 #include "window/form1_layout.h"
 #include "window/pane_text.h"
+#include "window/translations.h"
 #include "window/ui_text.h"
 
 namespace beresta {
@@ -232,6 +233,7 @@ void TForm1::FormCreate() {
   ParseQuestEncoding(settings_.encoding.toStdString(), encoding);
   engine_->SetQuestEncoding(encoding);
   session_ = std::make_unique<GameSession>(*engine_, *host_);
+  session_->SetLanguage(InterfaceLanguage());
   session_->SetQuestFile(quest_file_);
 }
 

@@ -332,7 +332,7 @@ class SavesTest : public QObject {
     QCOMPARE(seen.size(), std::size_t{1});
     QVERIFY(seen[0].critical);
     QVERIFY2(
-        seen[0].text.startsWith(dir.Path("bad.bsave") + " is damaged: it is not complete JSON"),
+        seen[0].text.startsWith(dir.Path("bad.bsave") + " повреждено: это не законченный JSON"),
         qPrintable(seen[0].text));
     QVERIFY(Same(w.Now(), before));
   }

@@ -113,6 +113,11 @@ TEST_F(CliLanguageTest, HelpAndThePlayersWordsFollowTheLocale) {
               std::string::npos)
         << usage;
     EXPECT_NE(usage.find("\n\n" + c.help_start), std::string::npos) << usage;
+    // The session's own words too; the system's reason is its own.
+    EXPECT_NE(Run(c.environment, "--restore '" + quest + ".none'")
+                  .find(russian ? "не удаётся восстановить " : "cannot restore "),
+              std::string::npos)
+        << c.environment;
     const std::string played = Run(c.environment, "'" + quest + "'", "7\n1\nq\n");
     EXPECT_NE(played.find(c.no_choice), std::string::npos) << c.environment << played;
     // The quest's words and the error's own words in every language; the
