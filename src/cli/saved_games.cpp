@@ -25,8 +25,7 @@ bool StartGame(GameSession& session, HeadlessHost& host, const CliOptions& optio
     // starts from where the replay stopped.
     const ReplayReport report = session.ReplayOn(options.quest_file);
     bool replaced;
-    if (report.Stopped())
-      host.ReportError(AnswerToCp1251(ReplayStopText(report, options.language), replaced));
+    if (report.Stopped()) host.ReportError(AnswerToCp1251(report.stopped, replaced));
     return true;
   }
   // A quest named beside the save is what the load button loads.

@@ -68,6 +68,7 @@ ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
   ReplayReport report;
   if (Running()) {
     report.stop = ReplayReport::Stop::kRunning;
+    report.stopped = ReplayStopText(report, language_);
     return report;
   }
   // The steps from the last one whose move is unknown on: the first state
@@ -97,6 +98,7 @@ ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
     } catch (const QuestError& error) {
       report.stop = ReplayReport::Stop::kCannotLoad;
       report.detail = Cp1251ToUtf8(ErrorBoxText(error.what()));
+      report.stopped = ReplayStopText(report, language_);
       Changed();
       return report;
     }
@@ -136,6 +138,7 @@ ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
     engine_.SetAnswerSource(nullptr);
     ++report.replayed;
   }
+  report.stopped = ReplayStopText(report, language_);
   Changed();
   return report;
 }

@@ -31,8 +31,7 @@ struct SessionLimits {
 };
 
 // What replaying a game's moves on a new script came to. Why it stopped is
-// a code and its arguments; the front end words it in its language
-// (ReplayStopText).
+// a code and its arguments, and worded in the session's language.
 struct ReplayReport {
   enum class Stop {
     kNone,        // every move was made again
@@ -44,6 +43,9 @@ struct ReplayReport {
   std::size_t replayed = 0;  // those made again
   Stop stop = Stop::kNone;
   std::string detail;  // UTF-8
+  // Empty when every move was made again, else which move could not be made
+  // and why (ReplayStopText in the session's language).
+  std::string stopped;
   bool Stopped() const { return stop != Stop::kNone; }
 };
 
@@ -89,8 +91,8 @@ class GameSession {
   // The save document of the game as it is now; empty while a run goes on.
   std::string SaveText();
   // The language of the session's own messages (a save or restore that
-  // failed, the log's note on a restored game's quest file); the front end
-  // chooses it.
+  // failed, a replay that stopped, the log's note on a restored game's quest
+  // file); the front end chooses it.
   void SetLanguage(Language language) { language_ = language; }
   // Writes the save atomically; empty on success, else the message.
   std::string SaveToFile(const std::string& path);

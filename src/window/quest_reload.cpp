@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include "host/cp1251.h"
-#include "window/translations.h"
 #include "window/ui_text.h"
 
 namespace beresta {
@@ -94,7 +93,7 @@ void QuestReload::Reload() {
     run_([&] { report = session_.ReplayOn(file); });
     host_.FlushLog();
     if (replayed_) replayed_();
-    if (report.Stopped()) host_.ReportError(BoxText(ReplayStopText(report, InterfaceLanguage())));
+    if (report.Stopped()) host_.ReportError(BoxText(report.stopped));
   });
 }
 

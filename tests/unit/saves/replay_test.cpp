@@ -67,6 +67,8 @@ TEST_F(ReplayTest, AMoveWhoseLinkIsGoneStopsTheReplayAndSaysWhich) {
             "Ход 3 из 3 («Out») сделать нельзя: в новом тексте нет этой ссылки.");
   EXPECT_EQ(ReplayStopText(report, Language::kEnglish),
             "Move 3 of 3 (\"Out\") can no longer be made: the new text has no such link.");
+  // The report words it in the session's language, English unless told.
+  EXPECT_EQ(report.stopped, ReplayStopText(report, Language::kEnglish));
   // It stands where the last move that could be made left it.
   EXPECT_EQ(Var("current_loc"), "hall");
   EXPECT_EQ(Story(), "Gate.\r\nIn\r\nHello Ivan.\r\nOut");
@@ -115,7 +117,7 @@ TEST(ReplayStopText, EveryReasonIsWordedInBothLanguages) {
        "Ход 3 из 4 («why») сделать нельзя: в новом тексте нет этой ссылки."},
   };
   for (const auto& c : cases) {
-    const ReplayReport report{4, 2, c.stop, "why"};
+    const ReplayReport report{4, 2, c.stop, "why", ""};
     EXPECT_EQ(report.Stopped(), c.stop != Stop::kNone);
     EXPECT_EQ(ReplayStopText(report, Language::kEnglish), c.english);
     EXPECT_EQ(ReplayStopText(report, Language::kRussian), c.russian);
