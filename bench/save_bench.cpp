@@ -58,7 +58,7 @@ void UndoStep(benchmark::State& state) {
   const std::size_t before = game.session.undo_history().bytes();
   game.session.Click(game.host.LinkList().at(0).LinkTarget);
   const std::size_t step = game.session.undo_history().bytes() - before;
-  const Snapshot kept = game.session.undo_history().steps().back();
+  const Snapshot kept = *game.session.undo_history().newest();
   const std::size_t state_bytes = SnapshotBytes(kept) + ScriptBytes(*kept.script_lines);
   for (auto _ : state) {
     game.session.Undo();

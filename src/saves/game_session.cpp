@@ -44,8 +44,8 @@ GameSession::GameSession(Engine& engine, Host& host, SessionLimits limits)
     : engine_(engine),
       host_(host),
       limits_(limits),
-      undo_(limits.undo_bytes, limits.undo_steps),
-      redo_(limits.undo_bytes, limits.undo_steps) {}
+      undo_(limits.undo_bytes, limits.undo_steps, limits.undo_deltas && engine.fast_paths()),
+      redo_(limits.undo_bytes, limits.undo_steps, limits.undo_deltas && engine.fast_paths()) {}
 
 Snapshot GameSession::Take() {
   Snapshot s = TakeSnapshot(engine_, host_, last_script_);
@@ -204,8 +204,8 @@ std::string GameSession::SaveText() {
   save.state = Take();
   DescribeState(save.state, save.location, save.last_lines);
   std::size_t used = 0;
-  save.undo = NewestWithin(undo_.steps(), limits_.saved_history_bytes, used);
-  save.redo = NewestWithin(redo_.steps(), limits_.saved_history_bytes, used);
+  save.undo = undo_.NewestWithin(limits_.saved_history_bytes, used);
+  save.redo = redo_.NewestWithin(limits_.saved_history_bytes, used);
   return EncodeSave(save);
 }
 

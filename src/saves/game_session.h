@@ -27,6 +27,9 @@ struct SessionLimits {
   std::size_t undo_steps = limits::kUndoSteps;
   // The undo and redo steps a save keeps.
   std::size_t saved_history_bytes = limits::kSavedHistoryBytes;
+  // Undo steps kept as what each event changed; off, or with the engine's
+  // fast paths off, every step is a whole snapshot (the plain form).
+  bool undo_deltas = true;
 };
 
 // What replaying a game's moves on a new script came to.
