@@ -181,16 +181,25 @@ void GameSession::Restart() {
 
 bool GameSession::Undo() {
   if (Running() || undo_.empty()) return false;
-  redo_.Push(Take());
-  Put(*undo_.PopNewest());
-  Changed();
-  return true;
+  return StepTo(undo_, redo_);
 }
 
 bool GameSession::Redo() {
   if (Running() || redo_.empty()) return false;
-  undo_.Push(Take());
-  Put(*redo_.PopNewest());
+  return StepTo(redo_, undo_);
+}
+
+bool GameSession::StepTo(UndoHistory& from, UndoHistory& to) {
+  try {
+    to.Push(Take());
+    // Worked out from the step after it, which costs a state's room.
+    Put(*from.PopNewest());
+  } catch (const std::bad_alloc&) {
+    // The game stays where it was; the step it would have left is kept on
+    // the other side as well, and going there changes nothing.
+    host_.ReportError(kOutOfMemory);
+    return false;
+  }
   Changed();
   return true;
 }

@@ -113,6 +113,8 @@ class GameSession {
   // Keeps the state before an event as an undo step; short of memory, lets
   // the history go and tries again. False when there was no room at all.
   bool KeepUndoStep();
+  // Undo or redo: the state now goes to `to`, the newest step of `from` comes back.
+  bool StepTo(UndoHistory& from, UndoHistory& to);
   Snapshot Take();
   void Put(const Snapshot& s);
   void Changed();

@@ -291,6 +291,12 @@ TEST(SessionMemory, OutOfMemoryEndsTheEventNotTheProgram) {
     EXPECT_NO_THROW(session.Event(fail));
     EXPECT_EQ(host.Errors().back(), "Out of memory.");
   }
+  // No room for the state an undo would leave: the game stays where it is.
+  const std::string story = host.Story();
+  host.failures = 1;
+  EXPECT_FALSE(session.Undo());
+  EXPECT_EQ(host.Errors().back(), "Out of memory.");
+  EXPECT_EQ(host.Story(), story);
   EXPECT_TRUE(session.Undo());
 }
 
