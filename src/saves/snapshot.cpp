@@ -1,8 +1,8 @@
 #include "saves/snapshot.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace beresta {
 namespace {
@@ -19,9 +19,14 @@ std::size_t HostBytes(const HostState& h) {
   return n;
 }
 
+std::uint64_t Bits(double real) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &real, sizeof bits);  // the web build's library has no bit_cast
+  return bits;
+}
+
 bool IdenticalValue(const Value& a, const Value& b) {
-  if (a.IsReal() && b.IsReal())
-    return std::bit_cast<std::uint64_t>(a.AsReal()) == std::bit_cast<std::uint64_t>(b.AsReal());
+  if (a.IsReal() && b.IsReal()) return Bits(a.AsReal()) == Bits(b.AsReal());
   return a == b;
 }
 
