@@ -83,11 +83,15 @@ std::vector<std::string> GenerateQuest(std::mt19937& rng) {
         case 7:
           lines.push_back("input a & pln [#%a$]");
           break;
-        case 8:
+        case 8: {
+          // A label of its own: a second loop of the same name would jump
+          // back to the first one's and run for ever.
+          const std::string loop = "loop" + std::to_string(lines.size());
           lines.push_back("k=0");
-          lines.push_back(":loop" + L);
-          lines.push_back("k=k+1 & if k<" + std::to_string(1 + pick(40)) + " then goto loop" + L);
+          lines.push_back(":" + loop);
+          lines.push_back("k=k+1 & if k<>" + std::to_string(1 + pick(40)) + " then goto " + loop);
           break;
+        }
         case 9:
           lines.push_back("btn " + any() + ", \xC8\xE4\xF2\xE8 #n$");
           break;
@@ -102,7 +106,11 @@ std::vector<std::string> GenerateQuest(std::mt19937& rng) {
           break;
       }
     }
-    for (int b = pick(3) + 1; b > 0; --b) lines.push_back("btn " + any() + ", To " + any());
+    for (int b = pick(3) + 1; b > 0; --b) {
+      // One draw at a time: the order of operands is the compiler's.
+      const std::string to = any();
+      lines.push_back("btn " + to + ", To " + any());
+    }
     lines.push_back(pick(5) ? "end" : "goto " + later(l));
   }
   return lines;
@@ -120,9 +128,16 @@ class UndoDeltasTest : public testing_support::QuestTest {
           pair == &a.session.undo_history() ? b.session.undo_history() : b.session.redo_history();
       ASSERT_EQ(x.size(), y.size()) << what;
       ASSERT_NE(x.keeps_deltas(), y.keeps_deltas());
+      // Each history walked once, every step made whole.
+      std::size_t used_x = 0, used_y = 0;
+      const std::vector<Snapshot> xs = x.NewestWithin(SIZE_MAX, used_x);
+      const std::vector<Snapshot> ys = y.NewestWithin(SIZE_MAX, used_y);
+      ASSERT_EQ(xs.size(), x.size()) << what;
+      ASSERT_EQ(ys.size(), y.size()) << what;
       for (std::size_t i = 0; i < x.size(); ++i) {
-        ASSERT_TRUE(SameState(x.At(i), y.At(i))) << what << ", step " << i;
-        ASSERT_EQ(x.MoveOf(i), y.MoveOf(i)) << what << ", step " << i;
+        ASSERT_TRUE(SameState(xs[i], ys[i])) << what << ", step " << i;
+        ASSERT_EQ(xs[i].move, ys[i].move) << what << ", step " << i;
+        ASSERT_EQ(x.MoveOf(i), xs[i].move) << what << ", step " << i;
       }
     }
   }
