@@ -173,8 +173,8 @@ std::string WebHost::AskText() {
   return bytes;
 }
 
-bool WebHost::RoundDue() const {
-  return last_round_ms_ < 0 || emscripten_get_now() - last_round_ms_ >= message_interval_ms_;
+bool WebHost::RoundDue(double now) const {
+  return last_round_ms_ < 0 || now - last_round_ms_ >= message_interval_ms_;
 }
 
 void WebHost::EndRound(double start) {
@@ -184,24 +184,41 @@ void WebHost::EndRound(double start) {
   message_interval_ms_ =
       std::clamp(2 * (now - start), kMinMessageIntervalMs, kMaxMessageIntervalMs);
   last_round_ms_ = now;
+  // The round's own time is not the run's pace.
+  last_clock_read_ms_ = now;
+}
+
+double WebHost::ClockAtStrideEnd() {
+  if (--calls_to_clock_read_ > 0) return -1;
+  const double now = emscripten_get_now();
+  const double since = now - last_clock_read_ms_;
+  if (since < kClockReadMs / 2)
+    clock_stride_ = std::min(clock_stride_ * 2, kMaxClockStride);
+  else if (since > kClockReadMs)
+    clock_stride_ = std::max(clock_stride_ / 2, 1);
+  last_clock_read_ms_ = now;
+  calls_to_clock_read_ = clock_stride_;
+  return now;
 }
 
 void WebHost::ProcessMessages() {
-  if (!RoundDue()) return;
-  const double start = emscripten_get_now();
+  // The first call of all is a round at once.
+  const double now = last_round_ms_ < 0 ? emscripten_get_now() : ClockAtStrideEnd();
+  if (now < 0 || !RoundDue(now)) return;
   Flush();
   page_yield();
   HandleWaitingEvents();
-  EndRound(start);
+  EndRound(now);
 }
 
 void WebHost::PauseTick() {
-  if (!RoundDue()) return;
-  const double start = emscripten_get_now();
+  // Ticks come every few milliseconds already: each reads the clock.
+  const double now = emscripten_get_now();
+  if (!RoundDue(now)) return;
   Flush();
   page_yield();
   CheckStop();
-  EndRound(start);
+  EndRound(now);
 }
 
 void WebHost::CheckStop() {
