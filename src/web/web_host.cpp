@@ -27,6 +27,14 @@ EM_JS(void, page_link, (int start, int length, const char* target), {
 EM_JS(void, page_log, (const char* tail), {
   Module.webUi.log(UTF8ToString(tail));
 });
+// The page's log starts again empty (what it had is no longer all there).
+EM_JS(void, page_log_reset, (), {
+  Module.webUi.logReset();
+});
+// Whether the page shows its log now.
+EM_JS(int, page_log_shown, (), {
+  return Module.webUi.logShown() ? 1 : 0;
+});
 EM_JS(void, page_inventory_begin, (), {
   Module.webUi.inventoryBegin();
 });
@@ -110,7 +118,7 @@ void WebHost::RestoreState(const HostState& state) {
   resend_ = true;
 }
 
-void WebHost::Flush() {
+void WebHost::Flush(Log log) {
   if (resend_) {
     page_replaced();
     story_sent_ = 0;
@@ -148,11 +156,19 @@ void WebHost::Flush() {
   }
   // What was logged since the last flush (once the pane drops its oldest
   // lines its size stays about the same, so the count is of all ever logged).
-  if (resend_ || log_sent_ != LogPane().Written()) {
+  const std::uint64_t written = LogPane().Written();
+  if ((resend_ || log_sent_ != written) && (log == Log::kAlways || page_log_shown())) {
     std::string added;
     LogPane().ForEachPiece([&](std::string_view piece) { added += piece; }, log_sent_);
+    // Lines logged after what the page has have dropped out of the pane
+    // since: the page then takes the pane's text whole.
+    if (added.size() != written - log_sent_) {
+      page_log_reset();
+      added.clear();
+      LogPane().ForEachPiece([&](std::string_view piece) { added += piece; });
+    }
     page_log(Cp1251ToUtf8(added).c_str());
-    log_sent_ = LogPane().Written();
+    log_sent_ = written;
   }
   if (resend_ || inventory_changed_) {
     page_inventory_begin();
@@ -205,7 +221,7 @@ void WebHost::ProcessMessages() {
   // The first call of all is a round at once.
   const double now = last_round_ms_ < 0 ? emscripten_get_now() : ClockAtStrideEnd();
   if (now < 0 || !RoundDue(now)) return;
-  Flush();
+  Flush(Log::kWhenShown);
   page_yield();
   HandleWaitingEvents();
   EndRound(now);
@@ -215,7 +231,7 @@ void WebHost::PauseTick() {
   // Ticks come every few milliseconds already: each reads the clock.
   const double now = emscripten_get_now();
   if (!RoundDue(now)) return;
-  Flush();
+  Flush(Log::kWhenShown);
   page_yield();
   CheckStop();
   EndRound(now);

@@ -48,8 +48,12 @@ class WebHost : public HeadlessHost {
   // the panes whole at the next batch.
   void RestoreState(const HostState& state) override;
 
-  // Hands the page what changed since the last batch.
-  void Flush();
+  // Hands the page what changed since the last batch. The rounds of a run
+  // leave the log out while the page does not show it (its pane folded):
+  // carrying a loop's thousands of lines a round to the page costs more than
+  // the loop; it gets them at the next batch that carries the log.
+  enum class Log { kAlways, kWhenShown };
+  void Flush(Log log = Log::kAlways);
 
   static constexpr double kMinMessageIntervalMs = 5;
   static constexpr double kMaxMessageIntervalMs = 50;

@@ -247,6 +247,7 @@ const player = new Player(globalThis.createBeresta, {
   ask,
   error: showError,
   yieldToBrowser,
+  logShown: () => $('log-pane').open,
   changed() {
     // During a run the page is drawn once per frame at most; at the end of
     // an action at once, so that what it shows is final.

@@ -112,7 +112,9 @@ export class PageLog {
 export class Player {
   // createModule: the module factory (createBeresta). ui: what the page does
   // for the host: ask() -> Promise<string|null> (the input box), error(text)
-  // -> Promise (the error box), yieldToBrowser() -> Promise, changed(); and,
+  // -> Promise (the error box), yieldToBrowser() -> Promise, changed(),
+  // optionally logShown() (whether the log pane is open: while it is not, a
+  // run's rounds leave the log for the action's end); and,
   // where the page keeps saves, autosaveOf(name, sha256) ->
   // Promise<string|null> (the text of the quest's autosave),
   // questBytes(sha256) -> Promise<Uint8Array|null> (a quest opened before)
@@ -182,6 +184,9 @@ export class Player {
       linksBegin: (epoch) => this.story.linksBegin(epoch),
       link: (start, length, target) => this.story.link(start, length, target),
       log: (tail) => this.pageLog.append(tail),
+      logReset: () => this.clearLog(),
+      // A run's rounds bring the log only while the page shows it.
+      logShown: () => (this.ui.logShown ? this.ui.logShown() : true),
       inventoryBegin: () => {
         this.inventory = [];
       },
