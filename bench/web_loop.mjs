@@ -3,8 +3,10 @@
 // the load's start to its end; the module's compilation is left out.
 //   node bench/web_loop.mjs node QUEST [ROUNDS]
 //   node bench/web_loop.mjs chromium QUEST [ROUNDS]
-// Prints one line per round. Uses build-web/ (tools/web.sh) and, for
-// Chromium, the browser tests' playwright-core (tests/web/node_modules).
+// Prints one line per round. Uses build-web/ (tools/web.sh), or the module
+// BERESTA_WEB_MODULE (node) and the page's folder BERESTA_WEB_SITE
+// (Chromium) of another build, and, for Chromium, the browser tests'
+// playwright-core (tests/web/node_modules).
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -38,12 +40,10 @@ async function underNode() {
 }
 
 async function inChromium() {
-  const require = createRequire(path.join(root, 'tests/web/package.json'));
   const { pathToFileURL } = await import('node:url');
   const browserModule = await import(pathToFileURL(path.join(root, 'tests/web/browser.mjs')));
-  const server = await browserModule.serve();
+  const server = await browserModule.serve(process.env.BERESTA_WEB_SITE || path.join(root, 'build-web'));
   const browser = await browserModule.launch();
-  void require;
   try {
     for (let r = 0; r < rounds; ++r) {
       const { page, context } = await browserModule.openPage(browser, server.url);
