@@ -31,6 +31,8 @@ if (typeof asmLibraryArg === 'object' && typeof Asyncify === 'object' &&
       case 4: return function (i, a, b, c, d) { const sp = stackSave(); try { return tableFunction(i)(a, b, c, d); } catch (e) { caught(sp, e); } };
       case 5: return function (i, a, b, c, d, f) { const sp = stackSave(); try { return tableFunction(i)(a, b, c, d, f); } catch (e) { caught(sp, e); } };
       case 6: return function (i, a, b, c, d, f, g) { const sp = stackSave(); try { return tableFunction(i)(a, b, c, d, f, g); } catch (e) { caught(sp, e); } };
+      case 7: return function (i, a, b, c, d, f, g, h) { const sp = stackSave(); try { return tableFunction(i)(a, b, c, d, f, g, h); } catch (e) { caught(sp, e); } };
+      case 8: return function (i, a, b, c, d, f, g, h, k) { const sp = stackSave(); try { return tableFunction(i)(a, b, c, d, f, g, h, k); } catch (e) { caught(sp, e); } };
       default: return null;
     }
   };

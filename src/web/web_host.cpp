@@ -205,7 +205,6 @@ void WebHost::EndRound(double start) {
 }
 
 double WebHost::ClockAtStrideEnd() {
-  if (--calls_to_clock_read_ > 0) return -1;
   const double now = emscripten_get_now();
   const double since = now - last_clock_read_ms_;
   if (since < kClockReadMs / 2)
@@ -218,9 +217,16 @@ double WebHost::ClockAtStrideEnd() {
 }
 
 void WebHost::ProcessMessages() {
+  // The calls within a stride return here, before anything that may yield
+  // (what Asyncify makes each call pay for).
+  if (--calls_to_clock_read_ > 0) return;
+  Round();
+}
+
+void WebHost::Round() {
   // The first call of all is a round at once.
   const double now = last_round_ms_ < 0 ? emscripten_get_now() : ClockAtStrideEnd();
-  if (now < 0 || !RoundDue(now)) return;
+  if (!RoundDue(now)) return;
   Flush(Log::kWhenShown);
   page_yield();
   HandleWaitingEvents();

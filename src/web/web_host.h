@@ -72,9 +72,11 @@ class WebHost : public HeadlessHost {
   // spacing after a round that began at `start`.
   bool RoundDue(double now) const;
   void EndRound(double start);
-  // The clock at the call of ProcessMessages that ends a stride (which sets
-  // the next), else -1.
+  // The clock at the call of ProcessMessages that ends a stride; sets the
+  // next stride.
   double ClockAtStrideEnd();
+  // ProcessMessages at the end of a stride: a round when one is due.
+  [[gnu::noinline]] void Round();
   void HandleWaitingEvents();
   // Ends the run when the page asked to stop it.
   void CheckStop();
