@@ -184,12 +184,16 @@ EMSCRIPTEN_KEEPALIVE int web_reload(char* bytes, int length, const char* name) {
     return 0;
   }
   beresta::ReplayReport report;
+  // Not when stopped in mid-replay (the moves made until then stay) or when
+  // the error box told what ended it.
+  bool finished = false;
   try {
-    RunHandler([&] { report = game->session.ReplayOn(path); });
+    RunHandler([&] {
+      report = game->session.ReplayOn(path);
+      finished = true;
+    });
   } catch (const RunStopped&) {
-    // Stopped in mid-replay: the moves made until then stay.
     running = 0;
-    report.stopped.clear();
   }
   // A move stopped while it answered from its recorded answers leaves none
   // for the next input.
@@ -199,7 +203,7 @@ EMSCRIPTEN_KEEPALIVE int web_reload(char* bytes, int length, const char* name) {
     Refuse(report.stopped);
     return 0;
   }
-  return report.replayed == report.moves;
+  return finished && report.replayed == report.moves;
 }
 
 // How the next loads read quest bytes: 0 auto, 1 UTF-8, 2 Windows-1251.
