@@ -159,37 +159,39 @@ test('the log left out of a run\'s rounds arrives whole at its end', async (t) =
 });
 
 // A stop in the middle of a reload's replay ends it there; what follows
-// plays on, its input box asking the player again.
+// plays on, its input box asking the player again. The new text's greeting
+// runs on until it is stopped.
 test('a reload stopped in mid-replay leaves a game that plays on', async () => {
-  const quest = (mark) => Buffer.from([':start', `pln Начало${mark}.`, 'btn spin, Крутить', 'end',
-    ':spin', 'input name', 'i=0', ':loop', 'i=i+1', 'if i<100000 then goto loop',
-    `pln Докрутил${mark}, #%name$.`, 'end', ''].join('\r\n'));
-  let reloading = false;
+  const quest = (mark, endless) => Buffer.from([':start', `pln Начало${mark}.`, 'btn hello, Привет',
+    'end', ':hello', 'input name', `pln Привет${mark}, #%name$.`,
+    ...(endless ? [':loop', 'goto loop'] : []), 'end', ''].join('\r\n'));
+  let stopWhen = null;
   const { player, seen } = await makePlayer({
     answers: ['Вася', 'Петя'],
-    // Stopped in the spin, the move made again with its recorded answer.
     onYield: (p) => {
-      if (reloading && p.story.text.includes('Начало v2.\r\nКрутить')) {
-        reloading = false;
+      if (stopWhen && p.story.text.includes(stopWhen)) {
+        stopWhen = null;
         p.stop();
       }
     },
   });
-  player.open(quest(' v1'), 'spin.qst');
+  player.open(quest(' v1', false), 'hello.qst');
   await player.idle();
   player.choose(1);
   await player.idle();
-  assert.match(player.story.text, /Докрутил v1, Вася\.$/);
-  reloading = true;
-  assert.equal(await player.reload(quest(' v2'), 'spin.qst'), false);
-  assert.equal(player.story.text, 'Memo2\r\nНачало v2.\r\nКрутить');
+  assert.equal(player.story.text, 'Memo2\r\nНачало v1.\r\nПривет\r\nПривет v1, Вася.');
+  // Stopped in the greeting, made again with its recorded answer.
+  stopWhen = 'Привет v2, Вася.';
+  assert.equal(await player.reload(quest(' v2', true), 'hello.qst'), false);
+  assert.equal(player.story.text, 'Memo2\r\nНачало v2.\r\nПривет\r\nПривет v2, Вася.');
   assert.equal(seen.asked, 1);
   player.startAfresh();
   await player.idle();
+  stopWhen = 'Петя';
   player.choose(1);
   await player.idle();
   assert.equal(seen.asked, 2);
-  assert.match(player.story.text, /Докрутил v2, Петя\.$/);
+  assert.match(player.story.text, /Привет v2, Петя\.$/);
   assert.deepEqual(seen.errors, []);
 });
 
