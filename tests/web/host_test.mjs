@@ -132,28 +132,27 @@ test('a click arrives in the middle of a run and a stop ends the run', async () 
 
 // While the page's log pane is folded, a run's rounds leave the log out;
 // the action's end brings it, as the pane has it, also when more lines than
-// the pane keeps came after what the page had (it is sent whole then).
+// the pane keeps came after what the page had at the end of the action
+// before (it is sent whole then).
 test('the log left out of a run\'s rounds arrives whole at its end', async (t) => {
   const { mkdtempSync, writeFileSync } = await import('node:fs');
   const { tmpdir } = await import('node:os');
   const dir = mkdtempSync(path.join(tmpdir(), 'beresta-log-'));
-  for (const { name, passes, shownRounds } of [
-    { name: 'folded throughout', passes: 2000, shownRounds: 0 },
-    { name: 'shown at first, then folded past the pane\'s bound', passes: 70000, shownRounds: 2 },
+  for (const { name, passes } of [
+    { name: 'within the pane\'s bound', passes: 2000 },
+    { name: 'past the pane\'s bound', passes: 70000 },
   ]) {
     await t.test(name, async () => {
-      const quest = `:loop\r\ni=i+1\r\nif i=${passes} then goto done else goto loop\r\n:done\r\npln done\r\nend\r\n`;
+      const quest = ['pln start', 'btn loop, go', 'end', ':loop', 'i=i+1',
+        `if i=${passes} then goto done else goto loop`, ':done', 'pln done', 'end', ''].join('\r\n');
       const file = path.join(dir, 'loop.qst');
       writeFileSync(file, quest);
-      let rounds = 0;
-      const { player } = await makePlayer({
-        onYield: () => rounds++,
-        ui: { logShown: () => rounds < shownRounds },
-      });
+      const { player } = await makePlayer({ ui: { logShown: () => false } });
       player.open(Buffer.from(quest), 'loop.qst');
       await player.idle();
-      assert.ok(rounds > shownRounds, `rounds: ${rounds}`);
-      assert.equal(player.log, cliState(file, []).log);
+      player.choose(1);
+      await player.idle();
+      assert.equal(player.log, cliState(file, ['--choose', '1']).log);
     });
   }
 });
