@@ -2,6 +2,7 @@
 // "and", "or" and "not" from left to right.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,8 +18,30 @@ namespace beresta {
 struct ConditionPart {
   std::string text;
   mutable VariableSlot slot;
+  // What the text tells before any variable is read: a comparison sign, a
+  // connective word as the cut found it, or what stands between them.
+  enum class Kind : std::uint8_t { kText, kComparison, kConnective };
+  Kind kind = Kind::kText;
+  // Left as it stands whatever the variables hold: empty, or a sign.
+  bool fixed = false;
+  // Its trimmed text is "and", "or" or "not".
+  bool joins = false;
 };
 using ConditionParts = std::vector<ConditionPart>;
+
+// What a condition text comes to before any variable is read, kept by the
+// text: its parts, and whether it is plain: each sign a single comparison
+// character, every other part free of them and cut plainly. A plain
+// condition whose variables hold plain texts is evaluated from its parts in
+// short buffers, without joining texts and cutting them again.
+struct ConditionForm {
+  ConditionParts parts;
+  bool plain = false;
+  // Where the words of each side were found last: kSideWords a side, two
+  // sides to a comparison, one comparison to each segment.
+  static constexpr std::size_t kSideWords = 4;
+  mutable std::vector<VariableSlot> side_slots;
+};
 
 class Conditions {
  public:
@@ -34,28 +57,32 @@ class Conditions {
         messages_(messages),
         cut_(std::move(cut)) {}
 
-  void ClearCache() { parts_.Clear(); }
+  void ClearCache() { forms_.Clear(); }
 
   bool EvalCondition(const std::string& text);
   // The same for a caller that evaluates this text again: the parts found
   // for it are kept in `kept` (parts are pure functions of their text).
-  bool EvalCondition(const std::string& text, std::shared_ptr<const ConditionParts>& kept);
+  bool EvalCondition(const std::string& text, std::shared_ptr<const ConditionForm>& kept);
   bool EvalComparison(const std::string& text);
 
  private:
-  static ConditionParts Parts(const std::vector<std::string>& toks);
+  static ConditionForm Form(const std::vector<std::string>& toks);
   // The text a part stands for: a variable's value where it names one (in
   // `value` unless it is a stored string), else the part itself.
   const std::string* ReadPart(const ConditionPart& cut, std::string& value);
-  // A condition of one comparison whose sides hold no sign, quote or
-  // control byte, evaluated from its parts; nothing when it is not one.
-  std::optional<bool> EvalSingleComparison(const ConditionParts& parts);
+  // The condition of a plain form, evaluated in short buffers; nothing when
+  // a variable holds a text that could change how it is cut (nothing read
+  // here has changed anything then).
+  std::optional<bool> EvalPlainForm(const ConditionForm& form);
+  // EvalComparison of a segment of a plain form; `slots` are its sides'.
+  bool EvalPlainComparison(std::string_view text, VariableSlot* slots);
   // The comparison of two operands, once cut (the caller's own copies,
   // changed here).
   bool CompareSides(const std::string& op, std::string& left, std::string& right);
-  // The parts of the text, after the messages its cut processes.
-  std::shared_ptr<const ConditionParts> CutParts(const std::string& text,
-                                                 std::shared_ptr<const ConditionParts>& kept);
+  // The form of the text, after the messages its cut processes.
+  std::shared_ptr<const ConditionForm> CutForm(const std::string& text,
+                                               std::shared_ptr<const ConditionForm>& kept);
+  void Pump() { messages_->PumpMessages(); }
 
   VariableStore& variables_;
   InventoryStore& inventory_;
@@ -63,8 +90,8 @@ class Conditions {
   TokenizeFn tokenize_;
   Host* messages_;
   TokenizeFn cut_;
-  // The parts of each condition text.
-  TextCache<ConditionParts> parts_;
+  // The form of each condition text.
+  TextCache<ConditionForm> forms_;
 };
 
 }  // namespace beresta
