@@ -324,5 +324,51 @@ TEST_F(ConditionsTest, KeptConditionReadsEveryKindOfValueAsACutOne) {
   }
 }
 
+// A form kept for a condition holds where it found each name; a table
+// replaced whole (a restored game, undo), perkill and a table with the same
+// names in another order must all be read anew. A name with a blank at an
+// edge reads as itself, unless a restored table has an entry of that very
+// name.
+TEST_F(ConditionsTest, KeptFormFollowsTheTablesItReads) {
+  auto& variables = EngineTestAccess::variables(engine);
+  auto& conditions = EngineTestAccess::conditions(engine);
+  std::shared_ptr<const ConditionForm> kept;
+  const std::string text = "k = 1 and m = 2";
+  EXPECT_FALSE(conditions.EvalCondition(text, kept));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(NewVariables(), (Created{"k:n=0"}));  // the right side was not reached
+  Number("k", "1");
+  Number("m", "2");
+  EXPECT_TRUE(conditions.EvalCondition(text, kept));
+  // The same names at each other's places, then another value.
+  variables.ReplaceTable({{"m", false, Value::String("2")}, {"k", false, Value::String("1")}});
+  EXPECT_TRUE(conditions.EvalCondition(text, kept));
+  variables.ReplaceTable({{"k", false, Value::String("2")}, {"m", false, Value::String("2")}});
+  EXPECT_FALSE(conditions.EvalCondition(text, kept));
+  variables.Clear();
+  EXPECT_FALSE(conditions.EvalCondition(text, kept));
+  EXPECT_EQ(CreatedSince(0), (Created{"k:n=0"}));
+
+  std::shared_ptr<const ConditionForm> edged;
+  variables.ReplaceTable({{"s", true, Value::String("x")}});
+  EXPECT_FALSE(conditions.EvalCondition("5 = s ", edged));  // " s " stays, then reads s
+  variables.ReplaceTable({{" s ", true, Value::String("5")}, {"s", true, Value::String("x")}});
+  EXPECT_TRUE(conditions.EvalCondition("5 = s ", edged));
+  variables.ReplaceTable({{" s ", true, Value::String("5")}});
+  EXPECT_FALSE(conditions.EvalCondition("5 = s ", edged));  // s itself is none: 0
+}
+
+// The first condition an engine meets may be the empty one, kept like any.
+TEST(ConditionFirstKeyTest, EmptyAndBlankConditionsHoldFromTheFirstRun) {
+  for (const std::string text : {"", " ", "and", "not"}) {
+    ExpressionEngine fresh;
+    std::shared_ptr<const ConditionForm> kept;
+    const bool first = EngineTestAccess::conditions(fresh.engine).EvalCondition(text, kept);
+    EXPECT_EQ(EngineTestAccess::conditions(fresh.engine).EvalCondition(text, kept), first) << text;
+    ExpressionEngine plain(EngineOptions{.fast_paths = false});
+    EXPECT_EQ(EngineTestAccess::conditions(plain.engine).EvalCondition(text), first) << text;
+  }
+}
+
 }  // namespace
 }  // namespace beresta
