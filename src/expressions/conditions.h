@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/short_text.h"
 #include "expressions/substitution.h"
 #include "host/host.h"
 #include "state/inventory_store.h"
@@ -29,6 +30,9 @@ struct ConditionPart {
 };
 using ConditionParts = std::vector<ConditionPart>;
 
+// The buffer a side or a part of a comparison is built in.
+using ConditionText = ShortText<64>;
+
 // What a condition text comes to before any variable is read, kept by the
 // text: its parts, and whether it is plain: each sign a single comparison
 // character, every other part free of them and cut plainly. A plain
@@ -37,10 +41,38 @@ using ConditionParts = std::vector<ConditionPart>;
 struct ConditionForm {
   ConditionParts parts;
   bool plain = false;
-  // Where the words of each side were found last: kSideWords a side, two
-  // sides to a comparison, one comparison to each segment.
-  static constexpr std::size_t kSideWords = 4;
-  mutable std::vector<VariableSlot> side_slots;
+
+  // One side of a comparison as its text reads, trimmed; `shaped` where no
+  // computing is due before it is trimmed, so its road is known.
+  struct Side {
+    enum class Road : std::uint8_t { kNumber, kWords, kOther };
+    bool shaped = false;
+    Road road = Road::kOther;
+    ArithmeticKind kind = ArithmeticKind::kNone;
+    std::string text;
+    struct Word {
+      std::string text;
+      bool arithmetic = false;
+      mutable VariableSlot slot;  // where its variable was found last
+    };
+    std::vector<Word> words;  // kWords: the tokens of the text
+  };
+  // The parts [first, end) between two connectives (or the ends); its signs
+  // are the parts [op_first, op_end), one run with nothing between them (no
+  // sign: both are `end`). What it reads as while no variable replaces a
+  // part: its operator, its sides as the cut gives them (`raw`) and, where no
+  // computing is due before they are trimmed, their shapes.
+  struct Segment {
+    std::size_t first = 0, end = 0, op_first = 0, op_end = 0;
+    std::string op;
+    std::string raw[2];
+    bool shaped = false;
+    Side sides[2];
+    // Where the words of its sides were found last when a part was replaced.
+    static constexpr std::size_t kSideWords = 4;
+    mutable VariableSlot slots[2 * kSideWords];
+  };
+  std::vector<Segment> segments;
 };
 
 class Conditions {
@@ -67,6 +99,8 @@ class Conditions {
 
  private:
   static ConditionForm Form(const std::vector<std::string>& toks);
+  // Fills in the shape of a segment of a plain form from its text.
+  static void ShapeSegment(ConditionForm::Segment& segment);
   // The text a part stands for: a variable's value where it names one (in
   // `value` unless it is a stored string), else the part itself.
   const std::string* ReadPart(const ConditionPart& cut, std::string& value);
@@ -74,8 +108,22 @@ class Conditions {
   // a variable holds a text that could change how it is cut (nothing read
   // here has changed anything then).
   std::optional<bool> EvalPlainForm(const ConditionForm& form);
-  // EvalComparison of a segment of a plain form; `slots` are its sides'.
-  bool EvalPlainComparison(std::string_view text, VariableSlot* slots);
+  // Step 3 for one part of a plain form: `text` becomes the variable's text
+  // where the part names one (1), stays (0), or the form is no longer plain
+  // with it (-1).
+  int ReadPlainPart(const ConditionPart& part, std::string& scratch, std::string_view& text);
+  // EvalComparison of a segment of a plain form, from its shape where no
+  // part was replaced, else from `raw`, its two sides as read.
+  bool EvalPlainComparison(const ConditionForm::Segment& segment, const std::string_view* raw);
+  // ExpandValueInPlace(side, kind) as a view of `side` or of `value`;
+  // `words` are the side's tokens where they are known.
+  std::string_view ExpandSide(std::string_view side, ArithmeticKind kind,
+                              const std::vector<ConditionForm::Side::Word>* words,
+                              VariableSlot* slots, ConditionText& value);
+  // ComputeValue's step for one word: appends its variable's text, or that
+  // of a new numeric 0 where it names none (`scratch` for a text made).
+  void AppendWordValue(std::string_view word, VariableSlot& slot, ConditionText& out,
+                       std::string& scratch);
   // The comparison of two operands, once cut (the caller's own copies,
   // changed here).
   bool CompareSides(const std::string& op, std::string& left, std::string& right);
