@@ -278,17 +278,52 @@ TEST_F(ConditionsTest, KeptConditionReadsEveryKindOfValueAsACutOne) {
                       EngineTestAccess::substitution(engine), CuttingTokenizer());
   auto& variables = EngineTestAccess::variables(engine);
   const std::vector<Value> values = {
-      Value::String("7"),   Value::String("1<2"),  Value::String("and"),   Value::String(" or "),
-      Value::String("not"), Value::String(" 7 "),  Value::String("\"x\""), Value::String("#b$"),
-      Value::String("2+5"), Value::String(" 2+5"), Value::String("2+5 "),  Value::String("-7"),
-      Value::String(""),    Value::String("key"),  Value::Integer(7),      Value::Integer(-3),
+      Value::String("7"),
+      Value::String("1<2"),
+      Value::String("and"),
+      Value::String(" or "),
+      Value::String("not"),
+      Value::String(" 7 "),
+      Value::String("\"x\""),
+      Value::String("#b$"),
+      Value::String("2+5"),
+      Value::String(" 2+5"),
+      Value::String("2+5 "),
+      Value::String("-7"),
+      Value::String(""),
+      Value::String("key"),
+      Value::Integer(7),
+      Value::Integer(-3),
       Value::Real(7.5),
+      // A blank beside a sum decides which evaluator computes it.
+      Value::String("1/3 "),
+      Value::String(" 1/3"),
+      Value::String("1/3"),
   };
   for (const bool is_string : {true, false}) {
-    for (const std::string text :
-         {"s=7",  "s<>7", "s=s",   "s and a=7", "a=7 or s", "not s", "s=key",
-          "s>1",  "%s=7", " s =7", "s = 7 ",    "=s",       "s=",    "s==a",
-          "s=>a", "s><7", "s<=b",  "s>=\"7\"",  "7=s",      "s=#a$"}) {
+    for (const std::string text : {"s=7",
+                                   "s<>7",
+                                   "s=s",
+                                   "s and a=7",
+                                   "a=7 or s",
+                                   "not s",
+                                   "s=key",
+                                   "s>1",
+                                   "%s=7",
+                                   " s =7",
+                                   "s = 7 ",
+                                   "=s",
+                                   "s=",
+                                   "s==a",
+                                   "s=>a",
+                                   "s><7",
+                                   "s<=b",
+                                   "s>=\"7\"",
+                                   "7=s",
+                                   "s=#a$",
+                                   "s=0,333333333333333",
+                                   "s=0.333333333333333",
+                                   "0,333333333333333=s"}) {
       for (const Value& value : values) {
         variables.Clear();
         Number("a", "7");
