@@ -449,7 +449,7 @@ bool Conditions::EvalPlainComparison(const ConditionForm::Segment& segment,
       const Side& shape = segment.sides[i];
       sides[i] = ExpandSide(sides[i], kinds[i],
                             shaped && shape.road == Side::Road::kWords ? &shape.words : nullptr,
-                            segment.slots + i * ConditionForm::Segment::kSideWords, values[i]);
+                            segment.word_slots + i * ConditionForm::Segment::kSideWords, values[i]);
     }
     order = CompareTexts(sides[0], sides[1]);
   }
@@ -458,7 +458,7 @@ bool Conditions::EvalPlainComparison(const ConditionForm::Segment& segment,
 
 std::string_view Conditions::ExpandSide(std::string_view side, ArithmeticKind kind,
                                         const std::vector<ConditionForm::Side::Word>* words,
-                                        VariableSlot* slots, Short& value) {
+                                        VariableSlot* found, Short& value) {
   const bool number = kind == ArithmeticKind::kNumbers && !HasByte(side, '\0');
   const bool plain_words = kind == ArithmeticKind::kNone && !side.empty() && !HasByte(side, '#') &&
                            scan::CutsPlainly(side);
@@ -492,7 +492,7 @@ std::string_view Conditions::ExpandSide(std::string_view side, ArithmeticKind ki
         return;
       }
       VariableSlot none;
-      AppendWordValue(token, n < ConditionForm::Segment::kSideWords ? slots[n++] : none, value,
+      AppendWordValue(token, n < ConditionForm::Segment::kSideWords ? found[n++] : none, value,
                       scratch);
     });
   }

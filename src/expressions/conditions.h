@@ -70,7 +70,7 @@ struct ConditionForm {
     Side sides[2];
     // Where the words of its sides were found last when a part was replaced.
     static constexpr std::size_t kSideWords = 4;
-    mutable VariableSlot slots[2 * kSideWords];
+    mutable VariableSlot word_slots[2 * kSideWords];
   };
   std::vector<Segment> segments;
 };
@@ -119,7 +119,7 @@ class Conditions {
   // `words` are the side's tokens where they are known.
   std::string_view ExpandSide(std::string_view side, ArithmeticKind kind,
                               const std::vector<ConditionForm::Side::Word>* words,
-                              VariableSlot* slots, ConditionText& value);
+                              VariableSlot* found, ConditionText& value);
   // ComputeValue's step for one word: appends its variable's text, or that
   // of a new numeric 0 where it names none (`scratch` for a text made).
   void AppendWordValue(std::string_view word, VariableSlot& slot, ConditionText& out,
