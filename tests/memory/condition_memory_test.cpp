@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "allocation_watch.h"
 #include "expressions/conditions.h"
 #include "host/headless_host.h"
 #include "runtime/engine.h"
@@ -19,12 +20,6 @@ namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<std::size_t> allocations{0};
-
-void* Allocate(std::size_t size) {
-  if (counting.load()) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
 
 struct ShortCase {
   const char* condition;
@@ -79,21 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
+void WatchAllocation(std::size_t) {
+  if (counting.load()) ++allocations;
 }
