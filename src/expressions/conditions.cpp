@@ -179,7 +179,6 @@ void Conditions::ShapeSegment(ConditionForm::Segment& segment) {
         side.words.push_back({std::string(token), IsArithmeticText(token, false), {}});
       });
     }
-    side.shaped = true;
   }
   segment.shaped = true;
 }

@@ -42,11 +42,11 @@ struct ConditionForm {
   ConditionParts parts;
   bool plain = false;
 
-  // One side of a comparison as its text reads, trimmed; `shaped` where no
-  // computing is due before it is trimmed, so its road is known.
+  // One side of a comparison as its text reads, trimmed, and the road of
+  // its value: a number as it stands, words read as variables, or any other
+  // text the general way.
   struct Side {
     enum class Road : std::uint8_t { kNumber, kWords, kOther };
-    bool shaped = false;
     Road road = Road::kOther;
     ArithmeticKind kind = ArithmeticKind::kNone;
     std::string text;
@@ -78,7 +78,7 @@ struct ConditionForm {
 class Conditions {
  public:
   // With `messages` (the host whose messages are processed) and `cut` (a
-  // tokenizer that processes none), the parts of a condition text are kept
+  // tokenizer that processes none), the form of a condition text is kept
   // for the texts that come back.
   Conditions(VariableStore& variables, InventoryStore& inventory, Substitution& substitution,
              TokenizeFn tokenize, Host* messages = nullptr, TokenizeFn cut = nullptr)
@@ -92,8 +92,9 @@ class Conditions {
   void ClearCache() { forms_.Clear(); }
 
   bool EvalCondition(const std::string& text);
-  // The same for a caller that evaluates this text again: the parts found
-  // for it are kept in `kept` (parts are pure functions of their text).
+  // The same for a caller that evaluates this text again: the form found
+  // for it is kept in `kept` (forms are pure functions of their text; their
+  // slots are checked at each use).
   bool EvalCondition(const std::string& text, std::shared_ptr<const ConditionForm>& kept);
   bool EvalComparison(const std::string& text);
 
@@ -108,9 +109,9 @@ class Conditions {
   // a variable holds a text that could change how it is cut (nothing read
   // here has changed anything then).
   std::optional<bool> EvalPlainForm(const ConditionForm& form);
-  // Step 3 for one part of a plain form: `text` becomes the variable's text
-  // where the part names one (1), stays (0), or the form is no longer plain
-  // with it (-1).
+  // A part of a plain form read as a variable's value where it names one:
+  // `text` becomes that value (1), stays the part (0), or the form is no
+  // longer plain with the value (-1).
   int ReadPlainPart(const ConditionPart& part, std::string& scratch, std::string_view& text);
   // EvalComparison of a segment of a plain form, from its shape where no
   // part was replaced, else from `raw`, its two sides as read.
