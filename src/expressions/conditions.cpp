@@ -444,7 +444,7 @@ bool Conditions::EvalPlainComparison(const ConditionForm::Segment& segment,
   int order = 0;  // a held item makes both sides true, which are equal
   if (!inventory_.InventoryHolds(sides[0])) {
     Short values[2];
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 2; ++i) {
       const Side& shape = segment.sides[i];
       sides[i] = ExpandSide(sides[i], kinds[i],
                             shaped && shape.road == Side::Road::kWords ? &shape.words : nullptr,
