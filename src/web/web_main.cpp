@@ -59,6 +59,8 @@ std::unique_ptr<Game> game;
 int running = 0;
 // How quests are read; kept across games, as the window keeps its setting.
 beresta::QuestEncoding quest_encoding = beresta::QuestEncoding::kAuto;
+// The page's interface language, for the few messages the session words.
+beresta::Language interface_language = beresta::Language::kEnglish;
 
 constexpr int kMaxDepth = limits::kBrowserNestingDepth;
 
@@ -154,6 +156,7 @@ EMSCRIPTEN_KEEPALIVE void web_new_game(int max_depth) {
   game.reset();
   game = std::make_unique<Game>(max_depth > 0 ? max_depth : kMaxDepth);
   game->engine.SetQuestEncoding(quest_encoding);
+  game->session.SetLanguage(interface_language);
   game->host.Flush();
 }
 
@@ -212,6 +215,12 @@ EMSCRIPTEN_KEEPALIVE void web_set_encoding(int kind) {
                    : kind == 2 ? beresta::QuestEncoding::kCp1251
                                : beresta::QuestEncoding::kAuto;
   if (game) game->engine.SetQuestEncoding(quest_encoding);
+}
+
+// The page's interface language: 1 Russian, else English.
+EMSCRIPTEN_KEEPALIVE void web_set_language(int russian) {
+  interface_language = russian == 1 ? beresta::Language::kRussian : beresta::Language::kEnglish;
+  if (game) game->session.SetLanguage(interface_language);
 }
 
 // The load button pressed again: the same quest loads into the same panes.

@@ -72,6 +72,8 @@ test('a quest read by its address is fetched again and the place is kept; a lost
   // The last move of the three (the load, the hall, the yard) is gone.
   assert.match(message, /3/);
   assert.match(message, /Во двор/);
+  // The session words it in the page's language.
+  assert.match(message, /can no longer be made/);
   assert.equal(await storyText(page), 'Memo2\r\nКомната v3.\r\nВ зал\r\nЗал v3.\r\nНазад');
   // The moves made again are this game's undo steps.
   await page.evaluate(() => globalThis.beresta.player.undo());

@@ -24,6 +24,7 @@ function setLanguage(choice) {
   chooseLanguage(choice);
   language = pageLanguage();
   applyLanguage(document, language);
+  player.setLanguage(language);
   updateControls();
   showAbout(false);
   if (!resumeBar.hidden) offerResume($('resume-text').dataset.name);
@@ -662,6 +663,7 @@ async function serviceWorker() {
 
 try {
   if (typeof globalThis.createBeresta !== 'function') throw new Error('beresta.js did not load');
+  player.setLanguage(language);
   await player.start();
   $('version').textContent = `beresta ${player.about.version}`;
   serviceWorker();

@@ -149,6 +149,15 @@ export class Player {
     this.knownQuests = new Map();
     this.module = null;
     this.idleWaiters = [];
+    // The interface language of the session's own messages ('ru' or 'en').
+    this.language = 'en';
+  }
+
+  // The language the session words its own messages in (a replay stopped,
+  // a save refused); what the quest writes is never translated.
+  setLanguage(language) {
+    this.language = language;
+    this.module?._web_set_language(language === 'ru' ? 1 : 0);
   }
 
   // The log pane's whole text.
@@ -172,6 +181,7 @@ export class Player {
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });
+    this.module._web_set_language(this.language === 'ru' ? 1 : 0);
     this.about = JSON.parse(this.module.ccall('web_about', 'string', [], []));
     this.pageLog.maxLines = this.about.logLines;
   }
