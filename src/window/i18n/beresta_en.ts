@@ -469,5 +469,9 @@ MIT licence. © the authors of Beresta.</translation>
         <source>Начало истории — в классическом виде (Вид → Классический вид)</source>
         <translation>The story&apos;s start is in the classic view (View → Classic view)</translation>
     </message>
+    <message>
+        <source>Начало истории — в сохранённом тексте (Файл → Сохранить текст…)</source>
+        <translation>The story&apos;s start is in the saved text (File → Save the text…)</translation>
+    </message>
 </context>
 </TS>
