@@ -74,6 +74,9 @@ class TLinksRichEdit : public QPlainTextEdit {
   static constexpr int kShowIntervalMs = 40;
   static constexpr int kMaxShowIntervalMs = 10000;
   static constexpr int kShowCostFactor = 4;
+  // What a batch shows at most while a run goes on.
+  static constexpr std::size_t kRunShownChars = std::size_t{1} << 15;
+  static constexpr std::size_t kRunShownLines = 1024;
   // A paragraph this long is wrapped anywhere, not at word boundaries: the
   // layout looks back for a boundary in a long word at every line, which
   // for a megabyte without a space takes seconds. Readers' paragraphs are
@@ -177,9 +180,9 @@ class TLinksRichEdit : public QPlainTextEdit {
   // Behind the break when the offset is on a break's LF.
   std::int64_t OnCharacter(std::int64_t offset) const;
   void ScheduleFlush();
-  // Where the document begins when it is drawn anew: half the bound before
-  // the story's end, at a line's start.
-  std::size_t TailStart() const;
+  // Where the document begins when it is drawn anew to hold about this many
+  // characters and paragraphs of the story's end, at a line's start.
+  std::size_t TailStart(std::size_t chars, std::size_t lines) const;
   void ShowFrom(std::size_t from);
   // The document's oldest text out while it holds more than the bound.
   void DropFront();
@@ -216,6 +219,7 @@ class TLinksRichEdit : public QPlainTextEdit {
   bool selection_shown_ = true;          // the document's cursor shows it
   std::vector<PaneRange> pending_bold_;  // bold that reaches past shown_to_
   bool own_edit_ = false;
+  bool short_tail_ = false;  // the document holds the last lines of a run only
   bool flush_scheduled_ = false;
   int show_interval_ms_ = kShowIntervalMs;
   bool wrap_anywhere_ = false;

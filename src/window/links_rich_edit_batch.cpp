@@ -258,13 +258,13 @@ void TLinksRichEdit::ChooseWrap(std::size_t from) {
                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
-std::size_t TLinksRichEdit::TailStart() const {
+std::size_t TLinksRichEdit::TailStart(std::size_t chars, std::size_t lines) const {
   const std::string_view story(story_);
-  std::size_t from = story.size() > kHalfShownChars ? story.size() - kHalfShownChars : 0;
-  // No more than half the bound's paragraphs either.
+  std::size_t from = story.size() > chars ? story.size() - chars : 0;
+  // No more paragraphs than `lines` either.
   std::size_t breaks = 0;
   for (std::size_t at = story.size(); at > from + 1; --at)
-    if (IsBreakAt(story, at - 2) && ++breaks == kHalfShownLines) {
+    if (IsBreakAt(story, at - 2) && ++breaks == lines) {
       from = at;
       break;
     }
@@ -318,17 +318,25 @@ void TLinksRichEdit::DropFront() {
 void TLinksRichEdit::Flush() {
   // Screen readers hear each turn once, at its end, not each batch.
   const QuietPanes quiet;
-  if (HasBatch()) {
+  // While a run goes on, a batch too large for the bound shows only its
+  // last lines (the reader cannot read faster), so that the event loop
+  // comes back quickly; once the run has ended the document takes in the
+  // whole end of the story it can hold.
+  const bool running = KeysChoose && !KeysChoose();
+  const std::size_t chars = running ? kRunShownChars : kHalfShownChars;
+  const std::size_t lines = running ? kRunShownLines : kHalfShownLines;
+  const bool refill = short_tail_ && !running;
+  if (HasBatch() || refill) {
     QElapsedTimer cost;
     cost.start();
     follower_->BeforeAdding();
     {
       const OwnEdit own(*this);
-      // A batch larger than half the bound shows its end only: the rest
-      // would leave the document again at once.
-      if (story_.size() - shown_to_ > kHalfShownChars ||
-          story_lines_ - shown_lines_ > kHalfShownLines) {
-        ShowFrom(TailStart());
+      // A batch larger than that shows its end only: the rest would leave
+      // the document again at once.
+      if (refill || story_.size() - shown_to_ > chars || story_lines_ - shown_lines_ > lines) {
+        ShowFrom(TailStart(chars, lines));
+        short_tail_ = running;
       } else {
         std::size_t from = shown_to_;
         ChooseWrap(from);
@@ -381,6 +389,7 @@ void TLinksRichEdit::TakeDocument() {
   shown_from_ = 0;
   shown_to_ = story_.size();
   shown_lines_ = story_lines_;
+  short_tail_ = false;
   ForgetBold();
   pending_bold_.clear();
   const QTextCursor cursor = textCursor();

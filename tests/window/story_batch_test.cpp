@@ -257,6 +257,32 @@ class StoryBatchTest : public QObject {
     Settle(w.form);
     CheckShownTail(*w.form.Memo2);
     QVERIFY(w.form.Memo2->ShownFrom() > 0);
+    // During the run a batch showed its last lines only; once it ended the
+    // document holds as much of the story's end as it may.
+    QVERIFY(w.form.Memo2->document()->blockCount() >
+            static_cast<int>(TLinksRichEdit::kRunShownLines));
+  }
+
+  // While a run goes on a large batch shows its last lines only; once the
+  // run has ended the document takes in what it can hold of the story.
+  void aRunShowsItsLastLinesThenTheStorysEnd() {
+    TLinksRichEdit pane;
+    bool running = true;
+    pane.KeysChoose = [&] { return !running; };
+    pane.setPlainText("Memo2");
+    for (int i = 0; i < 5000; ++i) pane.AppendLine("line " + std::to_string(i));
+    pane.Flush();
+    CheckShownTail(pane);
+    QVERIFY(pane.document()->blockCount() <= static_cast<int>(TLinksRichEdit::kRunShownLines));
+    QVERIFY(pane.ShownFrom() > 0);
+    pane.AppendLine("after");
+    pane.Flush();
+    CheckShownTail(pane);
+    running = false;
+    pane.Flush();
+    CheckShownTail(pane);
+    QCOMPARE(pane.ShownFrom(), std::int64_t{0});
+    QCOMPARE(pane.document()->blockCount(), 5002);
   }
 
   // Choices at the end of a story far longer than the pane shows: their
