@@ -89,10 +89,14 @@ void CheckShownTail(TLinksRichEdit& pane) {
   QCOMPARE(DocumentBold(pane), recorded);
 }
 
-// The story an endless "pln Line #i$" loop has written after `passes`.
+// What each line of the endless loop ends with: long lines, so that the
+// story passes the bound in few passes.
+const std::string kLineTail = " " + std::string(100, 'x');
+
+// The story an endless "pln Line #i$ xxx..." loop has written after `passes`.
 std::string LinesStory(int passes) {
   std::string story = "Memo2";
-  for (int i = 1; i <= passes; ++i) story += "\r\nLine " + std::to_string(i);
+  for (int i = 1; i <= passes; ++i) story += "\r\nLine " + std::to_string(i) + kLineTail;
   return story;
 }
 
@@ -239,7 +243,8 @@ class StoryBatchTest : public QObject {
   // loop wrote.
   void anEndlessRunStoppedShowsTheEndOfItsStory() {
     Window w;
-    WriteQuest("test.qst", {":l", "i=i+1", "pln Line #i$", "goto l"});
+    WriteQuest("test.qst",
+               {":l", "i=i+1", "pln Line #i$" + QString::fromStdString(kLineTail), "goto l"});
     bool checked = false;
     WhenReady stop([&] { return w.form.Memo2->Story().size() > 2 * limits::kStoryShownChars; },
                    [&] {
@@ -252,15 +257,16 @@ class StoryBatchTest : public QObject {
     QTRY_VERIFY(w.form.RunDepth() == 0);
     QVERIFY(checked);
     const std::string story = w.form.host().StoryText();
-    const int passes = std::stoi(story.substr(story.rfind(' ') + 1));
+    const std::size_t last = story.rfind("Line ") + 5;
+    const int passes = std::stoi(story.substr(last, story.find(' ', last) - last));
     QVERIFY(story == LinesStory(passes));
     Settle(w.form);
     CheckShownTail(*w.form.Memo2);
     QVERIFY(w.form.Memo2->ShownFrom() > 0);
     // During the run a batch showed its last lines only; once it ended the
     // document holds as much of the story's end as it may.
-    QVERIFY(w.form.Memo2->document()->blockCount() >
-            static_cast<int>(TLinksRichEdit::kRunShownLines));
+    QVERIFY(story.size() - static_cast<std::size_t>(w.form.Memo2->ShownFrom()) >
+            limits::kStoryShownChars / 2 - 1000);
   }
 
   // While a run goes on a large batch shows its last lines only; once the
