@@ -6,8 +6,10 @@
 #   bash bench/window.sh [ROUNDS] [BUILD_DIR]
 #
 # The window runs under QT_QPA_PLATFORM=offscreen (a real display, if
-# QT_QPA_PLATFORM says so) with the test actions "load;idle;close": the
-# whole quest in one process. Prints per quest the median wall time and peak
+# QT_QPA_PLATFORM says so) with the test actions "idle;close": the quest,
+# named on the command line, starts at once (a "load" action as well would
+# load it a second time in the middle of the first run); the whole quest in
+# one process. Prints per quest the median wall time and peak
 # memory of each side and the median of the per-round ratios, what the
 # window's peak is made of (file pages against anonymous memory) and whether
 # it stays flat over a longer loop, then the time
@@ -34,6 +36,16 @@ crlf() { sed 's/$/\r/'; }
 printf ':start\r\nend\r\n' >"$work/empty.qst"
 bash bench/make_quests.sh "$work" 1000000
 seq 1 100000 | awk '{ print "pln Line " $1 " of the story" }' | crlf >"$work/pln.qst"
+# The same lines from a loop: four log lines a pass (the label, the count,
+# the pln, the if), so the log pane takes four times the story's lines.
+crlf >"$work/pln_log.qst" <<'EOF'
+:loop
+i=i+1
+pln Line #i$ of the story
+if i=100000 then goto done else goto loop
+:done
+end
+EOF
 awk 'BEGIN { for (i = 0; i < 20000; ++i) print "p ." }' | crlf >"$work/p.qst"
 # 10,000 story lines and 1,000,000 log lines (the pane keeps the latest),
 # then a choice whose click is timed.
@@ -74,7 +86,7 @@ compare() {
   local name=$1 quest=$2 r
   for ((r = 0; r < rounds; ++r)); do
     measure "$work/$name.cli" "$cli" --json "$quest"
-    measure "$work/$name.win" env BERESTA_TEST_ACTIONS="load;idle;close" \
+    measure "$work/$name.win" env BERESTA_TEST_ACTIONS="idle;close" \
       "$window" --no-autosave "$quest"
   done
   local cs ck ws wk ratio mem
@@ -100,6 +112,7 @@ compare() {
 
 compare empty "$work/empty.qst"
 compare pln "$work/pln.qst"
+compare pln_log "$work/pln_log.qst"
 compare p "$work/p.qst"
 compare goto_loop "$work/goto_loop.qst"
 
@@ -111,7 +124,7 @@ compare goto_loop "$work/goto_loop.qst"
 # what the quest's run adds to).
 split() {
   local name=$1 quest=$2 pid key value rest rss anon best=0 best_anon=0
-  BERESTA_TEST_ACTIONS="load;idle;close" "$window" --no-autosave "$quest" >/dev/null 2>&1 &
+  BERESTA_TEST_ACTIONS="idle;close" "$window" --no-autosave "$quest" >/dev/null 2>&1 &
   pid=$!
   while kill -0 "$pid" 2>/dev/null; do
     rss=0 anon=0
@@ -142,7 +155,7 @@ split "goto_loop, 3,000,000 passes" "$work/long/goto_loop.qst"
 timed() {
   local name=$1 quest=$2 action=$3 r
   for ((r = 0; r < rounds; ++r)); do
-    BERESTA_TEST_ACTIONS="load;idle;measure $action;idle;close" \
+    BERESTA_TEST_ACTIONS="idle;measure $action;idle;close" \
       "$window" --no-autosave "$quest" 2>&1 >/dev/null |
       sed -n 's/.*measured "[^"]*": \([0-9.]*\) ms/\1/p' >>"$work/$name.ms"
   done
@@ -174,7 +187,7 @@ EOF
 stopped() {
   local name=$1 quest=$2 r
   for ((r = 0; r < rounds; ++r)); do
-    BERESTA_TEST_ACTIONS="load;timed stop;close" BERESTA_TEST_STEP_MS=2000 \
+    BERESTA_TEST_ACTIONS="timed stop;close" BERESTA_TEST_STEP_MS=2000 \
       "$window" --no-autosave "$quest" 2>&1 >/dev/null |
       sed -n 's/.*measured "stop": \([0-9.]*\) ms/\1/p' >>"$work/stop.$r.$RANDOM"
   done
@@ -193,8 +206,16 @@ stopped "endless pause" "$work/endless_pause.qst"
 # in the time, being faster.
 /usr/bin/time -f '%M' -o "$work/mem.cli" timeout 10 "$cli" --json "$work/endless_pln.qst" \
   >/dev/null 2>&1 || true
-BERESTA_TEST_ACTIONS="load;close" BERESTA_TEST_STEP_MS=10000 \
+BERESTA_TEST_ACTIONS="close" BERESTA_TEST_STEP_MS=10000 \
   /usr/bin/time -f '%M' -o "$work/mem.win" "$window" --no-autosave "$work/endless_pln.qst" \
   >/dev/null 2>&1 || true
 printf '== endless pln for 10 s: headless %s KB, window %s KB\n' "$(tail -n1 "$work/mem.cli")" \
   "$(tail -n1 "$work/mem.win")"
+# The same text on both sides: two million lines of the pln loop, each
+# side's peak.
+sed 's/i=100000 /i=2000000 /' "$work/pln_log.qst" >"$work/pln_2m.qst"
+/usr/bin/time -f '%M' -o "$work/mem2.cli" "$cli" --json "$work/pln_2m.qst" >/dev/null 2>&1 || true
+BERESTA_TEST_ACTIONS="idle;close" /usr/bin/time -f '%M' -o "$work/mem2.win" \
+  "$window" --no-autosave "$work/pln_2m.qst" >/dev/null 2>&1 || true
+printf '== the pln loop, 2,000,000 lines (%s bytes of story): headless %s KB, window %s KB\n' \
+  "$((2000000 * 28))" "$(tail -n1 "$work/mem2.cli")" "$(tail -n1 "$work/mem2.win")"

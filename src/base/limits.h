@@ -96,13 +96,13 @@ inline constexpr std::size_t kUndoSteps = 1000;
 inline constexpr std::size_t kUndoBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kSavedHistoryBytes = std::size_t{16} << 20;
 
-// The story the window's pane holds at most: its widgets cost two bytes a
-// character, about two hundred a line and, for a paragraph laid out, about
-// sixty a character. Past one of these the window ends the event with "Out
-// of memory" (before its widgets would run out unchecked), and refuses a
-// saved game whose story passes it.
+// The story the window's pane holds at most. It keeps the story as bytes and
+// shows only its end (kStoryShownChars), so an endless run costs it the text
+// it writes; these bounds end such a run with "Out of memory" before it takes
+// the machine's memory, and refuse a saved game whose story passes them. The
+// lines bound binds only for lines of a few bytes.
 inline constexpr std::size_t kWindowStoryBytes = std::size_t{256} << 20;
-inline constexpr std::size_t kWindowStoryLines = std::size_t{4} << 20;
+inline constexpr std::size_t kWindowStoryLines = std::size_t{16} << 20;
 inline constexpr std::size_t kWindowParagraphBytes = std::size_t{4} << 20;
 
 // The web player keeps the quests opened there and their autosaves in the
@@ -121,6 +121,15 @@ inline constexpr std::uint32_t kRegexHeapKiB = 64 * 1024;
 // expressions, which recurse along the text: they get at most this many
 // characters of story, which its 8 MiB stack holds with room to spare.
 inline constexpr std::size_t kPlainRegexTextCharacters = 20000;
+
+// The story pane shows the story's end: at most this many characters and
+// paragraphs of it (its document costs about two hundred bytes a paragraph
+// and, laid out, sixty a character), while the window keeps the whole story
+// as bytes for offsets, saves and reading back. Past either bound the
+// oldest half of what is shown goes; a batch of appends larger than half
+// the bound shows its last half only.
+inline constexpr int kStoryShownChars = 1 << 18;
+inline constexpr int kStoryShownLines = 1 << 14;
 
 // The window shows screen readers the live choices as link objects, one
 // widget each; a quest that offers thousands at once gets the last ones

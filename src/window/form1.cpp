@@ -100,6 +100,12 @@ TForm1::TForm1(std::string quest_file, QWidget* parent, QString settings_file)
     Memo2MouseDown(button, point);
   };
   Memo2->KeysChoose = [this] { return run_depth_ == 0; };
+  // The story pane's document holds the story's end only: places in it move
+  // back as its oldest text goes.
+  Memo2->OnFrontDropped = [this](int positions) {
+    announced_ = positions == TLinksRichEdit::kAllShown ? 0 : std::max(0, announced_ - positions);
+    if (reading_) reading_->StoryFrontDropped(positions);
+  };
   host_->OnEscapeInPause([this] { Stop(); });
   ConnectMenu();
   menu_->stop->setEnabled(false);
@@ -135,6 +141,7 @@ TForm1::~TForm1() {
   Memo2->OnMouseDown = nullptr;
   Memo2->KeysChoose = nullptr;
   Memo2->OnMarked = nullptr;
+  Memo2->OnFrontDropped = nullptr;
   // The same for the panes' scroll bars and the reading view.
   Memo2->verticalScrollBar()->disconnect(this);
   reading_->verticalScrollBar()->disconnect(this);

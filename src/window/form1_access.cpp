@@ -62,11 +62,14 @@ void TForm1::UpdateChoiceLinks() {
     for (std::size_t i = first; i < choices.size(); ++i) {
       const std::size_t index = choices[i];
       const TLink& link = Memo2->LinkList[index];
+      // A caption gone from the document is not shown; its link is still
+      // chosen by its number.
+      if (link.LinkStart < Memo2->ShownFrom()) continue;
       // The caption from the document: the whole text would cost a copy of
       // the story at every scroll.
       QTextCursor caption(&doc);
-      caption.setPosition(ToQtPosition(doc, link.LinkStart));
-      caption.setPosition(ToQtPosition(doc, std::int64_t{link.LinkStart} + link.LinkLength - 1),
+      caption.setPosition(Memo2->ShownPosition(link.LinkStart));
+      caption.setPosition(Memo2->ShownPosition(std::int64_t{link.LinkStart} + link.LinkLength - 1),
                           QTextCursor::KeepAnchor);
       const QPoint point = Memo2->PointOfChar(link.LinkStart + 1);
       wanted.push_back({index, caption.selectedText().simplified(),

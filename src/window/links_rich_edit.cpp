@@ -24,6 +24,7 @@ TLinksRichEdit::TLinksRichEdit(QWidget* parent)
     : QPlainTextEdit(parent), follower_(new EndFollower(this)) {
   setUndoRedoEnabled(false);
   viewport()->setMouseTracking(true);
+  ConnectStory();
 }
 
 void TLinksRichEdit::UpdateHotLink() {
@@ -69,14 +70,14 @@ std::int32_t TLinksRichEdit::CharFromPos(QPoint point) const {
     if (x < 0) return kNoChar;
     if (x < line.naturalTextWidth()) {
       const int in_line = line.xToCursor(in_block.x(), QTextLine::CursorOnCharacter);
-      return ToPaneOffset(*document(), block.position() + in_line);
+      return StoryOffset(block.position() + in_line);
     }
     // The box just behind the last character of the paragraph holds the
     // line break (or the end of the text); two characters wide, so that a
     // one-letter caption is easy to hit.
     const bool last = i == lines->lineCount() - 1;
     if (last && x < line.naturalTextWidth() + 2 * fontMetrics().averageCharWidth())
-      return ToPaneOffset(*document(), block.position() + block.length() - 1);
+      return StoryOffset(block.position() + block.length() - 1);
     return kNoChar;
   }
   return kNoChar;
@@ -85,7 +86,7 @@ std::int32_t TLinksRichEdit::CharFromPos(QPoint point) const {
 QPoint TLinksRichEdit::PointOfChar(std::int32_t offset) {
   Flush();
   QTextCursor cursor(document());
-  cursor.setPosition(ToQtPosition(*document(), offset));
+  cursor.setPosition(ShownPosition(offset));
   const QRect left = cursorRect(cursor);
   int right = left.x() + fontMetrics().averageCharWidth();
   if (!cursor.atBlockEnd()) {
@@ -191,17 +192,17 @@ void TLinksRichEdit::ShowMark() {
     const std::vector<std::size_t> choices = Choices();
     const auto at = std::find(choices.begin(), choices.end(), static_cast<std::size_t>(marked));
     const TLink& link = LinkList[static_cast<std::size_t>(marked)];
-    const std::string text = Text();
     const auto start = static_cast<std::size_t>(std::max(link.LinkStart, 0));
     const std::string caption =
-        start < text.size() ? text.substr(start, static_cast<std::size_t>(link.LinkLength - 1))
-                            : std::string();
+        start < story_.size()
+            ? story_.substr(start, static_cast<std::size_t>(std::max(link.LinkLength - 1, 0)))
+            : std::string();
     description = Ui::tr("Выбор %1 из %2: %3")
                       .arg(at - choices.begin() + 1)
                       .arg(choices.size())
                       .arg(PaneString(caption));
     // Into view: the player steps to a choice that may be scrolled away.
-    ScrollToBlock(document()->findBlock(ToQtPosition(*document(), link.LinkStart)));
+    ScrollToBlock(document()->findBlock(ShownPosition(link.LinkStart)));
   }
   if (accessibleDescription() != description) {
     setAccessibleDescription(description);
@@ -212,7 +213,7 @@ void TLinksRichEdit::ShowMark() {
 
 void TLinksRichEdit::ScrollToOffset(std::int32_t offset) {
   Flush();
-  ScrollToBlock(document()->findBlock(ToQtPosition(*document(), offset)));
+  ScrollToBlock(document()->findBlock(ShownPosition(offset)));
 }
 
 void TLinksRichEdit::ScrollToBlock(const QTextBlock& block) {
@@ -232,8 +233,11 @@ void TLinksRichEdit::ScrollToBlock(const QTextBlock& block) {
 QList<QRectF> TLinksRichEdit::CaptionBoxes(const TLink& link) const {
   QList<QRectF> boxes;
   const QTextDocument& doc = *document();
-  const int from = ToQtPosition(doc, link.LinkStart);
-  const int to = ToQtPosition(doc, std::int64_t{link.LinkStart} + link.LinkLength - 1);
+  // A caption whose text left the document has no boxes.
+  if (std::int64_t{link.LinkStart} + link.LinkLength <= static_cast<std::int64_t>(ShownFrom()))
+    return boxes;
+  const int from = ShownPosition(link.LinkStart);
+  const int to = ShownPosition(std::int64_t{link.LinkStart} + link.LinkLength - 1);
   for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() <= to;
        block = block.next()) {
     const std::optional<qreal> top = BlockTop(block);

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QTextBlock>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -41,25 +42,31 @@ class TLinksRichEdit : public QPlainTextEdit {
 
   void UpdateHotLink();
 
-  // Appends, selections and bold wait in a batch and reach the widget all at
-  // once at the next Flush: laying the document out per line would cost
-  // more than the line. Everything read through these operations sees the
-  // batch as if it were applied, offsets and selection included.
+  // The pane keeps the whole story as the core reads it (Windows-1251 bytes,
+  // CR LF breaks) and shows its end: the document holds at most
+  // limits::kStoryShownChars characters and kStoryShownLines paragraphs of
+  // it, so that an endless run costs the window no more than the text it
+  // writes. Everything the runtime reads (text, offsets, selection, bold)
+  // is answered from the story; appends reach the document at the next
+  // Flush, at most half the bound at a time, since laying the document out
+  // per line would cost more than the line.
   std::int32_t AppendLine(std::string_view bytes);
   void Append(std::string_view bytes);
-  std::string Text() const;
+  std::string Text() const { return story_; }
+  const std::string& Story() const { return story_; }
   // Clamped to the text; the caret stays at the start so that showing it
-  // never scrolls away from the mouse.
+  // never scrolls away from the mouse. An offset on a break's LF stands
+  // behind the break, as the document has no place between CR and LF.
   void Select(std::int32_t start, std::int32_t length);
   void BoldSelection();
   // The plain format over the whole text, the batch included.
   void DropBold();
-  std::int32_t SelectionStart() const;
-  std::int32_t SelectionLength() const;
-  // Puts the batch into the document and shows the selection; done some
-  // milliseconds after the batch began (at the message processing that
-  // comes then), at the end of an event, before a modal box and before the
-  // widget's geometry is asked.
+  std::int32_t SelectionStart() const { return selection_.start; }
+  std::int32_t SelectionLength() const { return selection_.length; }
+  // Puts what was appended since into the document and shows the
+  // selection; done some milliseconds after the first append (at the
+  // message processing that comes then), at the end of an event, before a
+  // modal box and before the widget's geometry is asked.
   void Flush();
   // The batch is shown this long after it began; longer when the last
   // paragraph is long, which is laid out whole at each showing: then by the
@@ -67,15 +74,18 @@ class TLinksRichEdit : public QPlainTextEdit {
   static constexpr int kShowIntervalMs = 40;
   static constexpr int kMaxShowIntervalMs = 10000;
   static constexpr int kShowCostFactor = 4;
+  // What a batch shows at most while a run goes on.
+  static constexpr std::size_t kRunShownChars = std::size_t{1} << 15;
+  static constexpr std::size_t kRunShownLines = 1024;
   // A paragraph this long is wrapped anywhere, not at word boundaries: the
   // layout looks back for a boundary in a long word at every line, which
   // for a megabyte without a space takes seconds. Readers' paragraphs are
   // far shorter; the pane wraps at words again once its text is short.
   static constexpr int kLongParagraph = 20000;
   bool WrapsAnywhere() const { return wrap_anywhere_; }
-  // Whether appends wait in the batch.
-  bool HasBatch() const { return !pending_.isEmpty(); }
-  // Drops the batch, for a document replaced whole.
+  // Whether appends wait to be shown.
+  bool HasBatch() const { return shown_to_ < story_.size(); }
+  // Drops what was not shown yet, for a document replaced whole.
   void DropBatch();
   // The bold ranges, sorted and merged, within paragraphs as the document
   // shows them: all bold comes through BoldSelection or MakeBold, so they
@@ -84,7 +94,22 @@ class TLinksRichEdit : public QPlainTextEdit {
   // Bold on a range, at once in the document.
   void MakeBold(PaneRange range);
   // After the document was cleared.
-  void ForgetBold() { bold_.clear(); }
+  void ForgetBold() {
+    bold_.clear();
+    bold_merged_ = 0;
+  }
+
+  // Where the document's text begins in the story (0 until the story
+  // outgrows what is shown), and the document's position of a story offset
+  // (clamped to what is shown).
+  std::int64_t ShownFrom() const { return shown_from_; }
+  int ShownPosition(std::int64_t offset) const;
+  // The story offset of a document position.
+  std::int32_t StoryOffset(int position) const;
+  // Called when text left the document's front: how many of its positions
+  // went, or kAllShown when the document was drawn anew from a later place.
+  static constexpr int kAllShown = INT32_MAX;
+  std::function<void(int)> OnFrontDropped;
 
   // The character under a viewport point: the one whose glyph box holds it,
   // or the line break in the box just behind a paragraph's last character;
@@ -136,52 +161,69 @@ class TLinksRichEdit : public QPlainTextEdit {
   void ScrollToBlock(const QTextBlock& block);
   void ShowMark();
 
-  // The batch (links_rich_edit_batch.cpp).
-  struct Piece {
-    int from;  // Qt positions within pending_
-    int to;
-  };
-  // The document's pane length and Qt end position (as they were when the
-  // batch began).
-  std::int32_t CommittedLength() const;
-  int CommittedEnd() const;
+  // The story and its showing (links_rich_edit_batch.cpp).
+  void ConnectStory();
   std::int32_t Length() const;
-  bool BatchAtLineStart() const;
-  void BeginBatch();
-  void ClearPending();
-  static constexpr qsizetype kKeptBatchRoom = qsizetype{1} << 20;  // characters
-  // Past the window's bounds of its story (limits.h) an append throws
-  // std::bad_alloc, as if the allocation had failed, before the widgets' own
-  // allocations fail unchecked: the event ends with "Out of memory".
-  void CheckRoom(std::string_view bytes, bool line_break) const;
-  std::size_t LastParagraphLength() const;
-  void AddPending(std::string_view bytes);
-  void AddPendingBreak();
-  // After text went into the batch at Qt position `end`.
-  void PendingAdded(int end);
-  // Qt positions over the document followed by the batch.
-  int QtPosition(std::int64_t offset) const;
-  std::int32_t PaneOffset(int position) const;
+  // The story's paragraphs and where its last one begins once bytes are
+  // added. Past the window's bounds of its story (limits.h) it throws
+  // std::bad_alloc, as if the allocation had failed: the event ends with
+  // "Out of memory".
+  struct Growth {
+    std::size_t lines;
+    std::size_t last_paragraph;
+  };
+  Growth Grown(std::string_view bytes) const;
+  void Recount();
+  // Bytes onto the story's end; a selection end that lies there moves
+  // along, as the document's cursor moves with an insertion at its place.
+  void Add(std::string_view bytes);
+  // Behind the break when the offset is on a break's LF.
+  std::int64_t OnCharacter(std::int64_t offset) const;
   void ScheduleFlush();
-  void ShowSelection(int anchor, int position);
+  // Where the document begins when it is drawn anew to hold about this many
+  // characters and paragraphs of the story's end, at a line's start.
+  std::size_t TailStart(std::size_t chars, std::size_t lines) const;
+  void ShowFrom(std::size_t from);
+  // The document's oldest text out while it holds more than the bound.
+  void DropFront();
+  // A bold range onto the part of it the document holds.
+  void ShowBold(PaneRange range);
+  void ShowSelection();
+  // Wraps anywhere while a paragraph of the document, or of the text about
+  // to go in (the story's from `from` on), is long.
+  void ChooseWrap(std::size_t from);
+  // The document was changed from outside (its text set or cleared whole):
+  // the story becomes its text.
+  void TakeDocument();
+  // Whether the document changes for the pane's own reasons.
+  struct OwnEdit {
+    explicit OwnEdit(TLinksRichEdit& pane) : pane_(pane), was_(pane.own_edit_) {
+      pane.own_edit_ = true;
+    }
+    ~OwnEdit() { pane_.own_edit_ = was_; }
+    OwnEdit(const OwnEdit&) = delete;
+    OwnEdit& operator=(const OwnEdit&) = delete;
 
-  QString pending_;                  // pane text not yet in the document
-  int base_end_ = 0;                 // the document's end while there is a batch
-  std::int32_t base_length_ = 0;     // its pane length then
-  std::vector<int> pending_breaks_;  // where its line breaks are
-  std::vector<Piece> pending_bold_;
-  bool selection_pending_ = false;
-  int selection_anchor_ = 0;  // Qt positions, of the batch's selection
-  int selection_position_ = 0;
-  std::int32_t selection_start_ = 0;  // the same in pane offsets
-  std::int32_t selection_length_ = 0;
+   private:
+    TLinksRichEdit& pane_;
+    bool was_;
+  };
+
+  std::string story_;               // the whole text, as the core reads it
+  std::size_t story_lines_ = 1;     // its paragraphs
+  std::size_t last_paragraph_ = 0;  // where its last paragraph begins
+  std::size_t shown_from_ = 0;      // the story's part the document holds
+  std::size_t shown_to_ = 0;
+  std::size_t shown_lines_ = 1;          // the story's paragraphs at the last showing
+  PaneRange selection_;                  // story offsets
+  bool selection_shown_ = true;          // the document's cursor shows it
+  std::vector<PaneRange> pending_bold_;  // bold that reaches past shown_to_
+  bool own_edit_ = false;
+  bool short_tail_ = false;  // the document holds the last lines of a run only
   bool flush_scheduled_ = false;
   int show_interval_ms_ = kShowIntervalMs;
   bool wrap_anywhere_ = false;
-  // Wraps anywhere while a paragraph of the document, or of the batch about
-  // to go in, is long.
-  void ChooseWrap();
-  std::vector<PaneRange> bold_;  // pane ranges, breaks included
+  std::vector<PaneRange> bold_;  // story ranges, breaks included
   std::size_t bold_merged_ = 0;  // how many of them are merged already
 
   Host* host_ = nullptr;

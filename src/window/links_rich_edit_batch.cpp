@@ -1,6 +1,6 @@
-// The story pane's batch: text, bold and the selection the runtime asked for
-// since the last flush, answered from the batch as the document would answer
-// once they are in it.
+// The story pane's story and its showing: the whole text as the core reads
+// it, bold and the selection in story offsets, and the document that shows
+// the story's end, brought up to date at each flush.
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -20,146 +20,88 @@
 namespace beresta {
 namespace {
 
-constexpr char16_t kBreak = QChar::ParagraphSeparator;
-constexpr char16_t kControlPictures = 0x2400;
+constexpr std::size_t kHalfShownChars = limits::kStoryShownChars / 2;
+constexpr std::size_t kHalfShownLines = limits::kStoryShownLines / 2;
+
+bool IsBreakAt(std::string_view text, std::size_t at) {
+  return at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n';
+}
 
 }  // namespace
 
-std::int32_t TLinksRichEdit::CommittedLength() const {
-  return pending_.isEmpty() ? PaneLength(*document()) : base_length_;
-}
-
-int TLinksRichEdit::CommittedEnd() const {
-  return pending_.isEmpty() ? document()->characterCount() - 1 : base_end_;
+void TLinksRichEdit::ConnectStory() {
+  // A document set or cleared from outside (setPlainText) is the story.
+  connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+    if (!own_edit_ && removed != added) TakeDocument();
+  });
+  // The player's own selection (the mouse, the keys) is the pane's.
+  const auto take_selection = [this] {
+    if (own_edit_) return;
+    const QTextCursor cursor = textCursor();
+    const std::int32_t start = StoryOffset(cursor.selectionStart());
+    selection_ = {start, StoryOffset(cursor.selectionEnd()) - start};
+    selection_shown_ = true;
+  };
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, take_selection);
+  connect(this, &QPlainTextEdit::selectionChanged, this, take_selection);
 }
 
 std::int32_t TLinksRichEdit::Length() const {
-  const std::int64_t length = std::int64_t{CommittedLength()} + pending_.size() +
-                              static_cast<std::int64_t>(pending_breaks_.size());
-  return static_cast<std::int32_t>(std::min<std::int64_t>(length, INT32_MAX));
+  return static_cast<std::int32_t>(std::min<std::size_t>(story_.size(), INT32_MAX));
 }
 
-bool TLinksRichEdit::BatchAtLineStart() const {
-  if (pending_.isEmpty()) return AtLineStart(*document());
-  const char16_t last = pending_.back().unicode();
-  return last == kBreak || last == kControlPictures + '\r' || last == kControlPictures + '\n';
+TLinksRichEdit::Growth TLinksRichEdit::Grown(std::string_view bytes) const {
+  if (story_.size() + bytes.size() > limits::kWindowStoryBytes) throw std::bad_alloc();
+  Growth grown{story_lines_, last_paragraph_};
+  std::size_t from = 0;
+  // A CR at the end and an LF in front of the bytes make a break.
+  if (!bytes.empty() && bytes.front() == '\n' && !story_.empty() && story_.back() == '\r') {
+    ++grown.lines;
+    grown.last_paragraph = story_.size() + 1;
+    from = 1;
+  }
+  for (;;) {
+    const std::size_t at = bytes.find("\r\n", from);
+    const std::size_t end = at == std::string_view::npos ? bytes.size() : at;
+    if (story_.size() + end - grown.last_paragraph > limits::kWindowParagraphBytes)
+      throw std::bad_alloc();
+    if (at == std::string_view::npos) break;
+    if (++grown.lines > limits::kWindowStoryLines) throw std::bad_alloc();
+    grown.last_paragraph = story_.size() + at + 2;
+    from = at + 2;
+  }
+  if (grown.lines > limits::kWindowStoryLines) throw std::bad_alloc();
+  return grown;
 }
 
-void TLinksRichEdit::BeginBatch() {
-  // The document changes only at a flush (or is replaced with the batch
-  // dropped), so its end is read once per batch.
-  base_end_ = document()->characterCount() - 1;
-  base_length_ = PaneLength(*document());
-  // The widget's cursor moves only after a flush or through Select, so
-  // whether it has an end where text is added is seen here once.
-  if (!selection_pending_) {
-    const QTextCursor cursor = textCursor();
-    if (cursor.anchor() == base_end_ || cursor.position() == base_end_) {
-      selection_anchor_ = cursor.anchor();
-      selection_position_ = cursor.position();
-      selection_pending_ = true;
-    }
+void TLinksRichEdit::Add(std::string_view bytes) {
+  if (bytes.empty()) return;
+  const Growth grown = Grown(bytes);
+  const auto end = static_cast<std::int64_t>(story_.size());
+  story_ += bytes;
+  story_lines_ = grown.lines;
+  last_paragraph_ = grown.last_paragraph;
+  const std::int64_t start = selection_.start;
+  if (start + selection_.length == end) {
+    const auto added = static_cast<std::int32_t>(bytes.size());
+    if (start == end)
+      selection_.start += added;
+    else
+      selection_.length += added;
+    selection_shown_ = false;
   }
   ScheduleFlush();
 }
 
-std::size_t TLinksRichEdit::LastParagraphLength() const {
-  if (!pending_breaks_.empty())
-    return static_cast<std::size_t>(pending_.size() - pending_breaks_.back() - 1);
-  return static_cast<std::size_t>(document()->lastBlock().length() - 1 + pending_.size());
-}
-
-void TLinksRichEdit::CheckRoom(std::string_view bytes, bool line_break) const {
-  const std::size_t lines =
-      static_cast<std::size_t>(document()->blockCount()) + pending_breaks_.size();
-  const auto length = static_cast<std::size_t>(Length());
-  if (length + bytes.size() + (line_break ? 2 : 0) > limits::kWindowStoryBytes ||
-      lines + (line_break ? 1 : 0) > limits::kWindowStoryLines)
-    throw std::bad_alloc();
-  // The paragraphs the bytes make: the last one goes on.
-  std::size_t paragraph = LastParagraphLength();
-  std::size_t breaks = 0;
-  for (std::size_t from = 0;;) {
-    const std::size_t at = bytes.find("\r\n", from);
-    const std::size_t end = at == std::string_view::npos ? bytes.size() : at;
-    if (paragraph + (end - from) > limits::kWindowParagraphBytes) throw std::bad_alloc();
-    if (at == std::string_view::npos) break;
-    if (lines + ++breaks > limits::kWindowStoryLines) throw std::bad_alloc();
-    paragraph = 0;
-    from = at + 2;
-  }
-}
-
-void TLinksRichEdit::AddPending(std::string_view bytes) {
-  if (bytes.empty()) return;
-  CheckRoom(bytes, false);
-  if (pending_.isEmpty()) BeginBatch();
-  const int end = base_end_ + static_cast<int>(pending_.size());
-  AppendPaneString(pending_, bytes, &pending_breaks_);
-  PendingAdded(end);
-}
-
-void TLinksRichEdit::AddPendingBreak() {
-  CheckRoom({}, true);
-  if (pending_.isEmpty()) BeginBatch();
-  const int end = base_end_ + static_cast<int>(pending_.size());
-  pending_breaks_.push_back(static_cast<int>(pending_.size()));
-  pending_ += QChar(kBreak);
-  PendingAdded(end);
-}
-
-void TLinksRichEdit::PendingAdded(int end) {
-  // Text added at the end carries a selection end that lies there along,
-  // as the document's cursor moves with an insertion at its place.
-  if (!selection_pending_ || (selection_anchor_ != end && selection_position_ != end)) return;
-  const int added = base_end_ + static_cast<int>(pending_.size()) - end;
-  if (selection_anchor_ == end) selection_anchor_ += added;
-  if (selection_position_ == end) selection_position_ += added;
-  selection_start_ = PaneOffset(std::min(selection_anchor_, selection_position_));
-  selection_length_ =
-      PaneOffset(std::max(selection_anchor_, selection_position_)) - selection_start_;
-}
-
-int TLinksRichEdit::QtPosition(std::int64_t offset) const {
-  offset = std::clamp<std::int64_t>(offset, 0, Length());
-  const std::int32_t committed = CommittedLength();
-  if (offset <= committed) return ToQtPosition(*document(), offset);
-  const std::int64_t within = offset - committed;
-  // The breaks whose CR lies in front of the offset; an offset on a break's
-  // LF maps behind the break, as in the document.
-  std::size_t low = 0, high = pending_breaks_.size();
-  while (low < high) {
-    const std::size_t mid = low + (high - low) / 2;
-    if (pending_breaks_[mid] + static_cast<std::int64_t>(mid) < within)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  std::int64_t position = within - static_cast<std::int64_t>(low);
-  if (low > 0 && within == pending_breaks_[low - 1] + static_cast<std::int64_t>(low))
-    position = pending_breaks_[low - 1] + 1;
-  return CommittedEnd() + static_cast<int>(position);
-}
-
-std::int32_t TLinksRichEdit::PaneOffset(int position) const {
-  const int end = CommittedEnd();
-  if (position <= end) return ToPaneOffset(*document(), position);
-  const int within = std::min(position - end, static_cast<int>(pending_.size()));
-  const auto breaks = std::lower_bound(pending_breaks_.begin(), pending_breaks_.end(), within) -
-                      pending_breaks_.begin();
-  const std::int64_t offset = std::int64_t{CommittedLength()} + within + breaks;
-  return static_cast<std::int32_t>(std::min<std::int64_t>(offset, INT32_MAX));
-}
-
 std::int32_t TLinksRichEdit::AppendLine(std::string_view bytes) {
-  // The panes' line rule over the document and its batch.
-  class BatchPane {
+  // The panes' line rule over the story.
+  class StoryPane {
    public:
-    explicit BatchPane(TLinksRichEdit& pane) : pane_(pane) {}
-    bool AtLineStart() const { return pane_.BatchAtLineStart(); }
+    explicit StoryPane(TLinksRichEdit& pane) : pane_(pane) {}
+    bool AtLineStart() const { return EndsLine(pane_.story_); }
     std::int32_t Length() const { return pane_.Length(); }
-    void Add(std::string_view text) { pane_.AddPending(text); }
-    void AddBreak() { pane_.AddPendingBreak(); }
+    void Add(std::string_view text) { pane_.Add(text); }
+    void AddBreak() { pane_.Add("\r\n"); }
 
    private:
     TLinksRichEdit& pane_;
@@ -170,62 +112,73 @@ std::int32_t TLinksRichEdit::AppendLine(std::string_view bytes) {
 
 void TLinksRichEdit::Append(std::string_view bytes) {
   CheckStoryGrowth(Length(), bytes.size());
-  AddPending(bytes);
+  Add(bytes);
 }
 
-std::string TLinksRichEdit::Text() const {
-  return PaneText(*document()) + PaneBytes(pending_);
+std::int64_t TLinksRichEdit::OnCharacter(std::int64_t offset) const {
+  offset = std::clamp<std::int64_t>(offset, 0, static_cast<std::int64_t>(story_.size()));
+  if (offset > 0 && IsBreakAt(story_, static_cast<std::size_t>(offset - 1))) ++offset;
+  return offset;
+}
+
+int TLinksRichEdit::ShownPosition(std::int64_t offset) const {
+  const std::int64_t within = offset - static_cast<std::int64_t>(shown_from_);
+  return within <= 0 ? 0 : ToQtPosition(*document(), within);
+}
+
+std::int32_t TLinksRichEdit::StoryOffset(int position) const {
+  const std::int64_t offset =
+      static_cast<std::int64_t>(shown_from_) + ToPaneOffset(*document(), position);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(offset, INT32_MAX));
 }
 
 void TLinksRichEdit::Select(std::int32_t start, std::int32_t length) {
-  // A pass over many links collapses the selection at each: asked again for
-  // what it already is, nothing needs converting.
-  if (selection_pending_ && start == selection_start_ && length == selection_length_) return;
   const PaneRange range = ClampSelection(start, length, Length());
-  selection_anchor_ = QtPosition(std::int64_t{range.start} + range.length);
-  selection_position_ = QtPosition(range.start);
-  selection_start_ = PaneOffset(selection_position_);
-  selection_length_ = PaneOffset(selection_anchor_) - selection_start_;
-  selection_pending_ = true;
+  const std::int64_t from = OnCharacter(range.start);
+  const std::int64_t to = OnCharacter(std::int64_t{range.start} + range.length);
+  const PaneRange wanted{static_cast<std::int32_t>(from), static_cast<std::int32_t>(to - from)};
+  // A pass over many links collapses the selection at each: asked again for
+  // what it already is, nothing changes.
+  if (wanted == selection_) return;
+  selection_ = wanted;
+  selection_shown_ = false;
   ScheduleFlush();
 }
 
-void TLinksRichEdit::BoldSelection() {
-  int from = 0, to = 0;
-  if (selection_pending_) {
-    from = std::min(selection_anchor_, selection_position_);
-    to = std::max(selection_anchor_, selection_position_);
-  } else {
-    const QTextCursor cursor = textCursor();
-    from = cursor.selectionStart();
-    to = cursor.selectionEnd();
-  }
+void TLinksRichEdit::ShowBold(PaneRange range) {
+  const std::int64_t from =
+      std::max<std::int64_t>(range.start, static_cast<std::int64_t>(shown_from_));
+  const std::int64_t to = std::min<std::int64_t>(std::int64_t{range.start} + range.length,
+                                                 static_cast<std::int64_t>(shown_to_));
   if (from >= to) return;
-  // As the document will give it back: a range that ends on a break's LF
-  // covers the whole break.
-  bold_.push_back({PaneOffset(from), PaneOffset(to) - PaneOffset(from)});
+  const OwnEdit own(*this);
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  QTextCursor cursor(document());
+  cursor.setPosition(ShownPosition(from));
+  cursor.setPosition(ShownPosition(to), QTextCursor::KeepAnchor);
+  cursor.mergeCharFormat(bold);
+}
+
+void TLinksRichEdit::BoldSelection() {
+  if (selection_.length <= 0) return;
+  bold_.push_back(selection_);
   if (bold_.size() > 2 * bold_merged_ + 64) {
     bold_ = MergeRanges(std::move(bold_));
     bold_merged_ = bold_.size();
   }
-  QTextCharFormat bold;
-  bold.setFontWeight(QFont::Bold);
-  const int end = CommittedEnd();
-  if (from < end) {
-    QTextCursor cursor(document());
-    cursor.setPosition(from);
-    cursor.setPosition(std::min(to, end), QTextCursor::KeepAnchor);
-    cursor.mergeCharFormat(bold);
-  }
-  if (to > end) pending_bold_.push_back({std::max(from, end) - end, to - end});
+  ShowBold(selection_);
+  if (static_cast<std::size_t>(selection_.start) + static_cast<std::size_t>(selection_.length) >
+      shown_to_)
+    pending_bold_.push_back(selection_);
 }
 
 void TLinksRichEdit::DropBold() {
   // Nothing bold, nothing to do: a run of prints costs no pass over the text.
   if (bold_.empty()) return;
-  bold_.clear();
-  bold_merged_ = 0;
+  ForgetBold();
   pending_bold_.clear();
+  const OwnEdit own(*this);
   QTextCursor cursor(document());
   cursor.select(QTextCursor::Document);
   QTextCharFormat plain;
@@ -233,16 +186,37 @@ void TLinksRichEdit::DropBold() {
   cursor.mergeCharFormat(plain);
 }
 
-std::int32_t TLinksRichEdit::SelectionStart() const {
-  if (selection_pending_) return selection_start_;
-  return ToPaneOffset(*document(), textCursor().selectionStart());
+std::vector<PaneRange> TLinksRichEdit::BoldRanges() {
+  bold_ = MergeRanges(std::move(bold_));
+  bold_merged_ = bold_.size();
+  // The document's bold runs lie within paragraphs: a break shows no
+  // format of its own, so the ranges are cut there as the document's are.
+  const std::string_view story(story_);
+  std::vector<PaneRange> shown;
+  for (const PaneRange& range : bold_) {
+    const auto end =
+        static_cast<std::size_t>(OnCharacter(std::int64_t{range.start} + range.length));
+    for (auto from = static_cast<std::size_t>(OnCharacter(range.start)); from < end;) {
+      const std::size_t at = story.substr(0, end + 1).find("\r\n", from);
+      const std::size_t to = std::min(at, end);
+      if (to > from)
+        shown.push_back({static_cast<std::int32_t>(from), static_cast<std::int32_t>(to - from)});
+      if (at >= end) break;
+      from = at + 2;
+    }
+  }
+  return MergeRanges(std::move(shown));
 }
 
-std::int32_t TLinksRichEdit::SelectionLength() const {
-  if (selection_pending_) return selection_length_;
-  const QTextCursor cursor = textCursor();
-  return ToPaneOffset(*document(), cursor.selectionEnd()) -
-         ToPaneOffset(*document(), cursor.selectionStart());
+void TLinksRichEdit::MakeBold(PaneRange range) {
+  Flush();
+  const PaneRange clamped = ClampSelection(range.start, range.length, Length());
+  const std::int64_t from = OnCharacter(clamped.start);
+  const std::int64_t to = OnCharacter(std::int64_t{clamped.start} + clamped.length);
+  if (to <= from) return;
+  const PaneRange bold{static_cast<std::int32_t>(from), static_cast<std::int32_t>(to - from)};
+  bold_.push_back(bold);
+  ShowBold(bold);
 }
 
 void TLinksRichEdit::ScheduleFlush() {
@@ -258,22 +232,25 @@ void TLinksRichEdit::ScheduleFlush() {
   });
 }
 
-void TLinksRichEdit::ChooseWrap() {
+void TLinksRichEdit::ChooseWrap(std::size_t from) {
   const QTextDocument& doc = *document();
+  const std::string_view adding = std::string_view(story_).substr(from);
   bool long_paragraph = false;
   if (wrap_anywhere_) {
-    long_paragraph = doc.characterCount() + pending_.size() >= kLongParagraph;
+    long_paragraph =
+        static_cast<std::size_t>(doc.characterCount()) + adding.size() >= kLongParagraph;
   } else {
-    // The paragraphs that change: the document's last, which the batch
-    // continues, and those of the batch.
-    qsizetype run = doc.lastBlock().length() - 1;
-    qsizetype from = 0;
-    for (const int at : pending_breaks_) {
-      long_paragraph = long_paragraph || run + (at - from) >= kLongParagraph;
+    // The paragraphs that change: the document's last, which the new text
+    // continues, and those of the new text.
+    std::size_t run = static_cast<std::size_t>(doc.lastBlock().length() - 1);
+    for (std::size_t at = 0;;) {
+      const std::size_t next = adding.find("\r\n", at);
+      const std::size_t end = next == std::string_view::npos ? adding.size() : next;
+      long_paragraph = long_paragraph || run + (end - at) >= kLongParagraph;
+      if (next == std::string_view::npos || long_paragraph) break;
       run = 0;
-      from = at + 1;
+      at = next + 2;
     }
-    long_paragraph = long_paragraph || run + (pending_.size() - from) >= kLongParagraph;
   }
   if (long_paragraph == wrap_anywhere_) return;
   wrap_anywhere_ = long_paragraph;
@@ -281,39 +258,106 @@ void TLinksRichEdit::ChooseWrap() {
                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
+std::size_t TLinksRichEdit::TailStart(std::size_t chars, std::size_t lines) const {
+  const std::string_view story(story_);
+  std::size_t from = story.size() > chars ? story.size() - chars : 0;
+  // No more paragraphs than `lines` either.
+  std::size_t breaks = 0;
+  for (std::size_t at = story.size(); at > from + 1; --at)
+    if (IsBreakAt(story, at - 2) && ++breaks == lines) {
+      from = at;
+      break;
+    }
+  // From a line's start, unless the last paragraph is all there is.
+  if (from > 0 && !IsBreakAt(story, from - 2)) {
+    const std::size_t at = story.find("\r\n", from);
+    if (at != std::string_view::npos && at + 2 < story.size())
+      from = at + 2;
+    else
+      from = static_cast<std::size_t>(OnCharacter(static_cast<std::int64_t>(from)));
+  }
+  return from;
+}
+
+void TLinksRichEdit::ShowFrom(std::size_t from) {
+  const OwnEdit own(*this);
+  document()->clear();
+  shown_from_ = shown_to_ = from;
+  ChooseWrap(from);
+  QTextCursor cursor(document());
+  cursor.beginEditBlock();
+  cursor.insertText(PaneString(std::string_view(story_).substr(from)), QTextCharFormat());
+  cursor.endEditBlock();
+  shown_to_ = story_.size();
+  for (const PaneRange& range : bold_) ShowBold(range);
+  if (OnFrontDropped) OnFrontDropped(kAllShown);
+}
+
+void TLinksRichEdit::DropFront() {
+  QTextDocument& doc = *document();
+  const int chars = doc.characterCount() - 1;
+  const int blocks = doc.blockCount();
+  if (chars <= limits::kStoryShownChars && blocks <= limits::kStoryShownLines) return;
+  int cut = std::max(0, chars - static_cast<int>(kHalfShownChars));
+  if (blocks > static_cast<int>(kHalfShownLines))
+    cut =
+        std::max(cut, doc.findBlockByNumber(blocks - static_cast<int>(kHalfShownLines)).position());
+  // At a paragraph's start, unless the last paragraph is that long.
+  const QTextBlock block = doc.findBlock(cut);
+  if (block.position() < cut && block.next().isValid()) cut = block.next().position();
+  if (cut <= 0) return;
+  const std::size_t from = shown_from_ + static_cast<std::size_t>(ToPaneOffset(doc, cut));
+  const OwnEdit own(*this);
+  QTextCursor cursor(&doc);
+  cursor.setPosition(cut, QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
+  shown_from_ = from;
+  if (OnFrontDropped) OnFrontDropped(cut);
+}
+
 void TLinksRichEdit::Flush() {
   // Screen readers hear each turn once, at its end, not each batch.
   const QuietPanes quiet;
-  if (!pending_.isEmpty()) {
+  // While a run goes on, a batch too large for the bound shows only its
+  // last lines (the reader cannot read faster), so that the event loop
+  // comes back quickly; once the run has ended the document takes in the
+  // whole end of the story it can hold.
+  const bool running = KeysChoose && !KeysChoose();
+  const std::size_t chars = running ? kRunShownChars : kHalfShownChars;
+  const std::size_t lines = running ? kRunShownLines : kHalfShownLines;
+  const bool refill = short_tail_ && !running;
+  if (HasBatch() || refill) {
     QElapsedTimer cost;
     cost.start();
-    ChooseWrap();
-    std::sort(pending_bold_.begin(), pending_bold_.end(),
-              [](const Piece& a, const Piece& b) { return a.from < b.from; });
-    QTextCharFormat plain, bold;
-    bold.setFontWeight(QFont::Bold);
     follower_->BeforeAdding();
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    // One edit: the document is laid out once for the whole batch.
-    cursor.beginEditBlock();
-    int at = 0;
-    const int size = static_cast<int>(pending_.size());
-    for (const Piece& piece : pending_bold_) {
-      const int from = std::clamp(piece.from, at, size);
-      const int to = std::clamp(piece.to, from, size);
-      if (from > at) cursor.insertText(pending_.mid(at, from - at), plain);
-      if (to > from) cursor.insertText(pending_.mid(from, to - from), bold);
-      at = std::max(at, to);
+    {
+      const OwnEdit own(*this);
+      // A batch larger than that shows its end only: the rest would leave
+      // the document again at once.
+      if (refill || story_.size() - shown_to_ > chars || story_lines_ - shown_lines_ > lines) {
+        ShowFrom(TailStart(chars, lines));
+        short_tail_ = running;
+      } else {
+        std::size_t from = shown_to_;
+        ChooseWrap(from);
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.beginEditBlock();
+        // A CR shown alone pairs with the LF that came behind it.
+        if (from > shown_from_ && IsBreakAt(story_, from - 1)) {
+          cursor.deletePreviousChar();
+          --from;
+        }
+        // One edit: the document is laid out once for the whole batch.
+        cursor.insertText(PaneString(std::string_view(story_).substr(from)), QTextCharFormat());
+        cursor.endEditBlock();
+        shown_to_ = story_.size();
+        for (const PaneRange& range : pending_bold_) ShowBold(range);
+        DropFront();
+      }
+      pending_bold_.clear();
+      shown_lines_ = story_lines_;
     }
-    if (at == 0)
-      cursor.insertText(pending_, plain);  // the whole batch, without a copy
-    else if (at < size)
-      cursor.insertText(pending_.mid(at), plain);
-    cursor.endEditBlock();
-    ClearPending();
-    pending_breaks_.clear();
-    pending_bold_.clear();
     follower_->TextAdded();
     // Only a long last paragraph, laid out whole at every showing, spaces
     // the showings by their cost: a batch of many lines costs as much as
@@ -323,71 +367,52 @@ void TLinksRichEdit::Flush() {
             ? static_cast<int>(std::clamp<qint64>(kShowCostFactor * cost.elapsed(), kShowIntervalMs,
                                                   kMaxShowIntervalMs))
             : kShowIntervalMs;
+    // The document's edits moved its cursor.
+    selection_shown_ = false;
   }
-  if (selection_pending_) {
-    selection_pending_ = false;
-    ShowSelection(selection_anchor_, selection_position_);
+  if (!selection_shown_) ShowSelection();
+}
+
+void TLinksRichEdit::Recount() {
+  story_lines_ = 1;
+  last_paragraph_ = 0;
+  for (std::size_t at = story_.find("\r\n"); at != std::string::npos;
+       at = story_.find("\r\n", at + 2)) {
+    ++story_lines_;
+    last_paragraph_ = at + 2;
   }
 }
 
-std::vector<PaneRange> TLinksRichEdit::BoldRanges() {
-  Flush();
-  bold_ = MergeRanges(std::move(bold_));
-  bold_merged_ = bold_.size();
-  // The document's bold runs lie within paragraphs: a break shows no
-  // format of its own, so the ranges are cut there as the document's are.
-  const QTextDocument& doc = *document();
-  std::vector<PaneRange> shown;
-  for (const PaneRange& range : bold_) {
-    const std::int64_t end = std::int64_t{range.start} + range.length;
-    for (QTextBlock block = doc.findBlock(ToQtPosition(doc, range.start)); block.isValid();
-         block = block.next()) {
-      const std::int64_t from = std::int64_t{block.position()} + block.blockNumber();
-      if (from >= end) break;
-      const std::int64_t to = from + block.length() - 1;
-      const std::int64_t s = std::max<std::int64_t>(from, range.start);
-      const std::int64_t e = std::min(to, end);
-      if (e > s) shown.push_back({static_cast<std::int32_t>(s), static_cast<std::int32_t>(e - s)});
-    }
-  }
-  return MergeRanges(std::move(shown));
-}
-
-void TLinksRichEdit::MakeBold(PaneRange range) {
-  Flush();
-  QTextCursor cursor(document());
-  cursor.setPosition(ToQtPosition(*document(), range.start));
-  cursor.setPosition(ToQtPosition(*document(), std::int64_t{range.start} + range.length),
-                     QTextCursor::KeepAnchor);
-  if (!cursor.hasSelection()) return;
-  bold_.push_back({ToPaneOffset(*document(), cursor.selectionStart()),
-                   ToPaneOffset(*document(), cursor.selectionEnd()) -
-                       ToPaneOffset(*document(), cursor.selectionStart())});
-  QTextCharFormat bold;
-  bold.setFontWeight(QFont::Bold);
-  cursor.mergeCharFormat(bold);
-}
-
-void TLinksRichEdit::ClearPending() {
-  // The next batch likely grows as large: its room is kept, unless a whole
-  // story went through at once.
-  if (pending_.capacity() > kKeptBatchRoom)
-    pending_.clear();
-  else
-    pending_.resize(0);
+void TLinksRichEdit::TakeDocument() {
+  story_ = PaneText(*document());
+  Recount();
+  shown_from_ = 0;
+  shown_to_ = story_.size();
+  shown_lines_ = story_lines_;
+  short_tail_ = false;
+  ForgetBold();
+  pending_bold_.clear();
+  const QTextCursor cursor = textCursor();
+  const std::int32_t start = StoryOffset(cursor.selectionStart());
+  selection_ = {start, StoryOffset(cursor.selectionEnd()) - start};
+  selection_shown_ = true;
 }
 
 void TLinksRichEdit::DropBatch() {
-  ClearPending();
-  pending_breaks_.clear();
+  story_.resize(shown_to_);
+  Recount();
+  shown_lines_ = story_lines_;
   pending_bold_.clear();
-  selection_pending_ = false;
+  selection_ = ClampSelection(selection_.start, selection_.length, Length());
+  selection_shown_ = true;
 }
 
-void TLinksRichEdit::ShowSelection(int anchor, int position) {
+void TLinksRichEdit::ShowSelection() {
+  selection_shown_ = true;
+  const OwnEdit own(*this);
   QTextCursor cursor(document());
-  cursor.setPosition(anchor);
-  cursor.setPosition(position, QTextCursor::KeepAnchor);
+  cursor.setPosition(ShownPosition(std::int64_t{selection_.start} + selection_.length));
+  cursor.setPosition(ShownPosition(selection_.start), QTextCursor::KeepAnchor);
   // Selecting never scrolls: a hot link's highlight or a caption's bold must
   // not pull the view away from where the reader is.
   const int x = horizontalScrollBar()->value();

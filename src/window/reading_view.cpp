@@ -110,8 +110,9 @@ void ReadingView::NoteClick(std::size_t followed) {
   if (followed >= story_->LinkList.size()) return;
   const QTextDocument& doc = *story_->document();
   const TLink& link = story_->LinkList[followed];
-  const int from = ToQtPosition(doc, link.LinkStart);
-  const int to = ToQtPosition(doc, std::int64_t{link.LinkStart} + std::max(link.LinkLength - 1, 0));
+  const int from = story_->ShownPosition(link.LinkStart);
+  const int to =
+      story_->ShownPosition(std::int64_t{link.LinkStart} + std::max(link.LinkLength - 1, 0));
   QString caption = StoryText(doc, from, to).replace(QChar(kBreak), QChar(' ')).simplified();
   if (caption.size() > kMaxSeparatorCaption) caption = caption.left(kMaxSeparatorCaption) + "…";
   const int at = doc.characterCount() - 1;
@@ -130,6 +131,16 @@ void ReadingView::Restored(bool stepped) {
   Sync();
 }
 
+void ReadingView::StoryFrontDropped(int positions) {
+  // The story pane's positions moved back; the view is drawn anew from its
+  // document's start (the change itself said so).
+  for (Mark& mark : marks_)
+    mark.at = positions == TLinksRichEdit::kAllShown ? -1 : mark.at - positions;
+  marks_.erase(std::remove_if(marks_.begin(), marks_.end(), [](const Mark& m) { return m.at < 0; }),
+               marks_.end());
+  reset_ = story_reset_ = true;
+}
+
 void ReadingView::Reset() {
   reset_ = false;
   if (story_reset_) base_ = 0;
@@ -143,11 +154,15 @@ void ReadingView::Reset() {
   cursor.setBlockFormat(body_);
   cursor.setBlockCharFormat(plain_);
   lead_ = 0;
-  if (base_ > 0) {
-    // The story's start is left to the classic view, which holds it all.
+  if (base_ > 0 || story_->ShownFrom() > 0) {
+    // The story's start is left to the classic view while it holds it, and
+    // to the saved text once the story outgrew what either view shows.
     cursor.setBlockFormat(separator_block_);
-    cursor.insertText(Ui::tr("Начало истории — в классическом виде (Вид → Классический вид)"),
-                      separator_);
+    cursor.insertText(
+        story_->ShownFrom() > 0
+            ? Ui::tr("Начало истории — в сохранённом тексте (Файл → Сохранить текст…)")
+            : Ui::tr("Начало истории — в классическом виде (Вид → Классический вид)"),
+        separator_);
     cursor.insertBlock(body_, plain_);
     lead_ = cursor.position();
   }
@@ -169,10 +184,11 @@ std::vector<ReadingView::Choice> ReadingView::WantedChoices() const {
     Choice choice;
     choice.link = index;
     choice.number = number;
-    choice.story_from = ToQtPosition(doc, link.LinkStart);
-    choice.story_to = ToQtPosition(doc, std::int64_t{link.LinkStart} + link.LinkLength - 1);
+    choice.story_from = story_->ShownPosition(link.LinkStart);
+    choice.story_to = story_->ShownPosition(std::int64_t{link.LinkStart} + link.LinkLength - 1);
     // Text not in the document yet: shown once it is; text before the
-    // view's start is not shown.
+    // view's start, or gone from the story pane's document, is not shown.
+    if (link.LinkStart < story_->ShownFrom()) continue;
     if (choice.story_from >= end || choice.story_to <= choice.story_from) continue;
     if (choice.story_from < base_) continue;
     wanted.push_back(choice);

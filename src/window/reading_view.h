@@ -35,6 +35,9 @@ class ReadingView : public QTextEdit {
   // After the story pane's text was restored: with `stepped` (a move taken
   // back or made again) the separators of the turns still shown are kept.
   void Restored(bool stepped);
+  // After the story pane's document lost its oldest text (that many
+  // positions, or TLinksRichEdit::kAllShown).
+  void StoryFrontDropped(int positions);
   // Takes in what the story pane shows now; done soon after it changes and
   // at the end of every event, while the view is in use.
   void Sync();

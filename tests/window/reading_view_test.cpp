@@ -186,8 +186,11 @@ class ReadingViewTest : public QObject {
     QTRY_COMPARE(view.Choices().size(), std::size_t{1});
     const QString shown = view.ShownText();
     QVERIFY(shown.size() <= limits::kReadingViewChars + 200);
-    QVERIFY(
-        shown.startsWith(Ui::tr("Начало истории — в классическом виде (Вид → Классический вид)")));
+    // The story pane holds no more than its own bound of the story's end
+    // either: the start is in the saved text.
+    QVERIFY(w.form.Memo2->ShownFrom() > 0);
+    QVERIFY(shown.startsWith(
+        Ui::tr("Начало истории — в сохранённом тексте (Файл → Сохранить текст…)")));
     const QChar brk(QChar::ParagraphSeparator);
     QVERIFY(shown.contains(brk + QString("Строка 4500: ")));
     QVERIFY(!shown.contains(brk + QString("Строка 1: ")));

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
+#include "base/limits.h"
 #include "host/headless_host.h"
 #include "host/hot_link.h"
 #include "window/form1.h"
@@ -61,6 +62,42 @@ QString Seen(TLinksRichEdit& pane) {
       .arg(Utf(pane.Text()))
       .arg(pane.SelectionStart())
       .arg(pane.SelectionLength());
+}
+
+// What the document shows is the story's end from ShownFrom on, from a
+// line's start (or inside a last paragraph longer than the bound), within
+// the bound; its bold is the recorded bold of that part.
+void CheckShownTail(TLinksRichEdit& pane) {
+  pane.Flush();
+  const std::string& story = pane.Story();
+  const auto from = static_cast<std::size_t>(pane.ShownFrom());
+  QVERIFY(from <= story.size());
+  QCOMPARE(Utf(PaneText(*pane.document())), Utf(story.substr(from)));
+  QVERIFY(pane.document()->characterCount() - 1 <= limits::kStoryShownChars);
+  QVERIFY(pane.document()->blockCount() <= limits::kStoryShownLines);
+  // Inside a paragraph only when that paragraph was the last one and
+  // longer than half the bound.
+  if (from > 0 && story.compare(from - 2, 2, "\r\n") != 0)
+    QVERIFY(std::min(story.find("\r\n", from), story.size()) - from >=
+            static_cast<std::size_t>(limits::kStoryShownChars / 4));
+  QString recorded(PaneLength(*pane.document()), '0');
+  for (const PaneRange& r : pane.BoldRanges())
+    for (std::int64_t p = r.start; p < std::int64_t{r.start} + r.length; ++p)
+      if (p >= static_cast<std::int64_t>(from) &&
+          p - from < static_cast<std::size_t>(recorded.size()))
+        recorded[static_cast<qsizetype>(p - static_cast<std::int64_t>(from))] = '1';
+  QCOMPARE(DocumentBold(pane), recorded);
+}
+
+// What each line of the endless loop ends with: long lines, so that the
+// story passes the bound in few passes.
+const std::string kLineTail = " " + std::string(100, 'x');
+
+// The story an endless "pln Line #i$ xxx..." loop has written after `passes`.
+std::string LinesStory(int passes) {
+  std::string story = "Memo2";
+  for (int i = 1; i <= passes; ++i) story += "\r\nLine " + std::to_string(i) + kLineTail;
+  return story;
 }
 
 }  // namespace
@@ -151,6 +188,142 @@ class StoryBatchTest : public QObject {
     QCOMPARE(DocumentBold(batched), DocumentBold(direct));
     // What a save records of the bold is what the document shows.
     QCOMPARE(RecordedBold(batched), DocumentBold(batched));
+  }
+
+  // Past the bound the document shows the story's end; what the runtime
+  // reads is the whole story, the same whether the appends were shown one
+  // by one or in one batch, and the bold and the selection shown are the
+  // story's where the document holds them.
+  void aStoryPastTheBoundShowsItsEnd_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("line_bytes");
+    QTest::newRow("more lines than the bound") << limits::kStoryShownLines + 3000 << 8;
+    QTest::newRow("more characters than the bound") << 4000 << 100;
+    QTest::newRow("one paragraph longer than the bound") << 1 << limits::kStoryShownChars + 5000;
+  }
+  void aStoryPastTheBoundShowsItsEnd() {
+    QFETCH(int, lines);
+    QFETCH(int, line_bytes);
+    TLinksRichEdit direct, batched;
+    for (TLinksRichEdit* pane : {&direct, &batched}) pane->setPlainText("Memo2");
+    const std::string text(static_cast<std::size_t>(line_bytes), 'x');
+    for (int i = 0; i < lines; ++i) {
+      for (TLinksRichEdit* pane : {&direct, &batched}) {
+        const std::int32_t at = pane->AppendLine(text);
+        // A caption every hundred lines, made bold as btn makes it.
+        if (i % 100 == 0) {
+          pane->Select(at, 5);
+          pane->BoldSelection();
+        }
+      }
+      direct.Flush();
+      QCOMPARE(direct.SelectionStart(), batched.SelectionStart());
+    }
+    // A selection near the end, within what is shown, and one far back.
+    for (TLinksRichEdit* pane : {&direct, &batched}) pane->AppendLine("last Caption");
+    QCOMPARE(Seen(batched), Seen(direct));
+    for (TLinksRichEdit* pane : {&direct, &batched}) {
+      CheckShownTail(*pane);
+      QVERIFY(pane->ShownFrom() > 0);
+      const auto end = static_cast<std::int32_t>(pane->Story().size());
+      pane->Select(end - 7, 7);
+      pane->Flush();
+      QCOMPARE(pane->textCursor().selectedText(), QString("Caption"));
+      pane->Select(3, 2);
+      pane->Flush();
+      QCOMPARE(pane->SelectionStart(), 3);
+      QVERIFY(!pane->textCursor().hasSelection());
+    }
+    QCOMPARE(batched.BoldRanges(), direct.BoldRanges());
+  }
+
+  // A run that writes far more than the pane shows, stopped: at the stop
+  // (inside the run's message processing) and after it the document is the
+  // end of the story the runtime reads, and that story is every line the
+  // loop wrote.
+  void anEndlessRunStoppedShowsTheEndOfItsStory() {
+    Window w;
+    WriteQuest("test.qst",
+               {":l", "i=i+1", "pln Line #i$" + QString::fromStdString(kLineTail), "goto l"});
+    bool checked = false;
+    WhenReady stop([&] { return w.form.Memo2->Story().size() > 2 * limits::kStoryShownChars; },
+                   [&] {
+                     CheckShownTail(*w.form.Memo2);
+                     checked = true;
+                     w.form.menu().stop->trigger();
+                   });
+    StopAfterAWhile(w.form);
+    w.Load();
+    QTRY_VERIFY(w.form.RunDepth() == 0);
+    QVERIFY(checked);
+    const std::string story = w.form.host().StoryText();
+    const std::size_t last = story.rfind("Line ") + 5;
+    const int passes = std::stoi(story.substr(last, story.find(' ', last) - last));
+    QVERIFY(story == LinesStory(passes));
+    Settle(w.form);
+    CheckShownTail(*w.form.Memo2);
+    QVERIFY(w.form.Memo2->ShownFrom() > 0);
+    // During the run a batch showed its last lines only; once it ended the
+    // document holds as much of the story's end as it may.
+    QVERIFY(story.size() - static_cast<std::size_t>(w.form.Memo2->ShownFrom()) >
+            limits::kStoryShownChars / 2 - 1000);
+  }
+
+  // While a run goes on a large batch shows its last lines only; once the
+  // run has ended the document takes in what it can hold of the story.
+  void aRunShowsItsLastLinesThenTheStorysEnd() {
+    TLinksRichEdit pane;
+    bool running = true;
+    pane.KeysChoose = [&] { return !running; };
+    pane.setPlainText("Memo2");
+    for (int i = 0; i < 5000; ++i) pane.AppendLine("line " + std::to_string(i));
+    pane.Flush();
+    CheckShownTail(pane);
+    QVERIFY(pane.document()->blockCount() <= static_cast<int>(TLinksRichEdit::kRunShownLines));
+    QVERIFY(pane.ShownFrom() > 0);
+    pane.AppendLine("after");
+    pane.Flush();
+    CheckShownTail(pane);
+    running = false;
+    pane.Flush();
+    CheckShownTail(pane);
+    QCOMPARE(pane.ShownFrom(), std::int64_t{0});
+    QCOMPARE(pane.document()->blockCount(), 5002);
+  }
+
+  // Choices at the end of a story far longer than the pane shows: their
+  // offsets are the story's, the pane finds them under the mouse, and a
+  // click follows the one clicked.
+  void aClickInTheShownEndOfAHugeStoryFollowsItsLink() {
+    Window w;
+    WriteQuest("test.qst",
+               {":start", "i=i+1", "pln Line #i$", "if i=30000 then goto done else goto start",
+                ":done", "btn a, First choice", "pln between", "btn b, Second choice", "end", ":a",
+                "pln Went a", "end", ":b", "pln Went b", "end"});
+    w.Load();
+    QTRY_VERIFY(w.form.RunDepth() == 0);
+    Settle(w.form);
+    TLinksRichEdit& pane = *w.form.Memo2;
+    QVERIFY(pane.ShownFrom() > 0);
+    CheckShownTail(pane);
+    QCOMPARE(pane.LinkList.size(), std::size_t{2});
+    const QString captions[] = {"First choice", "Second choice"};
+    for (int i = 0; i < 2; ++i) {
+      const TLink& link = w.Link(i);
+      QTextCursor caption(pane.document());
+      caption.setPosition(pane.ShownPosition(link.LinkStart));
+      caption.setPosition(pane.ShownPosition(link.LinkStart + link.LinkLength - 1),
+                          QTextCursor::KeepAnchor);
+      QCOMPARE(caption.selectedText(), captions[i]);
+      pane.ScrollToOffset(link.LinkStart + 1);
+      QCOMPARE(pane.CharFromPos(PointInChar(pane, link.LinkStart + 1)), link.LinkStart + 1);
+    }
+    w.ClickLink(1);
+    QTRY_VERIFY(w.form.RunDepth() == 0);
+    QVERIFY(w.Log().contains("proc common&goto b"));
+    QVERIFY(w.Story().endsWith("Went b"));
+    Settle(w.form);
+    CheckShownTail(pane);
   }
 
   // A mouse move over a pane of many links: the last link under the mouse

@@ -55,7 +55,7 @@ QPoint PointInChar(TLinksRichEdit& pane, int offset, double fraction) {
   // From the caret rectangles on both sides of the character, independent of
   // the pane's own hit testing.
   QTextCursor cursor(pane.document());
-  cursor.setPosition(ToQtPosition(*pane.document(), offset));
+  cursor.setPosition(pane.ShownPosition(offset));
   const QRect left = pane.cursorRect(cursor);
   int right = left.x() + 2 * pane.fontMetrics().averageCharWidth();
   if (!cursor.atBlockEnd()) {

@@ -485,5 +485,9 @@ MIT licence. © the authors of Beresta.</translation>
         <source>Не удаётся создать каталог %1</source>
         <translation>Cannot make the folder %1</translation>
     </message>
+    <message>
+        <source>Начало истории — в сохранённом тексте (Файл → Сохранить текст…)</source>
+        <translation>The story&apos;s start is in the saved text (File → Save the text…)</translation>
+    </message>
 </context>
 </TS>
