@@ -19,8 +19,9 @@ void InventoryNames::Add(std::string_view line) {
 
 void InventoryNames::Remove(std::string_view line) {
   const auto it = counts_.find(LowerCaseCyr(line));
-  if (it == counts_.end()) return;
-  if (--it->second == 0) counts_.erase(it);
+  // A name at 0 stays, so that an item taken and dropped again and again
+  // allocates nothing (the table keeps every name ever held anyway).
+  if (it != counts_.end() && it->second > 0) --it->second;
 }
 
 void Host::InventoryDeleteNamedPlain(std::string_view lowered) {

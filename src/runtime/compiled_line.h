@@ -50,12 +50,13 @@ class ScriptForms {
 
   // Forgets every form and every run, for a script of `lines` lines.
   void Reset(std::size_t lines);
-  // The form kept for the line, or null.
-  std::shared_ptr<const CompiledLine> Find(std::size_t line) {
+  // The form kept for the line, or null; the pointer holds until the next
+  // Keep or Reset (the caller takes its own reference before either).
+  std::shared_ptr<const CompiledLine>* Find(std::size_t line) {
     if (line >= state_.size() || state_[line] < kFirstEntry) return nullptr;
     Entry& entry = entries_[state_[line] - kFirstEntry];
     entry.ran = true;
-    return entry.form;
+    return &entry.form;
   }
   // True the first time it is asked for a line (and for a line past the
   // script): that run goes without a form.

@@ -271,7 +271,8 @@ class Engine {
   // The compiled forms of script lines that ran more than once.
   ScriptForms script_forms_;
   // The script line running now runs for the first time: it and its if
-  // branches are cut as they stand, and nothing is kept of them.
+  // branches are cut as they stand, and nothing is kept of them (set in
+  // RunTextOf, cleared by RunLoop before each line and put back after).
   bool first_run_ = false;
   VariableStore variables_;
   // goto's bookkeeping stores to the same names again and again.

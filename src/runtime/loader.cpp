@@ -151,13 +151,17 @@ void Engine::RunFrom(std::size_t line_index) {
 }
 
 void Engine::RunLoop(std::size_t index, RunResult& result) {
-  // The line a location run inside this one came back from is not this run's.
-  const std::size_t outer_line = observed_line_;
+  // The line a location run inside this one came back from is not this run's;
+  // nor is whether the line that started this run runs for the first time.
   struct Restore {
     Engine& engine;
     std::size_t line;
-    ~Restore() { engine.observed_line_ = line; }
-  } restore{*this, outer_line};
+    bool first_run;
+    ~Restore() {
+      engine.observed_line_ = line;
+      engine.first_run_ = first_run;
+    }
+  } restore{*this, observed_line_, first_run_};
   while (index < script_lines_.size()) {
     if (observer_) {
       observed_line_ = index;
@@ -165,9 +169,12 @@ void Engine::RunLoop(std::size_t index, RunResult& result) {
     }
     // Read in place: RunText is done with the text before the first messages
     // are processed, where a click may replace the script.
+    first_run_ = false;  // each script line tells for itself (RunTextOf)
     try {
-      std::shared_ptr<const CompiledLine> form = script_forms_.Find(index);
-      RunText(script_lines_[index], result, form, index);
+      // The kept form by reference: RunText copies it before anything runs.
+      std::shared_ptr<const CompiledLine> none;
+      std::shared_ptr<const CompiledLine>* form = script_forms_.Find(index);
+      RunText(script_lines_[index], result, form ? *form : none, index);
     } catch (...) {
       NoteErrorLine(index);
       throw;
@@ -207,27 +214,22 @@ void Engine::RunTextOf(const std::string& text, RunResult& result,
                        std::shared_ptr<const CompiledLine>& kept, std::size_t script_line) {
   // Too long for the tokenizer: cut as it stands, to its error.
   if (!fast_paths_ || text.size() >= limits::kLineLength) return RunTextPlain(text, result);
-  // A script line says for itself whether it runs for the first time; any
-  // other text runs inside the line that ran it.
-  struct Restore {
-    bool& flag;
-    bool outer;
-    ~Restore() { flag = outer; }
-  } restore{first_run_, first_run_};
-  if (script_line != kNoScriptLine) first_run_ = false;
-  const bool kept_before = kept != nullptr;
+  // Inside a line's first run (first_run_, which RunLoop clears before each
+  // script line) other texts are cut as they stand as well.
   if (!kept && !first_run_) {
     kept = lines_.Find(text);
-    if (!kept && script_line != kNoScriptLine && script_forms_.FirstRun(script_line))
+    if (!kept && script_line != kNoScriptLine && script_forms_.FirstRun(script_line)) {
       first_run_ = true;
+    } else {
+      if (!kept) kept = lines_.Insert(text, CompileLine(text));
+      if (script_line != kNoScriptLine) script_forms_.Keep(script_line, kept);
+    }
   }
   // Cutting and running once costs less than compiling and keeping.
-  if (first_run_) return RunTextPlain(text, result);
+  if (!kept) return RunTextPlain(text, result);
   host_.LogAppendLine(text);
   // Held while it runs: a click handled meanwhile may empty the cache or
   // replace what `kept` belongs to.
-  if (!kept) kept = lines_.Insert(text, CompileLine(text));
-  if (!kept_before && script_line != kNoScriptLine) script_forms_.Keep(script_line, kept);
   const std::shared_ptr<const CompiledLine> line = kept;
   host_.PumpMessages();  // where the line's cut takes them
   RunCompiled(*line, result);

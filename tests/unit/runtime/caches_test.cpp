@@ -272,12 +272,12 @@ TEST(ScriptFormsTest, KeepsFromTheSecondRunWithinItsBudget) {
   EXPECT_EQ(forms.Find(0), nullptr);
   forms.Keep(0, form);
   forms.Keep(1, form);
-  EXPECT_EQ(forms.Find(0), form);  // ran since it was kept: passed over once
+  EXPECT_EQ(*forms.Find(0), form);  // ran since it was kept: passed over once
   forms.Keep(2, form);
   EXPECT_EQ(forms.Find(1), nullptr);
   EXPECT_FALSE(forms.FirstRun(1));  // a dropped line is compiled at its next run
-  EXPECT_EQ(forms.Find(0), form);
-  EXPECT_EQ(forms.Find(2), form);
+  EXPECT_EQ(*forms.Find(0), form);
+  EXPECT_EQ(*forms.Find(2), form);
   EXPECT_EQ(forms.Kept(), 2u);
   EXPECT_LE(forms.Bytes(), 2 * one);
   EXPECT_EQ(forms.Find(9), nullptr);  // past the script (replaced in mid-run)
