@@ -24,3 +24,16 @@ labels() {
 }
 labels l1 first
 labels l10000 last
+
+# First runs: a quest of PASSES distinct lines, each run once (an
+# assignment, a comparison, a stored text and a story line in turn), and the
+# same lines for tclsh's `source` (first_run.tcl).
+awk -v n="$passes" 'BEGIN {
+  for (i = 0; i < n; ++i) {
+    k = i % 4
+    if (k == 0) { printf "x=%d\r\n", i; print "set x " i >"'"$dir"'/first_run.tcl" }
+    else if (k == 1) { printf "if x=%d then y=%d\r\n", i - 1, i; print "if {$x == " i - 1 "} {set y " i "}" >"'"$dir"'/first_run.tcl" }
+    else if (k == 2) { printf "instr s=Line %d\r\n", i; print "set s \"Line " i "\"" >"'"$dir"'/first_run.tcl" }
+    else { printf "pln Line %d\r\n", i; print "puts \"Line " i "\"" >"'"$dir"'/first_run.tcl" }
+  }
+}' >"$dir/first_run.qst"
