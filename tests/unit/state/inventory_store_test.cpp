@@ -190,9 +190,9 @@ TEST(InventoryIndex, AnswersAsThePlainPassAfterEveryChange) {
 // every spelling and every copy of the name, among a thousand others, after
 // lines came back by a restore, by adding and by deleting one by its place.
 TEST(InventoryLines, DeletedByNameAsThePlainPassDeletesThem) {
-  std::vector<std::string> lines = {kMechCap, "Lamp",  kMech,   "lamp",     "LAMP",
-                                    kMechUp,  "rope",  "Lamp",  kStary,     "item7",
-                                    "Item7",  " lamp", "lamp ", "\xC0\xE0", "\xE0\xC0"};
+  std::vector<std::string> lines = {kMechCap, "Lamp",     kMech,      "lamp",  "LAMP",  kMechUp,
+                                    "rope",   "Lamp",     kStary,     "item7", "Item7", " lamp",
+                                    "lamp ",  "\xC0\xE0", "\xE0\xC0", ""};
   const char* cases[] = {"item", "ITEM", "Item"};
   for (int i = 0; i < 1000; ++i) lines.push_back(cases[i % 3] + std::to_string(i % 400));
   // The table has an entry for every name of the list, so that a removal
@@ -221,7 +221,7 @@ TEST(InventoryLines, DeletedByNameAsThePlainPassDeletesThem) {
   };
   for (const std::string& item :
        {std::string("LAMP"), kMech, std::string("item7"), std::string("\xC0\xC0"),
-        std::string("ITEM399"), std::string("absent"), std::string(" LAMP"), kStary,
+        std::string("ITEM399"), std::string("absent"), std::string(" LAMP"), kStary, std::string(),
         std::string("item0")})
     both([&](InventoryStore& s, HeadlessHost&) { s.InventoryRemove(item); }, "remove " + item);
   both(
