@@ -168,8 +168,7 @@ class Engine {
   // A script line passes its index: its form is kept in script_forms_.
   static constexpr std::size_t kNoScriptLine = static_cast<std::size_t>(-1);
   void RunText(const std::string& text, RunResult& result,
-               std::shared_ptr<const CompiledLine>& kept,
-               std::size_t script_line = kNoScriptLine);
+               std::shared_ptr<const CompiledLine>& kept, std::size_t script_line = kNoScriptLine);
   void RunTextOf(const std::string& text, RunResult& result,
                  std::shared_ptr<const CompiledLine>& kept, std::size_t script_line);
   void RunLine(tokens& line_tokens, RunResult& result);
