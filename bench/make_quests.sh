@@ -37,3 +37,7 @@ awk -v n="$passes" 'BEGIN {
     else { printf "pln Line %d\r\n", i; print "puts \"Line " i "\"" >"'"$dir"'/first_run.tcl" }
   }
 }' >"$dir/first_run.qst"
+# An if with and/or/not over four comparisons of numbers and strings on every
+# pass, beside the goto loop's own if.
+printf 'a=7&b=12&instr s=abc\r\n:loop\r\ni=i+1\r\nif a = 7 and b>a or not s = abd and i>0 then x=1\r\nif i=%d then goto done else goto loop\r\n:done\r\nend\r\n' \
+  "$((passes / 10))" >"$dir/conditions.qst"
