@@ -7,8 +7,8 @@
 #
 # Prints, per benchmark, the median wall time and peak memory of each
 # command and the median of the per-round ratios; then callgrind's
-# instructions per pass of the goto loop and of the conditions quest (when
-# valgrind is there).
+# instructions per pass of the goto loop and of the conditions quest, and per
+# line of the first runs (when valgrind is there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
@@ -106,6 +106,10 @@ bench conditions beresta "$cli --json $work/conditions.qst" \
   tclsh "tclsh $work/conditions.tcl" python3 "python3 $work/conditions.py"
 bench labels beresta-last "$cli --json $work/labels_last.qst" \
   first "$cli --json $work/labels_first.qst"
+# First runs: a million distinct lines, each run once, against tclsh's
+# `source` of the same lines (make_quests.sh writes both); the peak memory
+# is the point as much as the time.
+bench first_run beresta "$cli --json $work/first_run.qst" tclsh "tclsh $work/first_run.tcl"
 
 if command -v valgrind >/dev/null; then
   small=$work/small
@@ -115,6 +119,18 @@ if command -v valgrind >/dev/null; then
   ir=$(grep -m1 '^summary:' "$work/cg.out" | awk '{ print $2 }')
   echo "== callgrind, goto loop of 20000 passes"
   echo "  $ir instructions, $((ir / 20000)) per pass"
+  # The first-run quest of 20,000 lines, each process less its own start
+  # (an empty quest, an empty script).
+  : >"$work/empty.qst"
+  : >"$work/empty.tcl"
+  cg_ir() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg1.out" "$@" >/dev/null 2>"$work/cg.err"
+    grep -m1 '^summary:' "$work/cg1.out" | awk '{ print $2 }'
+  }
+  b_ir=$(($(cg_ir "$cli" --json "$small/first_run.qst") - $(cg_ir "$cli" --json "$work/empty.qst")))
+  t_ir=$(($(cg_ir tclsh "$small/first_run.tcl") - $(cg_ir tclsh "$work/empty.tcl")))
+  echo "== callgrind, first runs of 20000 distinct lines (less the start)"
+  echo "  beresta $((b_ir / 20000)) per line, tclsh $((t_ir / 20000)) per line"
   # The conditions quest is the goto loop with one more if a pass: what it
   # costs beyond the loop is that if (four comparisons and its branch).
   bash bench/make_quests.sh "$work/cond" 200000

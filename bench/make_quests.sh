@@ -25,6 +25,18 @@ labels() {
 labels l1 first
 labels l10000 last
 
+# First runs: a quest of PASSES distinct lines, each run once (an
+# assignment, a comparison, a stored text and a story line in turn), and the
+# same lines for tclsh's `source` (first_run.tcl).
+awk -v n="$passes" 'BEGIN {
+  for (i = 0; i < n; ++i) {
+    k = i % 4
+    if (k == 0) { printf "x=%d\r\n", i; print "set x " i >"'"$dir"'/first_run.tcl" }
+    else if (k == 1) { printf "if x=%d then y=%d\r\n", i - 1, i; print "if {$x == " i - 1 "} {set y " i "}" >"'"$dir"'/first_run.tcl" }
+    else if (k == 2) { printf "instr s=Line %d\r\n", i; print "set s \"Line " i "\"" >"'"$dir"'/first_run.tcl" }
+    else { printf "pln Line %d\r\n", i; print "puts \"Line " i "\"" >"'"$dir"'/first_run.tcl" }
+  }
+}' >"$dir/first_run.qst"
 # An if with and/or/not over four comparisons of numbers and strings on every
 # pass, beside the goto loop's own if.
 printf 'a=7&b=12&instr s=abc\r\n:loop\r\ni=i+1\r\nif a = 7 and b>a or not s = abd and i>0 then x=1\r\nif i=%d then goto done else goto loop\r\n:done\r\nend\r\n' \

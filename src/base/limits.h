@@ -84,6 +84,12 @@ inline constexpr std::size_t kLogPaneLines = 200000;
 inline constexpr std::size_t kTextCacheEntries = 4096;
 inline constexpr std::size_t kTextCacheBytes = std::size_t{4} << 20;
 
+// The compiled forms kept beside the script's lines (each about 900 bytes
+// for a line of 17) take at most this many bytes: past it the forms run
+// least lately go and are compiled again when their lines next run, so that
+// a quest of a million lines played through keeps some tens of thousands.
+inline constexpr std::size_t kScriptFormBytes = std::size_t{32} << 20;
+
 // Saved games. A save file larger than this is refused unread: a state
 // anywhere near it would be far past what the other bounds let a game grow to.
 inline constexpr std::size_t kSaveFileBytes = std::size_t{512} << 20;

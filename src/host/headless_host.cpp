@@ -39,6 +39,7 @@ void HeadlessHost::LogAppendLine(const std::string& text) {
 
 void HeadlessHost::InventoryAddLine(const std::string& text) {
   inventory_.push_back(text);
+  inventory_names_.Add(text);
 }
 
 std::string HeadlessHost::InventoryLine(int index) const {
@@ -48,7 +49,18 @@ std::string HeadlessHost::InventoryLine(int index) const {
 
 void HeadlessHost::InventoryDeleteLine(int index) {
   if (index < 0 || index >= InventoryCount()) return;
+  inventory_names_.Remove(inventory_[static_cast<std::size_t>(index)]);
   inventory_.erase(inventory_.begin() + index);
+}
+
+void HeadlessHost::InventoryDeleteNamed(std::string_view lowered) {
+  // Through InventoryDeleteLine, which a window built on this model watches.
+  for (int left = inventory_names_.Count(lowered), i = InventoryCount() - 1; left > 0 && i >= 0;
+       --i) {
+    if (!IsLoweredAs(inventory_[static_cast<std::size_t>(i)], lowered)) continue;
+    InventoryDeleteLine(i);
+    --left;
+  }
 }
 
 std::optional<std::string> HeadlessHost::TakeAnswer() {
@@ -94,6 +106,8 @@ void HeadlessHost::RestoreState(const HostState& state) {
   ++link_epoch_;
   log_ = BoundedLog(state.log);
   inventory_ = state.inventory;
+  inventory_names_.Clear();
+  for (const std::string& line : inventory_) inventory_names_.Add(line);
 }
 
 }  // namespace beresta

@@ -14,6 +14,7 @@
 #include "host/bounded_log.h"
 #include "host/host.h"
 #include "host/host_state.h"
+#include "host/inventory_names.h"
 #include "host/pane_lines.h"
 
 namespace beresta {
@@ -44,7 +45,11 @@ class HeadlessHost : public Host {
   int InventoryCount() const override { return static_cast<int>(inventory_.size()); }
   std::string InventoryLine(int index) const override;
   void InventoryDeleteLine(int index) override;
-  void InventoryClear() override { inventory_.clear(); }
+  void InventoryClear() override {
+    inventory_.clear();
+    inventory_names_.Clear();
+  }
+  void InventoryDeleteNamed(std::string_view lowered) override;
 
   std::string AskText() override;
   void ProcessMessages() override;
@@ -92,6 +97,7 @@ class HeadlessHost : public Host {
   std::vector<TLink> links_;
   std::uint64_t link_epoch_ = 0;
   std::vector<std::string> inventory_;
+  InventoryNames inventory_names_;
   std::deque<std::string> answers_;
   std::function<void()> message_hook_;
   bool idle_without_hook_ = false;

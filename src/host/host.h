@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace beresta {
@@ -69,6 +70,14 @@ class Host {
   virtual std::string InventoryLine(int index) const = 0;
   virtual void InventoryDeleteLine(int index) = 0;
   virtual void InventoryClear() = 0;
+  // Deletes every line whose text, lower-cased as LowerCaseCyr does, is
+  // `lowered`, from the last line up. A host that counts its lines' names
+  // finds them without reading the others; the plain pass reads every line
+  // through InventoryLine (inventory_names.cpp).
+  virtual void InventoryDeleteNamed(std::string_view lowered) {
+    InventoryDeleteNamedPlain(lowered);
+  }
+  void InventoryDeleteNamedPlain(std::string_view lowered);
 
   // The modal input box captioned "Ввод": the text after OK, "" after Cancel.
   virtual std::string AskText() = 0;

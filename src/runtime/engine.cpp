@@ -1,5 +1,6 @@
 #include "runtime/engine.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -12,6 +13,11 @@ Engine::Engine(Host& host, EngineOptions options)
     : host_(host),
       max_depth_(options.max_depth),
       fast_paths_(options.fast_paths),
+      lines_(limits::kTextCacheEntries,
+             std::min(limits::kTextCacheBytes, options.line_cache_bytes)),
+      branches_(limits::kTextCacheEntries,
+                std::min(limits::kTextCacheBytes, options.line_cache_bytes)),
+      script_forms_(options.line_cache_bytes),
       inventory_(variables_, host),
       // Without a message host and a cutter, substitution and conditions cut
       // every text anew through Tokenize: their plain twins.

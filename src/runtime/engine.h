@@ -76,6 +76,10 @@ struct RunResult {
 struct EngineOptions {
   int max_depth = limits::kNestingDepth;
   bool fast_paths = true;
+  // What the compiled lines kept may take (ScriptForms, and the caches of
+  // lines and branches by text); tests make it tiny to see every evicted
+  // form rebuilt alike.
+  std::size_t line_cache_bytes = limits::kScriptFormBytes;
 };
 
 class Engine {
@@ -164,10 +168,12 @@ class Engine {
   void RunText(const std::string& text, RunResult& result);
   // The same for a text run again from the same place: its compiled form is
   // kept in `kept` (compiled forms are pure functions of their text).
+  // A script line passes its index: its form is kept in script_forms_.
+  static constexpr std::size_t kNoScriptLine = static_cast<std::size_t>(-1);
   void RunText(const std::string& text, RunResult& result,
-               std::shared_ptr<const CompiledLine>& kept);
+               std::shared_ptr<const CompiledLine>& kept, std::size_t script_line = kNoScriptLine);
   void RunTextOf(const std::string& text, RunResult& result,
-                 std::shared_ptr<const CompiledLine>& kept);
+                 std::shared_ptr<const CompiledLine>& kept, std::size_t script_line);
   void RunLine(tokens& line_tokens, RunResult& result);
   void RunCompiled(const CompiledLine& line, RunResult& result);
   // Drops what was worked out from the script and its texts (compiled lines,
@@ -264,8 +270,12 @@ class Engine {
   std::uint64_t tables_generation_ = 0;
   TextCache<CompiledLine> lines_;
   TextCache<BranchForm> branches_;
-  // The compiled form of each script line that ran, beside it.
-  std::vector<std::shared_ptr<const CompiledLine>> script_forms_;
+  // The compiled forms of script lines that ran more than once.
+  ScriptForms script_forms_;
+  // The script line running now runs for the first time: it and its if
+  // branches are cut as they stand, and nothing is kept of them (set in
+  // RunTextOf, cleared by RunLoop before each line and put back after).
+  bool first_run_ = false;
   VariableStore variables_;
   // goto's bookkeeping stores to the same names again and again.
   VariableSlot previous_slot_, current_slot_, counter_slot_;

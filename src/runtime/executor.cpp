@@ -38,7 +38,8 @@ void Engine::RunButton(const tokens& args, RunResult&) {
 std::shared_ptr<const BranchForm> Engine::BranchStatements(
     const std::string& branch, std::shared_ptr<const BranchForm>& kept) {
   tokens toks;
-  if (!fast_paths_ || branch.size() >= limits::kLineLength) {
+  // A line's first run keeps nothing of its branches either.
+  if (!fast_paths_ || first_run_ || branch.size() >= limits::kLineLength) {
     Tokenize(branch, toks);
     return std::make_shared<const BranchForm>(BranchForm{CutBranch(toks), {}});
   }

@@ -32,6 +32,26 @@ std::optional<std::string> FixedLabelKey(const std::string& name) {
   return LowerCaseCyr(JoinTokens(toks));
 }
 
+namespace {
+
+// Whether a line is a label line, told from its first bytes where they tell
+// it: control bytes and blanks in front make no token, and a first token
+// that begins with ":" is that character alone. Quoted text (whose empty
+// form makes no token either), a NUL and a text too long for the reader are
+// left to the tokenizer.
+enum class LabelLook { kNo, kYes, kCut };
+LabelLook LookForLabel(std::string_view line) {
+  if (line.size() >= limits::kLineLength) return LabelLook::kCut;
+  for (const char c : line) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == 0 || u == '"') return LabelLook::kCut;
+    if (u > ' ') return u == ':' ? LabelLook::kYes : LabelLook::kNo;
+  }
+  return LabelLook::kNo;
+}
+
+}  // namespace
+
 int FixedLabelMessages(const std::string& name) {
   tokens toks;
   TokenizeText(name, toks);
@@ -53,7 +73,9 @@ void Engine::LoadQuest(const std::string& file_name) {
     NoteErrorFile(file_name);
     throw;
   }
-  LoadLines(SplitQuestLines(bytes), file_name);
+  std::vector<std::string> lines = SplitQuestLines(bytes);
+  std::string().swap(bytes);  // not held while the quest runs
+  LoadLines(std::move(lines), file_name);
 }
 
 void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) {
@@ -69,14 +91,21 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
   // the script under this loop.
   for (std::size_t n = 0; n < script_lines_.size(); ++n) {
     host_.LogAppendLine(std::to_string(n));
-    const std::string line = script_lines_[n];
+    // Most lines are no label, which their first bytes show (read before the
+    // messages, where a click may replace the script).
+    const bool no_label = fast_paths_ && LookForLabel(script_lines_[n]) == LabelLook::kNo;
+    const std::string line = no_label ? std::string() : script_lines_[n];
     try {
-      Tokenize(line, line_tokens);
+      if (no_label)
+        host_.PumpMessages();  // where the line's cut takes them
+      else
+        Tokenize(line, line_tokens);
     } catch (...) {
       NoteErrorLine(n);
       throw;
     }
-    if (IsLabelLine(line_tokens)) AddRoom({LabelName(line_tokens), static_cast<std::int32_t>(n)});
+    if (!no_label && IsLabelLine(line_tokens))
+      AddRoom({LabelName(line_tokens), static_cast<std::int32_t>(n)});
   }
   if (!room_table_.empty())
     variables_.SetVariable("current_loc", Value::String(room_table_.front().name), true);
@@ -94,7 +123,7 @@ void Engine::DropCaches() {
   ++tables_generation_;
   lines_.Clear();
   branches_.Clear();
-  script_forms_.assign(script_lines_.size(), nullptr);
+  script_forms_.Reset(script_lines_.size());
   substitution_.ClearCache();
   conditions_.ClearCache();
   room_keys_.clear();
@@ -122,13 +151,17 @@ void Engine::RunFrom(std::size_t line_index) {
 }
 
 void Engine::RunLoop(std::size_t index, RunResult& result) {
-  // The line a location run inside this one came back from is not this run's.
-  const std::size_t outer_line = observed_line_;
+  // The line a location run inside this one came back from is not this run's;
+  // nor is whether the line that started this run runs for the first time.
   struct Restore {
     Engine& engine;
     std::size_t line;
-    ~Restore() { engine.observed_line_ = line; }
-  } restore{*this, outer_line};
+    bool first_run;
+    ~Restore() {
+      engine.observed_line_ = line;
+      engine.first_run_ = first_run;
+    }
+  } restore{*this, observed_line_, first_run_};
   while (index < script_lines_.size()) {
     if (observer_) {
       observed_line_ = index;
@@ -136,8 +169,12 @@ void Engine::RunLoop(std::size_t index, RunResult& result) {
     }
     // Read in place: RunText is done with the text before the first messages
     // are processed, where a click may replace the script.
+    first_run_ = false;  // each script line tells for itself (RunTextOf)
     try {
-      RunText(script_lines_[index], result, script_forms_[index]);
+      // The kept form by reference: RunText copies it before anything runs.
+      std::shared_ptr<const CompiledLine> none;
+      std::shared_ptr<const CompiledLine>* form = script_forms_.Find(index);
+      RunText(script_lines_[index], result, form ? *form : none, index);
     } catch (...) {
       NoteErrorLine(index);
       throw;
@@ -159,12 +196,12 @@ void Engine::RunText(const std::string& text, RunResult& result) {
 }
 
 void Engine::RunText(const std::string& text, RunResult& result,
-                     std::shared_ptr<const CompiledLine>& kept) {
+                     std::shared_ptr<const CompiledLine>& kept, std::size_t script_line) {
   // The text is not read past the first messages (see RunLoop), but where an
   // error names its statement.
   const std::uint64_t generation = tables_generation_;
   try {
-    RunTextOf(text, result, kept);
+    RunTextOf(text, result, kept, script_line);
   } catch (...) {
     // A script line's text is gone when a load handled in mid-run replaced
     // the script; its statement is then not named.
@@ -174,16 +211,25 @@ void Engine::RunText(const std::string& text, RunResult& result,
 }
 
 void Engine::RunTextOf(const std::string& text, RunResult& result,
-                       std::shared_ptr<const CompiledLine>& kept) {
+                       std::shared_ptr<const CompiledLine>& kept, std::size_t script_line) {
   // Too long for the tokenizer: cut as it stands, to its error.
   if (!fast_paths_ || text.size() >= limits::kLineLength) return RunTextPlain(text, result);
+  // Inside a line's first run (first_run_, which RunLoop clears before each
+  // script line) other texts are cut as they stand as well.
+  if (!kept && !first_run_) {
+    kept = lines_.Find(text);
+    if (!kept && script_line != kNoScriptLine && script_forms_.FirstRun(script_line)) {
+      first_run_ = true;
+    } else {
+      if (!kept) kept = lines_.Insert(text, CompileLine(text));
+      if (script_line != kNoScriptLine) script_forms_.Keep(script_line, kept);
+    }
+  }
+  // Cutting and running once costs less than compiling and keeping.
+  if (!kept) return RunTextPlain(text, result);
   host_.LogAppendLine(text);
   // Held while it runs: a click handled meanwhile may empty the cache or
   // replace what `kept` belongs to.
-  if (!kept) {
-    kept = lines_.Find(text);
-    if (!kept) kept = lines_.Insert(text, CompileLine(text));
-  }
   const std::shared_ptr<const CompiledLine> line = kept;
   host_.PumpMessages();  // where the line's cut takes them
   RunCompiled(*line, result);

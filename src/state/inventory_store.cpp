@@ -67,12 +67,10 @@ void InventoryStore::InventoryRemove(const std::string& item) {
   }
   inventory_table_[static_cast<std::size_t>(index)].held = false;
   const std::string lowered = LowerCaseCyr(item);
-  for (int i = host_.InventoryCount() - 1; i >= 0; --i) {
-    const std::string line = host_.InventoryLine(i);
-    // LowerCaseCyr keeps the length: a line of another length is another item.
-    if (fast_paths_ && line.size() != lowered.size()) continue;
-    if (LowerCaseCyr(line) == lowered) host_.InventoryDeleteLine(i);
-  }
+  if (fast_paths_)
+    host_.InventoryDeleteNamed(lowered);
+  else
+    host_.InventoryDeleteNamedPlain(lowered);
 }
 
 void InventoryStore::RunInvStatement(const std::vector<std::string>& toks) {

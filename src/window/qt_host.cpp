@@ -109,6 +109,7 @@ void QtHost::InventoryAddLine(const std::string& text) {
   // The bytes as given, so that reading the line back is exact.
   item->setData(Qt::UserRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
   inventory_->addItem(item);
+  inventory_names_.Add(text);
 }
 
 int QtHost::InventoryCount() const {
@@ -123,11 +124,26 @@ std::string QtHost::InventoryLine(int index) const {
 
 void QtHost::InventoryDeleteLine(int index) {
   if (index < 0 || index >= inventory_->count()) return;
+  inventory_names_.Remove(InventoryLine(index));
   delete inventory_->takeItem(index);
 }
 
 void QtHost::InventoryClear() {
   inventory_->clear();
+  inventory_names_.Clear();
+}
+
+void QtHost::InventoryDeleteNamed(std::string_view lowered) {
+  for (int left = inventory_names_.Count(lowered), i = inventory_->count() - 1; left > 0 && i >= 0;
+       --i) {
+    // The bytes shared with the item, not copied.
+    const QByteArray bytes = inventory_->item(i)->data(Qt::UserRole).toByteArray();
+    if (!IsLoweredAs(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                     lowered))
+      continue;
+    InventoryDeleteLine(i);
+    --left;
+  }
 }
 
 std::string QtHost::AskText() {

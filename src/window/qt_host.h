@@ -17,6 +17,7 @@
 #include "base/limits.h"
 #include "host/host.h"
 #include "host/host_state.h"
+#include "host/inventory_names.h"
 #include "window/input_gate.h"
 #include "window/links_rich_edit.h"
 #include "window/log_pane.h"
@@ -55,6 +56,7 @@ class QtHost : public Host {
   std::string InventoryLine(int index) const override;
   void InventoryDeleteLine(int index) override;
   void InventoryClear() override;
+  void InventoryDeleteNamed(std::string_view lowered) override;
 
   std::string AskText() override;
   // Handles waiting events only when some milliseconds have passed since the
@@ -118,6 +120,7 @@ class QtHost : public Host {
   TLinksRichEdit* story_;
   LogPane* log_;
   QListWidget* inventory_;
+  InventoryNames inventory_names_;  // of the list's lines
   QWidget* dialog_parent_;
   EndFollower* log_follower_;
   std::uint64_t link_epoch_ = 0;

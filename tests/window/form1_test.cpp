@@ -460,6 +460,13 @@ class Form1Test : public QObject {
     QTest::newRow("inventory") << Quest({":s", "inv+ меч", "inv+ щит", "inv+ лук", "inv- меч",
                                          "btn s, again", "end"})
                                << QList<int>{1} << QStringList();
+    // Lines deleted by name in every spelling, Latin and Cyrillic, from the
+    // middle, the end and the start of the list.
+    QTest::newRow("inventory by name")
+        << Quest({":s", "inv+ Меч", "inv+ Lamp", "inv+ щит", "inv+ rope", "inv+ ЛУК", "inv- LAMP",
+                  "inv- лук", "inv- МЕЧ", "inv+ мЕч", "inv- Щит", "btn t, on", "end", ":t",
+                  "inv- ROPE", "inv- меч", "inv+ lamp", "end"})
+        << QList<int>{1} << QStringList();
     QTest::newRow("input") << Quest({":s", "input name", "instr b, x", "pln got", "end"})
                            << QList<int>{} << QStringList{QString::fromUtf8("Имя")};
     // Thousands of appends reach the pane in batches; the offsets of the

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/compiled_line.h"
+#include "saves/game_session.h"
 #include "support/quest_fixture.h"
 
 namespace beresta {
@@ -227,9 +229,9 @@ TEST_F(LabelIndexTest, NothingKeptOutlivesWhatItWasMadeFrom) {
   EXPECT_EQ(Story(), "one\r\none\r\nno labels");
   EXPECT_TRUE(host.Errors().empty());
 
-  // The compiled form kept beside each script line: the same line numbers
-  // hold other lines after the reload.
-  Load({"n=1", ":a", "pln a#n$", "end"});
+  // The compiled form kept beside each script line (from its second run
+  // on): the same line numbers hold other lines after the reload.
+  Load({"n=1", ":a", "pln a#n$", "if n<3 then n=n+1 & goto a", "end"});
   Load({"n=5", ":a", "pln b#n$", "end"});
   EXPECT_EQ(Story().substr(Story().size() - 2), "b5");
 
@@ -255,6 +257,83 @@ TEST_F(LabelIndexTest, NothingKeptOutlivesWhatItWasMadeFrom) {
   EXPECT_EQ(Var("k"), "1");
   EXPECT_EQ(Var("count_a"), "1");
   EXPECT_EQ(engine.variable_table().size(), 5u);
+}
+
+// The forms kept beside the script's lines: none at a line's first run, one
+// from its second, and past the budget the clock drops a form that did not
+// run since the hand last passed it.
+TEST(ScriptFormsTest, KeepsFromTheSecondRunWithinItsBudget) {
+  const auto form = std::make_shared<const CompiledLine>(CompileLine("a=1 & pln x"));
+  const std::size_t one = KeptBytes(*form);
+  ScriptForms forms(2 * one);
+  forms.Reset(4);
+  EXPECT_TRUE(forms.FirstRun(0));  // the first key
+  EXPECT_FALSE(forms.FirstRun(0));
+  EXPECT_EQ(forms.Find(0), nullptr);
+  forms.Keep(0, form);
+  forms.Keep(1, form);
+  EXPECT_EQ(*forms.Find(0), form);  // ran since it was kept: passed over once
+  forms.Keep(2, form);
+  EXPECT_EQ(forms.Find(1), nullptr);
+  EXPECT_FALSE(forms.FirstRun(1));  // a dropped line is compiled at its next run
+  EXPECT_EQ(*forms.Find(0), form);
+  EXPECT_EQ(*forms.Find(2), form);
+  EXPECT_EQ(forms.Kept(), 2u);
+  EXPECT_LE(forms.Bytes(), 2 * one);
+  EXPECT_EQ(forms.Find(9), nullptr);  // past the script (replaced in mid-run)
+  forms.Reset(4);
+  EXPECT_EQ(forms.Find(0), nullptr);
+  EXPECT_TRUE(forms.FirstRun(0));
+  EXPECT_EQ(forms.Bytes(), 0u);
+
+  ScriptForms small(one - 1);
+  small.Reset(1);
+  small.Keep(0, form);
+  EXPECT_EQ(small.Kept(), 0u);
+  EXPECT_FALSE(small.FirstRun(0));
+}
+
+// A loop whose lines run three times each, so that their forms are kept,
+// then another script under the same line numbers: by a reload, a restored
+// state and an undo, with the default budget and with one of a few lines.
+TEST(ScriptFormsTest, NoFormOutlivesTheScriptItWasMadeFrom) {
+  const std::string a =
+      testing_support::Lines({":l", "k=k+1", "pln a#k$", "if k<3 then goto l", "end"});
+  const std::string b =
+      testing_support::Lines({":l", "k=k+1", "pln b#k$", "if k<6 then goto l", "end"});
+  for (const std::size_t budget : {limits::kScriptFormBytes, std::size_t{3000}}) {
+    SCOPED_TRACE(budget);
+    {
+      HeadlessHost host;
+      Engine engine(host, EngineOptions{.line_cache_bytes = budget});
+      engine.LoadQuestText(a, "a.qst");
+      engine.LoadQuestText(b, "b.qst");
+      EXPECT_NE(host.StoryText().find("a3\r\nb4\r\nb5\r\nb6"), std::string::npos);
+    }
+    {
+      HeadlessHost host;
+      Engine engine(host, EngineOptions{.line_cache_bytes = budget});
+      engine.LoadQuestText(a, "a.qst");
+      EngineState state{"b.qst",
+                        {":l", "k=k+1", "pln b#k$", "if k<6 then goto l", "end"},
+                        {{"l", 0}},
+                        {{"k", false, Value::Integer(4)}},
+                        {}};
+      engine.ReplaceState(state);
+      engine.RunScriptLine("goto l");
+      EXPECT_NE(host.StoryText().find("a3\r\nb5\r\nb6"), std::string::npos);
+    }
+    {
+      HeadlessHost host;
+      Engine engine(host, EngineOptions{.line_cache_bytes = budget});
+      GameSession session(engine, host);
+      session.LoadQuestText(a, "a.qst");
+      session.LoadQuestText(b, "b.qst");
+      ASSERT_TRUE(session.Undo());
+      engine.RunScriptLine("k=0 & goto l");
+      EXPECT_EQ(host.StoryText().substr(host.StoryText().size() - 10), "a1\r\na2\r\na3");
+    }
+  }
 }
 
 TEST_F(LabelIndexTest, ReloadDuringAGroupLabelsSubstitutionSearchesOnInTheNewTable) {

@@ -31,8 +31,7 @@ namespace fs = std::filesystem;
 
 // One player: an engine with or without its fast paths, and what it did.
 struct Player {
-  explicit Player(bool fast)
-      : engine(host, EngineOptions{.fast_paths = fast}), session(engine, host) {}
+  explicit Player(EngineOptions options) : engine(host, options), session(engine, host) {}
 
   HeadlessHost host;
   Engine engine;
@@ -47,14 +46,21 @@ struct Player {
   }
 };
 
+// The second player of a duel: the plain rules, or the fast paths with the
+// compiled lines kept in a budget so small that they are dropped and made
+// again all the time (nothing of a line is kept past its run at 0 bytes; at
+// 3,000, a few lines).
+const EngineOptions kPlain{.fast_paths = false};
+const EngineOptions kTinyCaches[] = {{.line_cache_bytes = 0}, {.line_cache_bytes = 3000}};
+
 // Plays the same actions on both players. Actions are drawn from the fast
 // player's state; the plain one follows by the same numbers.
 class Duel {
  public:
   // `other` is loaded now and then instead: a quest whose lines and labels
   // differ from the first one's.
-  Duel(std::uint32_t seed, std::string quest, std::string other = {})
-      : rng_(seed), quests_{std::move(quest), std::move(other)} {
+  Duel(std::uint32_t seed, std::string quest, std::string other = {}, EngineOptions second = kPlain)
+      : rng_(seed), quests_{std::move(quest), std::move(other)}, plain_(second) {
     if (quests_[1].empty()) quests_[1] = quests_[0];
     for (int i = 0; i < 3; ++i) clicks_in_run_.insert(1 + static_cast<int>(rng_() % 60));
     const char* answers[] = {"5", "2+2", "\xC4\xE0", "", "#n$", "-1"};
@@ -118,7 +124,7 @@ class Duel {
   std::mt19937 rng_;
   std::string quests_[2];
   std::set<int> clicks_in_run_;
-  Player fast_{true}, plain_{false};
+  Player fast_{EngineOptions{}}, plain_;
 };
 
 // Where two states part, with some of what comes before.
@@ -284,13 +290,34 @@ TEST(FastPathsTest, GeneratedQuestsPlayAsThePlainRulesPlayThem) {
   }
 }
 
+TEST(FastPathsTest, LinesDroppedAndCompiledAgainPlayAsLinesKept) {
+  for (const EngineOptions& tiny : kTinyCaches) {
+    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+      std::mt19937 rng(seed);
+      const std::string quest = GenerateQuest(rng);
+      Duel duel(seed, quest, GenerateQuest(rng), tiny);
+      const auto [kept, dropped] = duel.Play(12);
+      ASSERT_TRUE(kept == dropped) << "budget " << tiny.line_cache_bytes << " seed " << seed << "\n"
+                                   << FirstDifference(kept, dropped) << "\nquest:\n"
+                                   << quest;
+    }
+  }
+}
+
 // The web build has no fixture folder.
 #ifdef BERESTA_QUESTS_DIR
-TEST(FastPathsTest, FixtureQuestsPlayAsThePlainRulesPlayThem) {
+std::vector<fs::path> FixtureQuests() {
   std::vector<fs::path> quests;
   for (const auto& entry : fs::directory_iterator(BERESTA_QUESTS_DIR))
     if (entry.path().extension() == ".qst") quests.push_back(entry.path());
   std::sort(quests.begin(), quests.end());
+  return quests;
+}
+
+// Plays every fixture quest (with the next one as the other quest) on the
+// fast engine and on one made with `second`.
+void PlayFixtures(EngineOptions second) {
+  const std::vector<fs::path> quests = FixtureQuests();
   ASSERT_FALSE(quests.empty());
   auto read = [](const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -300,12 +327,20 @@ TEST(FastPathsTest, FixtureQuestsPlayAsThePlainRulesPlayThem) {
     const fs::path& path = quests[i];
     const std::string bytes = read(path), next = read(quests[(i + 1) % quests.size()]);
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
-      Duel duel(seed, bytes, next);
-      const auto [fast, plain] = duel.Play(10);
-      ASSERT_TRUE(fast == plain) << path.filename() << " seed " << seed << "\n"
-                                 << FirstDifference(fast, plain);
+      Duel duel(seed, bytes, next, second);
+      const auto [fast, other] = duel.Play(10);
+      ASSERT_TRUE(fast == other) << path.filename() << " seed " << seed << "\n"
+                                 << FirstDifference(fast, other);
     }
   }
+}
+
+TEST(FastPathsTest, FixtureQuestsPlayAsThePlainRulesPlayThem) {
+  PlayFixtures(kPlain);
+}
+
+TEST(FastPathsTest, FixtureQuestsPlayAlikeWithLinesDroppedAndCompiledAgain) {
+  for (const EngineOptions& tiny : kTinyCaches) PlayFixtures(tiny);
 }
 #endif
 

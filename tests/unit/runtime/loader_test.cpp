@@ -45,6 +45,35 @@ TEST_F(LoaderTest, LabelNamesKeepCaseAndInnerBlanks) {
   EXPECT_EQ(Story(), "x\r\n");
 }
 
+// A load tells most lines from a label by their first bytes; the lines
+// where those bytes do not tell (a quote in front, a line too long) are cut
+// (a NUL ends the quest's text before it is cut into lines). Both must find the labels the plain
+// load finds, by every cut.
+TEST(LoaderLabels, FirstBytesFindTheLabelsTheCutFinds) {
+  const std::vector<std::string> lines = {
+      ":a",  "  :b",    "\t\x01:c", "\"\":d", "\"\" :e", "\"x\":f", "\":g", " \"\"\"\" :h",
+      "-:i", "x:j",     "1:k",      "\xC0:l", ":",       "   ",     "",     "\x7F:m",
+      "&:n", "pln : o", "\"\""};
+  std::string quest = Lines(lines);
+  quest += std::string(4096, ' ') + ":r\r\n";  // too long: the load stops here
+  std::vector<r_rooms> tables;
+  std::vector<std::vector<std::string>> errors;
+  for (const bool fast : {true, false}) {
+    HeadlessHost host;
+    Engine engine(host, EngineOptions{.fast_paths = fast});
+    engine.LoadQuestText(quest, "labels.qst");
+    tables.push_back(engine.room_table());
+    errors.push_back(host.Errors());
+  }
+  EXPECT_EQ(tables[0], tables[1]);
+  EXPECT_EQ(errors[0], errors[1]);
+  std::string names;
+  for (const room& r : tables[0]) names += r.name + "@" + std::to_string(r.line) + " ";
+  // An empty quoted text makes no token, a quote of quotes does.
+  EXPECT_EQ(names, "a@0 b@1 c@2 d@3 e@4 @12 ");
+  EXPECT_EQ(errors[0], std::vector<std::string>{"Line too long on line 1."});
+}
+
 TEST_F(LoaderTest, RunsOnPastLabelsUntilEnd) {
   Load({"pln prologue", ":first", "pln one", ":second", "pln two", "end", "pln never"});
   EXPECT_EQ(Story(), "prologue\r\none\r\ntwo");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "host/headless_host.h"
 #include "saves/game_session.h"
 #include "support/quest_fixture.h"
@@ -180,6 +183,64 @@ TEST(InventoryIndex, AnswersAsThePlainPassAfterEveryChange) {
       "a restored table");
   both([](InventoryStore& s) { s.InventoryAdd("LAMP"); }, "added after the restore");
   both([](InventoryStore& s) { s.ReplaceTable({}); }, "an empty table restored");
+}
+
+// The list's lines deleted by name, as the host finds them by its count of
+// each name, and by the plain pass that reads every line: the same lines go,
+// every spelling and every copy of the name, among a thousand others, after
+// lines came back by a restore, by adding and by deleting one by its place.
+TEST(InventoryLines, DeletedByNameAsThePlainPassDeletesThem) {
+  std::vector<std::string> lines = {kMechCap, "Lamp",     kMech,      "lamp",  "LAMP",  kMechUp,
+                                    "rope",   "Lamp",     kStary,     "item7", "Item7", " lamp",
+                                    "lamp ",  "\xC0\xE0", "\xE0\xC0", ""};
+  const char* cases[] = {"item", "ITEM", "Item"};
+  for (int i = 0; i < 1000; ++i) lines.push_back(cases[i % 3] + std::to_string(i % 400));
+  // The table has an entry for every name of the list, so that a removal
+  // takes its lines.
+  r_inventory table;
+  std::set<std::string> names;
+  for (const std::string& line : lines)
+    if (names.insert(LowerCaseCyr(line)).second) table.push_back({line, true});
+
+  VariableStore fast_vars, plain_vars;
+  HeadlessHost fast_host, plain_host;
+  InventoryStore fast(fast_vars, fast_host), plain(plain_vars, plain_host);
+  plain.set_fast_paths(false);
+  HostState state = InitialHostState();
+  state.inventory = lines;
+  for (HeadlessHost* host : {&fast_host, &plain_host}) host->RestoreState(state);
+  fast.ReplaceTable(table);
+  plain.ReplaceTable(table);
+
+  const auto both = [&](const std::function<void(InventoryStore&, HeadlessHost&)>& change,
+                        const std::string& step) {
+    change(fast, fast_host);
+    change(plain, plain_host);
+    ASSERT_EQ(fast_host.InventoryLines(), plain_host.InventoryLines()) << step;
+    EXPECT_EQ(fast.inventory_table(), plain.inventory_table()) << step;
+  };
+  for (const std::string& item :
+       {std::string("LAMP"), kMech, std::string("item7"), std::string("\xC0\xC0"),
+        std::string("ITEM399"), std::string("absent"), std::string(" LAMP"), kStary, std::string(),
+        std::string("item0")})
+    both([&](InventoryStore& s, HeadlessHost&) { s.InventoryRemove(item); }, "remove " + item);
+  both(
+      [](InventoryStore& s, HeadlessHost&) {
+        s.InventoryAdd("Lamp");
+        s.InventoryAdd(kMechUp);
+      },
+      "added back");
+  both([](InventoryStore&, HeadlessHost& h) { h.InventoryDeleteLine(3); }, "one deleted by place");
+  for (const std::string& item : {std::string("lamp"), kMech, std::string("item5")})
+    both([&](InventoryStore& s, HeadlessHost&) { s.InventoryRemove(item); }, "again " + item);
+  both([](InventoryStore& s, HeadlessHost&) { s.Clear(); }, "cleared");
+  both(
+      [](InventoryStore& s, HeadlessHost&) {
+        s.InventoryAdd("Rope");
+        s.InventoryRemove("ROPE");
+      },
+      "after the clear");
+  EXPECT_TRUE(fast_host.InventoryLines().empty());
 }
 
 // Undo, redo, a restored save and a reload replace the table under the
