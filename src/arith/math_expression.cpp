@@ -61,30 +61,31 @@ void RemoveNext(TokenNode& node) {
   node.next = std::move(node.next->next);
 }
 
-void ApplyFunctionRule(TokenNode& current, std::uint16_t& code) {
-  const long double arg = ToFloat(current.next->text);
+void ApplyFunctionRule(TokenNode& current, std::uint16_t& code, NumberPath path) {
+  const long double arg = ToFloat(current.next->text, path);
   long double value;
   code = ApplyFunction(current.text, arg, value);
   RemoveNext(current);
-  current.text = WriteNumber(value);
+  WriteNumberTo(current.text, value, path);
 }
 
-void ApplyFactorialRule(TokenNode& current, std::uint16_t& code) {
+void ApplyFactorialRule(TokenNode& current, std::uint16_t& code, NumberPath path) {
   if (!IsNumberToken(current.text)) {
     code = kCalcNotANumber;
     return;
   }
-  if (ToFloat(current.text) < 0) {
+  if (ToFloat(current.text, path) < 0) {
     code = kCalcNegativeOperand;
     return;
   }
   RemoveNext(current);
-  current.text = std::to_string(Factorial(current.text));
+  current.text = std::to_string(Factorial(current.text, path));
 }
 
 // previous, operator (current), next become one token holding the result;
 // current then points at it.
-void ApplyOperatorRule(Pass pass, TokenNode*& previous, TokenNode*& current, std::uint16_t& code) {
+void ApplyOperatorRule(Pass pass, TokenNode*& previous, TokenNode*& current, std::uint16_t& code,
+                       NumberPath path) {
   TokenNode* next = current->next.get();
   // An operator that is the first token is its own previous token.
   if (!AllNumbers({previous->text, next->text}, code) || previous == current) {
@@ -94,8 +95,8 @@ void ApplyOperatorRule(Pass pass, TokenNode*& previous, TokenNode*& current, std
   long double result = 0;
   switch (pass) {
     case Pass::kPower: {
-      const long double exponent = ToFloat(next->text);
-      const long double base = ToFloat(previous->text);
+      const long double exponent = ToFloat(next->text, path);
+      const long double base = ToFloat(previous->text, path);
       if (exponent > 0 && exponent < 1 && base < 0) {
         code = kCalcNegativeOperand;
         return;
@@ -104,31 +105,31 @@ void ApplyOperatorRule(Pass pass, TokenNode*& previous, TokenNode*& current, std
       break;
     }
     case Pass::kDivision: {
-      const long double divisor = ToFloat(next->text);
+      const long double divisor = ToFloat(next->text, path);
       if (divisor == 0) {
         code = kCalcDivisionByZero;
         return;
       }
-      result = Checked(ToFloat(previous->text) / divisor);
+      result = Checked(ToFloat(previous->text, path) / divisor);
       break;
     }
     case Pass::kMultiplication: {
-      const long double left = ToFloat(previous->text);
-      result = Checked(left * ToFloat(next->text));
+      const long double left = ToFloat(previous->text, path);
+      result = Checked(left * ToFloat(next->text, path));
       break;
     }
     case Pass::kSubtraction: {
-      const long double left = ToFloat(previous->text);
-      result = Checked(left - ToFloat(next->text));
+      const long double left = ToFloat(previous->text, path);
+      result = Checked(left - ToFloat(next->text, path));
       break;
     }
     default: {
-      const long double left = ToFloat(previous->text);
-      result = Checked(left + ToFloat(next->text));
+      const long double left = ToFloat(previous->text, path);
+      result = Checked(left + ToFloat(next->text, path));
       break;
     }
   }
-  previous->text = WriteNumber(result);
+  WriteNumberTo(previous->text, result, path);
   previous->next = std::move(next->next);  // releases the operator and next
   current = previous;
 }
@@ -186,8 +187,8 @@ std::uint16_t ApplyFunction(std::string_view name, long double arg, long double&
   return code;
 }
 
-std::uint32_t Factorial(std::string_view operand) {
-  const long double whole = std::trunc(ToFloat(operand.empty() ? "0" : operand));
+std::uint32_t Factorial(std::string_view operand, NumberPath path) {
+  const long double whole = std::trunc(ToFloat(operand.empty() ? "0" : operand, path));
   if (!(whole >= -9223372036854775808.0L && whole < 9223372036854775808.0L)) {
     RaiseInvalidOperation();
   }
@@ -205,7 +206,7 @@ std::uint32_t Factorial(std::string_view operand) {
   return product;
 }
 
-std::uint16_t EvaluateTokens(TokenNode* first, std::string& result) {
+std::uint16_t EvaluateTokens(TokenNode* first, std::string& result, NumberPath path) {
   result.clear();
   if (!first) return kCalcOk;
   std::uint16_t code = kCalcOk;
@@ -220,13 +221,13 @@ std::uint16_t EvaluateTokens(TokenNode* first, std::string& result) {
         if (RuleApplies(pass, *current)) {
           switch (pass) {
             case Pass::kFunction:
-              ApplyFunctionRule(*current, code);
+              ApplyFunctionRule(*current, code, path);
               break;
             case Pass::kFactorial:
-              ApplyFactorialRule(*current, code);
+              ApplyFactorialRule(*current, code, path);
               break;
             default:
-              ApplyOperatorRule(pass, previous, current, code);
+              ApplyOperatorRule(pass, previous, current, code, path);
               break;
           }
           changed = true;
@@ -244,13 +245,17 @@ std::uint16_t EvaluateTokens(TokenNode* first, std::string& result) {
   return code;
 }
 
-std::uint16_t EvaluateText(std::string_view text, std::string& result) {
+std::uint16_t EvaluateText(std::string_view text, std::string& result, NumberPath path) {
   // Normalised first: text may refer to result, which is cleared next.
-  const std::string normal = NormaliseText(text);
+  std::string normal;
+  if (path == NumberPath::kFast)
+    NormaliseInOnePass(text, normal);
+  else
+    normal = NormaliseText(text);
   result.clear();
   std::unique_ptr<TokenNode> tokens = MakeTokens(normal);
   if (!tokens) return kCalcOk;
-  return EvaluateTokens(tokens.get(), result);
+  return EvaluateTokens(tokens.get(), result, path);
 }
 
 bool BracketsBalanced(std::string_view text) {
@@ -268,7 +273,7 @@ bool BracketsBalanced(std::string_view text) {
 }
 
 void ExpandBrackets(std::string_view text, std::size_t& position, int& depth, std::string& output,
-                    std::uint16_t& code) {
+                    std::uint16_t& code, NumberPath path) {
   output.clear();
   if (code != kCalcOk) return;
   // The walk descends one level per "(". The levels are kept on a stack of
@@ -283,7 +288,7 @@ void ExpandBrackets(std::string_view text, std::size_t& position, int& depth, st
     const std::string contents = std::move(nested.back());
     nested.pop_back();
     std::string value;
-    code = EvaluateText(contents, value);
+    code = EvaluateText(contents, value, path);
     std::string& into = level();
     into += '[';
     into += value;
@@ -344,32 +349,45 @@ bool IntegerSum(std::string_view text, std::string& result) {
   return true;
 }
 
+// Whether the text is free of what Calculate's first steps change: spaces,
+// and the letters of names and of the constants.
+bool NeedsNoPreparing(std::string_view text) {
+  for (char c : text) {
+    if (c == ' ' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-std::uint16_t Calculate(std::string_view text, std::string& result) {
+std::uint16_t Calculate(std::string_view text, std::string& result, NumberPath path) {
   result.clear();
   if (IntegerSum(text, result)) return kCalcOk;
   if (text.empty()) return kCalcEmpty;
   if (!BracketsBalanced(text)) return kCalcUnbalanced;
 
   std::string s;
-  s.reserve(text.size());
-  for (char c : text) {
-    if (c != ' ') s += c;
+  if (path == NumberPath::kFast && NeedsNoPreparing(text)) {
+    s.assign(text);
+  } else {
+    s.reserve(text.size());
+    for (char c : text) {
+      if (c != ' ') s += c;
+    }
+    // Before lower-casing, so "PI" and "E" stay names.
+    ReplaceAll(s, "pi", kPiText);
+    ReplaceAll(s, "e", kEulerText);
+    if (s.empty()) return kCalcEmpty;
+    s = LowerAscii(s);
   }
-  // Before lower-casing, so "PI" and "E" stay names.
-  ReplaceAll(s, "pi", kPiText);
-  ReplaceAll(s, "e", kEulerText);
-  if (s.empty()) return kCalcEmpty;
-  s = LowerAscii(s);
 
   std::uint16_t code = kCalcOk;
   std::size_t position = 0;
   int depth = 0;
-  ExpandBrackets(s, position, depth, result, code);
+  ExpandBrackets(s, position, depth, result, code, path);
   if (code != kCalcOk) return code;
   const std::string expanded = std::move(result);
-  return EvaluateText(expanded, result);
+  return EvaluateText(expanded, result, path);
 }
 
 }  // namespace beresta

@@ -85,6 +85,51 @@ std::string NormaliseText(std::string_view text) {
   return out;
 }
 
+void NormaliseInOnePass(std::string_view text, std::string& out) {
+  out.clear();
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    std::size_t end = i + 1;
+    switch (c) {
+      case '+':
+      case '-': {
+        // "+-", "-+", "--" and "++" each keep the count of "-" even or odd
+        // and shorten the run, until one sign is left.
+        bool minus = c == '-';
+        for (; end < text.size() && (text[end] == '+' || text[end] == '-'); ++end)
+          minus ^= text[end] == '-';
+        out += minus ? '-' : '+';
+        break;
+      }
+      case '[':
+      case ']':
+        while (end < text.size() && text[end] == c) ++end;
+        out += c;
+        break;
+      case '*': {
+        // "**" is replaced from the left: a run of n stars leaves n / 2
+        // carets and, for an odd n, one star.
+        while (end < text.size() && text[end] == '*') ++end;
+        const std::size_t run = end - i;
+        out.append(run / 2, '^');
+        if (run % 2) out += '*';
+        break;
+      }
+      case ':':
+        out += '/';
+        break;
+      case '.':
+        out += ',';
+        break;
+      default:
+        out += c;
+        break;
+    }
+    i = end;
+  }
+}
+
 std::unique_ptr<TokenNode> MakeTokens(std::string_view text) {
   TokenSink tokens;
   CharClass current = CharClass::kNone;

@@ -28,6 +28,9 @@ struct TokenNode {
 // Collapses runs of signs, doubled square brackets, ":" and "**" and turns
 // "." into ",", repeating the whole set of replacements until nothing changes.
 std::string NormaliseText(std::string_view text);
+// The same in one pass over the text, into `out`: what the repeated
+// replacements come to for each run of equal bytes.
+void NormaliseInOnePass(std::string_view text, std::string& out);
 
 // Cuts normalised text into tokens by character class; a leading sign gets a
 // "0" token in front and "[...]" is one operand taken verbatim. Returns null

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/exact_number.h"
 #include "base/float_errors.h"
 #include "base/platform.h"
 #include "base/text.h"
@@ -22,9 +23,8 @@ bool ConvertScaled(const std::string& digits, std::int64_t exponent, long double
   return platform::ReadLongDouble("0." + digits + "e" + std::to_string(exponent), value);
 }
 
-}  // namespace
-
-bool ReadNumber(std::string_view text, long double& value, bool* overflow) {
+// The rule as written: the digits gathered and read by the library.
+bool ReadNumberPlain(std::string_view text, long double& value, bool* overflow) {
   if (overflow) *overflow = false;
   std::size_t begin = 0, end = text.size();
   while (begin < end && IsBlank(text[begin])) ++begin;
@@ -98,10 +98,58 @@ bool ReadNumber(std::string_view text, long double& value, bool* overflow) {
   return true;
 }
 
-long double ToFloat(std::string_view text) {
+// A number of up to 19 significant digits, with a decimal mark but no
+// exponent, whose value the exact arithmetic reaches; false for any other
+// text (which the plain reader then decides, errors included).
+bool ReadNumberFast(std::string_view text, long double& value) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  std::size_t i = begin;
+  bool negative = false;
+  if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::uint64_t digits = 0;
+  int significant = 0, power = 0;
+  bool anyDigit = false, mark = false;
+  for (; i < end; ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      anyDigit = true;
+      if (mark && --power < -26) return false;  // beyond the exact reach
+      if (digits == 0 && c == '0') continue;
+      if (++significant > 19) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    } else if ((c == ',' || c == '.') && !mark) {
+      mark = true;
+    } else {
+      return false;
+    }
+  }
+  if (!anyDigit) return false;
+  if (digits == 0) {
+    value = negative ? -0.0L : 0.0L;
+    return true;
+  }
+  long double magnitude;
+  if (!ExactScaled(digits, power, magnitude)) return false;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace
+
+bool ReadNumber(std::string_view text, long double& value, bool* overflow, NumberPath path) {
+  if (path == NumberPath::kFast && ReadNumberFast(text, value)) {
+    if (overflow) *overflow = false;
+    return true;
+  }
+  return ReadNumberPlain(text, value, overflow);
+}
+
+long double ToFloat(std::string_view text, NumberPath path) {
   long double value;
   bool overflow;
-  if (!ReadNumber(text, value, &overflow)) {
+  if (!ReadNumber(text, value, &overflow, path)) {
     if (overflow) RaiseOverflow();
     RaiseConversionError(text);
   }
@@ -120,33 +168,63 @@ double ToDouble(std::string_view text) {
   return static_cast<double>(value);
 }
 
-std::string WriteNumber(long double value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
+namespace {
 
+// The 15 significant digits of a finite non-zero value, trailing zeros
+// dropped, and the power of ten of the first digit.
+struct Significant {
+  char digits[16];
+  std::size_t size = 0;
+  int exponent = 0;
+};
+
+// The rule as written: the library's scientific form, taken apart.
+void SignificantPlain(long double magnitude, Significant& out) {
   constexpr int kDigits = 15;
   char buffer[64];
-  const auto conversion = std::to_chars(buffer, buffer + sizeof buffer, value,
+  const auto conversion = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
                                         std::chars_format::scientific, kDigits - 1);
   const std::string_view sci(buffer,
-                             static_cast<std::size_t>(conversion.ptr - buffer));  // "-d.dddde-XX"
-
-  std::string out;
-  std::size_t i = 0;
-  if (sci[i] == '-') {
-    out += '-';
-    ++i;
+                             static_cast<std::size_t>(conversion.ptr - buffer));  // "d.dddde-XX"
+  const std::size_t e = sci.find('e');
+  out.size = 0;
+  for (std::size_t i = 0; i < e; ++i) {
+    if (sci[i] != '.') out.digits[out.size++] = sci[i];
   }
-  std::string digits;
-  std::size_t e = sci.find('e');
-  for (; i < e; ++i) {
-    if (sci[i] != '.') digits += sci[i];
-  }
-  int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  out.exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+}
 
-  const int k = exponent + 1;  // digits before the decimal mark
+bool SignificantFast(long double magnitude, Significant& out) {
+  std::uint64_t n;
+  if (!ExactFifteenDigits(magnitude, n, out.exponent)) return false;
+  for (int i = 14; i >= 0; --i, n /= 10) out.digits[i] = static_cast<char>('0' + n % 10);
+  out.size = 15;
+  return true;
+}
+
+}  // namespace
+
+void WriteNumberTo(std::string& out, long double value, NumberPath path) {
+  out.clear();
+  // Appended, not assigned: GCC 12 sees an overlap in assigning a literal.
+  if (std::isnan(value)) return static_cast<void>(out.append(std::string_view("NAN")));
+  if (std::isinf(value)) {
+    return static_cast<void>(out.append(std::string_view(value < 0 ? "-INF" : "INF")));
+  }
+  if (value == 0) return static_cast<void>(out += '0');
+  if (std::signbit(value)) out += '-';
+  Significant sig;
+  const long double magnitude = std::fabs(value);
+  if (path != NumberPath::kFast || !SignificantFast(magnitude, sig))
+    SignificantPlain(magnitude, sig);
+  const std::string_view digits = [&sig] {
+    std::size_t size = sig.size;
+    while (size > 1 && sig.digits[size - 1] == '0') --size;
+    return std::string_view(sig.digits, size);
+  }();
+
+  constexpr int kDigits = 15;
+  const int k = sig.exponent + 1;  // digits before the decimal mark
   if (k >= -3 && k <= kDigits) {
     if (k > 0) {
       const std::size_t whole = static_cast<std::size_t>(k);
@@ -163,7 +241,7 @@ std::string WriteNumber(long double value) {
       out.append(static_cast<std::size_t>(-k), '0');
       out += digits;
     }
-    return out;
+    return;
   }
   out += digits[0];
   if (digits.size() > 1) {
@@ -171,7 +249,14 @@ std::string WriteNumber(long double value) {
     out.append(digits, 1);
   }
   out += 'E';
-  out += std::to_string(k - 1);
+  char exponent[8];
+  const auto written = std::to_chars(exponent, exponent + sizeof exponent, k - 1);
+  out.append(exponent, written.ptr);
+}
+
+std::string WriteNumber(long double value, NumberPath path) {
+  std::string out;
+  WriteNumberTo(out, value, path);
   return out;
 }
 
