@@ -85,9 +85,8 @@ std::string NormaliseText(std::string_view text) {
   return out;
 }
 
-void NormaliseInOnePass(std::string_view text, std::string& out) {
-  out.clear();
-  out.reserve(text.size());
+std::size_t NormaliseInOnePass(std::string_view text, char* out) {
+  char* const begin = out;
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
     std::size_t end = i + 1;
@@ -99,35 +98,81 @@ void NormaliseInOnePass(std::string_view text, std::string& out) {
         bool minus = c == '-';
         for (; end < text.size() && (text[end] == '+' || text[end] == '-'); ++end)
           minus ^= text[end] == '-';
-        out += minus ? '-' : '+';
+        *out++ = minus ? '-' : '+';
         break;
       }
       case '[':
       case ']':
         while (end < text.size() && text[end] == c) ++end;
-        out += c;
+        *out++ = c;
         break;
       case '*': {
         // "**" is replaced from the left: a run of n stars leaves n / 2
         // carets and, for an odd n, one star.
         while (end < text.size() && text[end] == '*') ++end;
         const std::size_t run = end - i;
-        out.append(run / 2, '^');
-        if (run % 2) out += '*';
+        std::memset(out, '^', run / 2);
+        out += run / 2;
+        if (run % 2) *out++ = '*';
         break;
       }
       case ':':
-        out += '/';
+        *out++ = '/';
         break;
       case '.':
-        out += ',';
+        *out++ = ',';
         break;
       default:
-        out += c;
+        *out++ = c;
         break;
     }
     i = end;
   }
+  return static_cast<std::size_t>(out - begin);
+}
+
+bool CutIntoArray(std::string_view text, TokenArray& tokens) {
+  // The pending token is always a run of the text: every byte but the
+  // brackets of a bracketed operand joins it, and it is closed before one.
+  CharClass current = CharClass::kNone;
+  std::size_t start = 0, length = 0;
+  bool nothingClassified = true;
+  bool inBracket = false;
+  const auto close = [&] {
+    const bool added = tokens.Add(text.substr(start, length));
+    length = 0;
+    return added;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\0') break;
+    if (inBracket) {
+      if (c == ']') {
+        if (length == 0) start = i;
+        if (!close()) return false;  // even when empty: "[]" is an operand
+        current = CharClass::kNone;
+        inBracket = false;
+      } else {
+        if (length++ == 0) start = i;
+      }
+      continue;
+    }
+    const CharClass cls = Classify(c);
+    if (cls != CharClass::kNone) {
+      if (nothingClassified && (cls == CharClass::kPlus || cls == CharClass::kMinus)) {
+        if (!tokens.Add("0")) return false;
+      }
+      nothingClassified = false;
+      if (cls != current && length != 0 && !close()) return false;
+      current = cls;
+      if (cls == CharClass::kBracket) {
+        inBracket = true;
+        continue;
+      }
+    }
+    if (length++ == 0) start = i;
+  }
+  return length == 0 || close();
 }
 
 std::unique_ptr<TokenNode> MakeTokens(std::string_view text) {

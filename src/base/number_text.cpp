@@ -1,10 +1,12 @@
 #include "base/number_text.h"
 
+#include <cassert>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/exact_number.h"
 #include "base/float_errors.h"
@@ -204,24 +206,25 @@ bool SignificantFast(long double magnitude, Significant& out) {
 
 }  // namespace
 
-void WriteNumberTo(std::string& out, long double value, NumberPath path) {
-  out.clear();
-  // Appended, not assigned: GCC 12 sees an overlap in assigning a literal.
-  if (std::isnan(value)) return static_cast<void>(out.append(std::string_view("NAN")));
-  if (std::isinf(value)) {
-    return static_cast<void>(out.append(std::string_view(value < 0 ? "-INF" : "INF")));
-  }
-  if (value == 0) return static_cast<void>(out += '0');
-  if (std::signbit(value)) out += '-';
+namespace {
+
+char* WriteFinite(char* out, long double value, NumberPath path) {
+  const auto put = [&out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  };
+  const auto zeros = [&out](std::size_t count) {
+    std::memset(out, '0', count);
+    out += count;
+  };
+  if (std::signbit(value)) *out++ = '-';
   Significant sig;
   const long double magnitude = std::fabs(value);
   if (path != NumberPath::kFast || !SignificantFast(magnitude, sig))
     SignificantPlain(magnitude, sig);
-  const std::string_view digits = [&sig] {
-    std::size_t size = sig.size;
-    while (size > 1 && sig.digits[size - 1] == '0') --size;
-    return std::string_view(sig.digits, size);
-  }();
+  std::size_t size = sig.size;
+  while (size > 1 && sig.digits[size - 1] == '0') --size;
+  const std::string_view digits(sig.digits, size);
 
   constexpr int kDigits = 15;
   const int k = sig.exponent + 1;  // digits before the decimal mark
@@ -229,29 +232,56 @@ void WriteNumberTo(std::string& out, long double value, NumberPath path) {
     if (k > 0) {
       const std::size_t whole = static_cast<std::size_t>(k);
       if (digits.size() <= whole) {
-        out += digits;
-        out.append(whole - digits.size(), '0');
+        put(digits);
+        zeros(whole - digits.size());
       } else {
-        out.append(digits, 0, whole);
-        out += ',';
-        out.append(digits, whole);
+        put(digits.substr(0, whole));
+        *out++ = ',';
+        put(digits.substr(whole));
       }
     } else {
-      out += "0,";
-      out.append(static_cast<std::size_t>(-k), '0');
-      out += digits;
+      put("0,");
+      zeros(static_cast<std::size_t>(-k));
+      put(digits);
     }
-    return;
+  } else {
+    *out++ = digits[0];
+    if (digits.size() > 1) {
+      *out++ = ',';
+      put(digits.substr(1));
+    }
+    *out++ = 'E';
+    char exponent[8];
+    const auto written = std::to_chars(exponent, exponent + sizeof exponent, k - 1);
+    put(std::string_view(exponent, static_cast<std::size_t>(written.ptr - exponent)));
   }
-  out += digits[0];
-  if (digits.size() > 1) {
-    out += ',';
-    out.append(digits, 1);
+  return out;
+}
+
+}  // namespace
+
+std::size_t WriteNumberInto(char* buffer, long double value, NumberPath path) {
+  char* out = buffer;
+  const auto put = [&out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  };
+  if (std::isnan(value)) {
+    put("NAN");
+  } else if (std::isinf(value)) {
+    put(value < 0 ? "-INF" : "INF");
+  } else if (value == 0) {
+    put("0");
+  } else {
+    out = WriteFinite(out, value, path);
   }
-  out += 'E';
-  char exponent[8];
-  const auto written = std::to_chars(exponent, exponent + sizeof exponent, k - 1);
-  out.append(exponent, written.ptr);
+  assert(out <= buffer + kNumberTextRoom);
+  return static_cast<std::size_t>(out - buffer);
+}
+
+void WriteNumberTo(std::string& out, long double value, NumberPath path) {
+  char buffer[kNumberTextRoom];
+  out.assign(buffer, WriteNumberInto(buffer, value, path));
 }
 
 std::string WriteNumber(long double value, NumberPath path) {

@@ -9,6 +9,7 @@
 // reaches the numbers too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,5 +42,9 @@ double ToDouble(std::string_view text);
 std::string WriteNumber(long double value, NumberPath path = NumberPath::kFast);
 // The same into `out`, which keeps its room.
 void WriteNumberTo(std::string& out, long double value, NumberPath path = NumberPath::kFast);
+// Room for any text that WriteNumber makes.
+inline constexpr std::size_t kNumberTextRoom = 32;
+// The same into `buffer`, which has kNumberTextRoom bytes; returns the length.
+std::size_t WriteNumberInto(char* buffer, long double value, NumberPath path = NumberPath::kFast);
 
 }  // namespace beresta

@@ -20,8 +20,8 @@ constexpr int kRandomCases = 30'000;
 #endif
 
 std::string OnePass(std::string_view text) {
-  std::string out = "stale";
-  NormaliseInOnePass(text, out);
+  std::string out(text.size() + 1, '?');
+  out.resize(NormaliseInOnePass(text, out.data()));
   return out;
 }
 
@@ -83,7 +83,8 @@ std::string RandomExpression(std::mt19937_64& random) {
                                         "1,5",   "123456789012345",
                                         "1E20",  "0,0001"};
   std::string text;
-  const int pieces = 1 + static_cast<int>(random() % 9);
+  // Now and then more tokens than the evaluator's array on the stack holds.
+  const int pieces = 1 + static_cast<int>(random() % (random() % 20 == 0 ? 60 : 9));
   for (int i = 0; i < pieces; ++i) text += kPieces[random() % std::size(kPieces)];
   return text;
 }
@@ -91,6 +92,14 @@ std::string RandomExpression(std::mt19937_64& random) {
 TEST(CalculatePathsTest, FastAndPlainAgree) {
   const char* const cases[] = {
       "(999,999999999501*0,999)+1",
+      // A group that fails leaves the top level's text as it stood.
+      "((1/0)+2)",
+      "(1/0)+2",
+      "2+(1/0)",
+      "(1+(2/0))+3",
+      "4*((1)+(3/0))",
+      "(((2)))",
+      "(2)(3)",
       "2+3",
       "1/3*3",
       "2pi",
