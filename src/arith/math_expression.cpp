@@ -468,10 +468,14 @@ std::uint16_t Calculate(std::string_view text, std::string& result, NumberPath p
 
   std::uint16_t code = kCalcOk;
   if (path == NumberPath::kFast && NeedsNoPreparing(text)) {
+    // Expanded beside result, whose room the caller may keep from call to
+    // call.
     std::string expanded;
-    ExpandGroups(text, result, code, path);
-    if (code != kCalcOk) return code;
-    expanded.swap(result);
+    ExpandGroups(text, expanded, code, path);
+    if (code != kCalcOk) {
+      result = expanded;
+      return code;
+    }
     return EvaluateText(expanded, result, path);
   }
 

@@ -1,5 +1,7 @@
 #include "arith/math_tokens.h"
 
+#include <array>
+
 #include "base/text.h"
 
 namespace beresta {
@@ -23,29 +25,23 @@ enum class CharClass {
   kBracket,
 };
 
+constexpr std::array<CharClass, 256> kClasses = [] {
+  std::array<CharClass, 256> table{};
+  table['!'] = CharClass::kFactorial;
+  table['*'] = CharClass::kMultiply;
+  table['+'] = CharClass::kPlus;
+  table['-'] = CharClass::kMinus;
+  table['/'] = CharClass::kDivide;
+  table['^'] = CharClass::kPower;
+  table['['] = CharClass::kBracket;
+  table[','] = CharClass::kNumber;
+  for (char c = '0'; c <= '9'; ++c) table[static_cast<unsigned char>(c)] = CharClass::kNumber;
+  for (char c = 'a'; c <= 'z'; ++c) table[static_cast<unsigned char>(c)] = CharClass::kLetter;
+  return table;
+}();
+
 CharClass Classify(char c) {
-  switch (c) {
-    case '!':
-      return CharClass::kFactorial;
-    case '*':
-      return CharClass::kMultiply;
-    case '+':
-      return CharClass::kPlus;
-    case '-':
-      return CharClass::kMinus;
-    case '/':
-      return CharClass::kDivide;
-    case '^':
-      return CharClass::kPower;
-    case '[':
-      return CharClass::kBracket;
-    case ',':
-      return CharClass::kNumber;
-    default:
-      if (IsDigit(c)) return CharClass::kNumber;
-      if (c >= 'a' && c <= 'z') return CharClass::kLetter;
-      return CharClass::kNone;
-  }
+  return kClasses[static_cast<unsigned char>(c)];
 }
 
 class TokenSink {

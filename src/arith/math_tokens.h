@@ -46,21 +46,23 @@ class TokenArray {
   // The longest text SetText takes.
   static constexpr std::size_t kOwnRoom = 32;
 
+  TokenArray() {}  // the arrays stay uninitialised
   Node First() const { return size_ ? 0 : kEnd; }
   Node Next(Node node) const { return next_[node]; }
-  std::string_view Text(Node node) const { return text_[node]; }
+  std::string_view Text(Node node) const { return {text_[node].data, text_[node].size}; }
   void RemoveNext(Node node) { next_[node] = next_[next_[node]]; }
   void SetText(Node node, std::string_view text) {
     assert(text.size() <= kOwnRoom);
     char* own = own_[node];
     std::memcpy(own, text.data(), text.size());
-    text_[node] = std::string_view(own, text.size());
+    text_[node] = {own, text.size()};
   }
   // A token at the end, cut to limits::kMathTokenLength as TokenNode cuts
   // it; false once the room is used up.
   bool Add(std::string_view text) {
     if (size_ == kRoom) return false;
-    text_[size_] = text.substr(0, limits::kMathTokenLength);
+    const std::string_view cut = text.substr(0, limits::kMathTokenLength);
+    text_[size_] = {cut.data(), cut.size()};
     next_[size_] = kEnd;
     if (size_) next_[size_ - 1] = size_;
     ++size_;
@@ -68,7 +70,12 @@ class TokenArray {
   }
 
  private:
-  std::string_view text_[kRoom];
+  // Left uninitialised: only the first size_ entries are ever read.
+  struct Span {
+    const char* data;
+    std::size_t size;
+  };
+  Span text_[kRoom];
   Node next_[kRoom];
   char own_[kRoom][kOwnRoom];
   int size_ = 0;

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace beresta {
 
@@ -22,6 +23,15 @@ constexpr std::array<u128, kMaxPow5 + 1> kPow5 = [] {
   std::array<u128, kMaxPow5 + 1> table{};
   table[0] = 1;
   for (int i = 1; i <= kMaxPow5; ++i) table[static_cast<std::size_t>(i)] = table[i - 1] * 5;
+  return table;
+}();
+
+// 10^0 .. 10^27, every one exact in a long double.
+constexpr int kMaxPow10 = 27;
+constexpr std::array<long double, kMaxPow10 + 1> kPow10 = [] {
+  std::array<long double, kMaxPow10 + 1> table{};
+  table[0] = 1;
+  for (std::size_t i = 1; i < table.size(); ++i) table[i] = table[i - 1] * 10;
   return table;
 }();
 
@@ -118,35 +128,35 @@ Reach Quotient(std::uint64_t m, int q, int e, std::uint64_t& whole, Rest& rest) 
   return Reach::kOk;
 }
 
-// x (non-zero) plus a sticky bit for what lies below it, rounded to 64 bits
-// and scaled by 2^scale.
-long double RoundToExtended(u128 x, bool sticky, int scale) {
-  const int length = BitLength(x);
-  if (length <= 64) {
-    assert(!sticky);
-    return std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(x)), scale);
-  }
-  const int s = length - 64;
-  auto top = static_cast<std::uint64_t>(x >> s);
-  const u128 rest = x & ((static_cast<u128>(1) << s) - 1);
-  const u128 half = static_cast<u128>(1) << (s - 1);
-  const bool up = rest > half || (rest == half && (sticky || (top & 1)));
-  int exponent = scale + s;
-  if (up && ++top == 0) {
-    top = 1ull << 63;
-    ++exponent;
-  }
-  return std::ldexp(static_cast<long double>(top), exponent);
+// The mantissa and exponent of a positive finite long double.
+void Decompose(long double magnitude, std::uint64_t& m, int& q) {
+#if defined(__x86_64__) || defined(__i386__)
+  // The x87 extended format: 64 bits of mantissa with its integer bit, then
+  // 15 bits of biased exponent (0 for denormals, which count as 1).
+  std::uint64_t mantissa;
+  std::uint16_t exponent;
+  std::memcpy(&mantissa, &magnitude, sizeof mantissa);
+  std::memcpy(&exponent, reinterpret_cast<const char*>(&magnitude) + 8, sizeof exponent);
+  const int biased = exponent & 0x7fff;
+  const int shift = __builtin_clzll(mantissa);
+  m = mantissa << shift;
+  q = (biased ? biased : 1) - 16383 - 63 - shift;
+#else
+  int e2;
+  const long double fraction = std::frexp(magnitude, &e2);  // in [0.5, 1)
+  m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  q = e2 - 64;
+#endif
 }
 
 }  // namespace
 
 bool ExactFifteenDigits(long double magnitude, std::uint64_t& digits, int& exponent) {
   assert(magnitude > 0 && std::isfinite(magnitude));
-  int e2;
-  const long double fraction = std::frexp(magnitude, &e2);  // in [0.5, 1)
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-  const int q = e2 - 64;
+  std::uint64_t m;
+  int q;  // magnitude = m * 2^q, the top bit of m set
+  Decompose(magnitude, m, q);
+  const int e2 = q + 64;  // magnitude in [2^(e2 - 1), 2^e2)
   // floor(log10(2^(e2 - 1))), which is the decimal exponent or one below it
   // (1262611 / 2^22 is log10(2) to within 3e-8).
   int e = ((e2 - 1) * 1262611) >> 22;
@@ -178,20 +188,14 @@ bool ExactFifteenDigits(long double magnitude, std::uint64_t& digits, int& expon
 
 bool ExactScaled(std::uint64_t digits, int power, long double& value) {
   assert(digits != 0);
-  if (power >= 0) {
-    if (power > 27) return false;  // 5^27 < 2^63, so the product fits
-    value = RoundToExtended(static_cast<u128>(digits) * kPow5[static_cast<std::size_t>(power)],
-                            false, power);
-    return true;
-  }
-  const int j = -power;
-  if (j > 26) return false;  // 5^26 < 2^61, so the shifted dividend fits
-  const auto divisor = static_cast<std::uint64_t>(kPow5[static_cast<std::size_t>(j)]);
-  // A quotient of at least 66 bits: 64 to keep, one to round by, and more.
-  const int shift = std::max(0, 66 + BitLength(divisor) - BitLength(digits));
-  const u128 dividend = static_cast<u128>(digits) << shift;
-  const u128 quotient = dividend / divisor;
-  value = RoundToExtended(quotient, dividend % divisor != 0, -shift - j);
+  // Both factors are exact long doubles (digits below 2^64, 10^27 = 5^27 *
+  // 2^27 with 5^27 below 2^64), and one multiplication or division rounds
+  // correctly: the long double operations round to the full 64 bits, which
+  // is the precision the x87 unit is left in by the C runtimes we build for.
+  if (power < -kMaxPow10 || power > kMaxPow10) return false;
+  const long double scale = kPow10[static_cast<std::size_t>(power < 0 ? -power : power)];
+  const auto exact = static_cast<long double>(digits);
+  value = power < 0 ? exact / scale : exact * scale;
   return true;
 }
 

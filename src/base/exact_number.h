@@ -1,6 +1,7 @@
-// Conversions between long double and decimal digits by exact integer
-// arithmetic, for the values where 64 x 128-bit products reach: the fast
-// forms of the number texts' writer and reader. Each answers only where it
+// Conversions between long double and decimal digits by exact arithmetic:
+// integer products of 64 x 128 bits for writing, one correctly rounded
+// operation on exact operands for reading. The fast forms of the number
+// texts' writer and reader. Each answers only where it
 // is certain of the correctly rounded result (to nearest, ties to even, as
 // the C++ library's conversions round) and otherwise says no, leaving the
 // value to the library.
@@ -18,7 +19,7 @@ namespace beresta {
 bool ExactFifteenDigits(long double magnitude, std::uint64_t& digits, int& exponent);
 
 // digits * 10^power, digits non-zero, rounded to the nearest long double.
-// False where the arithmetic does not reach (power outside -26..27, or the
+// False where the arithmetic does not reach (power outside -27..27, or the
 // long double type above).
 bool ExactScaled(std::uint64_t digits, int power, long double& value);
 

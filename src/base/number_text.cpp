@@ -104,36 +104,38 @@ bool ReadNumberPlain(std::string_view text, long double& value, bool* overflow) 
 // exponent, whose value the exact arithmetic reaches; false for any other
 // text (which the plain reader then decides, errors included).
 bool ReadNumberFast(std::string_view text, long double& value) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
-  std::size_t i = begin;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && IsBlank(*p)) ++p;
+  while (end > p && IsBlank(end[-1])) --end;
   bool negative = false;
-  if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10; };
+  const char* const first = p;
   std::uint64_t digits = 0;
-  int significant = 0, power = 0;
-  bool anyDigit = false, mark = false;
-  for (; i < end; ++i) {
-    const char c = text[i];
-    if (IsDigit(c)) {
-      anyDigit = true;
-      if (mark && --power < -26) return false;  // beyond the exact reach
-      if (digits == 0 && c == '0') continue;
-      if (++significant > 19) return false;
-      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-    } else if ((c == ',' || c == '.') && !mark) {
-      mark = true;
-    } else {
-      return false;
-    }
+  while (p < end && digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  std::size_t count = static_cast<std::size_t>(p - first);
+  std::size_t fraction = 0;
+  if (p < end && (*p == ',' || *p == '.')) {
+    const char* const mark = ++p;
+    while (p < end && digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    fraction = static_cast<std::size_t>(p - mark);
+    count += fraction;
   }
-  if (!anyDigit) return false;
+  if (p != end || count == 0 || fraction > 27) return false;
+  if (count > 19) {
+    // Leading zeros do not count; more significant digits would not fit.
+    std::size_t zeros = 0;
+    for (const char* c = first; c < end && (*c == '0' || *c == ',' || *c == '.'); ++c)
+      zeros += *c == '0';
+    if (count - zeros > 19) return false;
+  }
   if (digits == 0) {
     value = negative ? -0.0L : 0.0L;
     return true;
   }
   long double magnitude;
-  if (!ExactScaled(digits, power, magnitude)) return false;
+  if (!ExactScaled(digits, -static_cast<int>(fraction), magnitude)) return false;
   value = negative ? -magnitude : magnitude;
   return true;
 }
