@@ -138,6 +138,7 @@ void Decompose(long double magnitude, std::uint64_t& m, int& q) {
   std::memcpy(&mantissa, &magnitude, sizeof mantissa);
   std::memcpy(&exponent, reinterpret_cast<const char*>(&magnitude) + 8, sizeof exponent);
   const int biased = exponent & 0x7fff;
+  assert(mantissa != 0);
   const int shift = __builtin_clzll(mantissa);
   m = mantissa << shift;
   q = (biased ? biased : 1) - 16383 - 63 - shift;
@@ -159,7 +160,7 @@ bool ExactFifteenDigits(long double magnitude, std::uint64_t& digits, int& expon
   const int e2 = q + 64;  // magnitude in [2^(e2 - 1), 2^e2)
   // floor(log10(2^(e2 - 1))), which is the decimal exponent or one below it
   // (1262611 / 2^22 is log10(2) to within 3e-8).
-  int e = ((e2 - 1) * 1262611) >> 22;
+  int e = static_cast<int>((static_cast<std::int64_t>(e2 - 1) * 1262611) >> 22);
   for (int tries = 0; tries < 3; ++tries) {
     if (e < -41 || e > 38) return false;
     std::uint64_t whole = 0;
