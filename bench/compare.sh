@@ -46,6 +46,26 @@ while i != 100000:
     s = f"{a} {b} {c} {d} {e}"
 EOF
 
+# The arithmetic round trip: each value is stored as a text and read from
+# it on the next pass, as the quest's are (tcl's "$x " is a new string that
+# the next expr parses again).
+cat >"$work/arith.tcl" <<'EOF'
+set i 0; set x 0; set y 0
+while {$i != 100000} {
+  incr i
+  set x "[expr {$x * 0.999 + 1}] "
+  set y "[expr {$y * 0.999 + 1}] "
+}
+EOF
+cat >"$work/arith.py" <<'EOF'
+i = 0
+x = y = "0"
+while i != 100000:
+    i += 1
+    x = str(float(x) * 0.999 + 1)
+    y = str(float(y) * 0.999 + 1)
+EOF
+
 . bench/timing.sh
 
 # bench NAME LABEL1 CMD1 LABEL2 CMD2 ...: the first command is the one the
@@ -83,6 +103,8 @@ bench goto_loop beresta "$cli --json $work/goto_loop.qst" \
   tclsh "tclsh $work/loop.tcl" python3 "python3 $work/loop.py"
 bench groups beresta "$cli --json $work/groups.qst" \
   tclsh "tclsh $work/groups.tcl" python3 "python3 $work/groups.py"
+bench arith beresta "$cli --json $work/arith.qst" \
+  tclsh "tclsh $work/arith.tcl" python3 "python3 $work/arith.py"
 bench labels beresta-last "$cli --json $work/labels_last.qst" \
   first "$cli --json $work/labels_first.qst"
 
@@ -93,5 +115,12 @@ if command -v valgrind >/dev/null; then
     "$cli" --json "$small/goto_loop.qst" >/dev/null 2>"$work/cg.err"
   ir=$(grep -m1 '^summary:' "$work/cg.out" | awk '{ print $2 }')
   echo "== callgrind, goto loop of 20000 passes"
+  echo "  $ir instructions, $((ir / 20000)) per pass"
+  # The arithmetic quest of 20,000 passes.
+  bash bench/make_quests.sh "$work/cg_arith" 200000
+  valgrind --tool=callgrind --callgrind-out-file="$work/cg_arith.out" \
+    "$cli" --json "$work/cg_arith/arith.qst" >/dev/null 2>"$work/cg.err"
+  ir=$(grep -m1 '^summary:' "$work/cg_arith.out" | awk '{ print $2 }')
+  echo "== callgrind, arithmetic quest of 20000 passes"
   echo "  $ir instructions, $((ir / 20000)) per pass"
 fi
