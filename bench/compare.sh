@@ -109,18 +109,19 @@ bench labels beresta-last "$cli --json $work/labels_last.qst" \
   first "$cli --json $work/labels_first.qst"
 
 if command -v valgrind >/dev/null; then
+  # per_pass NAME QUEST PASSES: callgrind's instructions for the whole process.
+  per_pass() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
+      "$cli" --json "$2" >/dev/null 2>"$work/cg.err"
+    local ir
+    ir=$(grep -m1 '^summary:' "$work/cg.out" | awk '{ print $2 }')
+    echo "== callgrind, $1 of $3 passes"
+    echo "  $ir instructions, $((ir / $3)) per pass"
+  }
   small=$work/small
   bash bench/make_quests.sh "$small" 20000
-  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
-    "$cli" --json "$small/goto_loop.qst" >/dev/null 2>"$work/cg.err"
-  ir=$(grep -m1 '^summary:' "$work/cg.out" | awk '{ print $2 }')
-  echo "== callgrind, goto loop of 20000 passes"
-  echo "  $ir instructions, $((ir / 20000)) per pass"
-  # The arithmetic quest of 20,000 passes.
+  per_pass "goto loop" "$small/goto_loop.qst" 20000
+  # The arithmetic quest makes a tenth of the goto loop's passes.
   bash bench/make_quests.sh "$work/cg_arith" 200000
-  valgrind --tool=callgrind --callgrind-out-file="$work/cg_arith.out" \
-    "$cli" --json "$work/cg_arith/arith.qst" >/dev/null 2>"$work/cg.err"
-  ir=$(grep -m1 '^summary:' "$work/cg_arith.out" | awk '{ print $2 }')
-  echo "== callgrind, arithmetic quest of 20000 passes"
-  echo "  $ir instructions, $((ir / 20000)) per pass"
+  per_pass "arithmetic quest" "$work/cg_arith/arith.qst" 20000
 fi
