@@ -65,6 +65,26 @@ while i != 100000:
         x = 1
 EOF
 
+# The arithmetic round trip: each value is stored as a text and read from
+# it on the next pass, as the quest's are (tcl's "$x " is a new string that
+# the next expr parses again).
+cat >"$work/arith.tcl" <<'EOF'
+set i 0; set x 0; set y 0
+while {$i != 100000} {
+  incr i
+  set x "[expr {$x * 0.999 + 1}] "
+  set y "[expr {$y * 0.999 + 1}] "
+}
+EOF
+cat >"$work/arith.py" <<'EOF'
+i = 0
+x = y = "0"
+while i != 100000:
+    i += 1
+    x = str(float(x) * 0.999 + 1)
+    y = str(float(y) * 0.999 + 1)
+EOF
+
 . bench/timing.sh
 
 # bench NAME LABEL1 CMD1 LABEL2 CMD2 ...: the first command is the one the
@@ -104,6 +124,8 @@ bench groups beresta "$cli --json $work/groups.qst" \
   tclsh "tclsh $work/groups.tcl" python3 "python3 $work/groups.py"
 bench conditions beresta "$cli --json $work/conditions.qst" \
   tclsh "tclsh $work/conditions.tcl" python3 "python3 $work/conditions.py"
+bench arith beresta "$cli --json $work/arith.qst" \
+  tclsh "tclsh $work/arith.tcl" python3 "python3 $work/arith.py"
 bench labels beresta-last "$cli --json $work/labels_last.qst" \
   first "$cli --json $work/labels_first.qst"
 # First runs: a million distinct lines, each run once, against tclsh's
@@ -112,13 +134,19 @@ bench labels beresta-last "$cli --json $work/labels_last.qst" \
 bench first_run beresta "$cli --json $work/first_run.qst" tclsh "tclsh $work/first_run.tcl"
 
 if command -v valgrind >/dev/null; then
+  # per_pass NAME QUEST PASSES: callgrind's instructions for the whole process.
+  per_pass() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
+      "$cli" --json "$2" >/dev/null 2>"$work/cg.err"
+    local ir
+    ir=$(grep -m1 '^summary:' "$work/cg.out" | awk '{ print $2 }')
+    echo "== callgrind, $1 of $3 passes"
+    echo "  $ir instructions, $((ir / $3)) per pass"
+  }
   small=$work/small
   bash bench/make_quests.sh "$small" 20000
-  valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
-    "$cli" --json "$small/goto_loop.qst" >/dev/null 2>"$work/cg.err"
+  per_pass "goto loop" "$small/goto_loop.qst" 20000
   ir=$(grep -m1 '^summary:' "$work/cg.out" | awk '{ print $2 }')
-  echo "== callgrind, goto loop of 20000 passes"
-  echo "  $ir instructions, $((ir / 20000)) per pass"
   # The first-run quest of 20,000 lines, each process less its own start
   # (an empty quest, an empty script).
   : >"$work/empty.qst"
@@ -139,4 +167,6 @@ if command -v valgrind >/dev/null; then
   cond=$(grep -m1 '^summary:' "$work/cg_cond.out" | awk '{ print $2 }')
   echo "== callgrind, conditions of 20000 passes"
   echo "  $cond instructions, $((cond / 20000)) per pass, $((cond / 20000 - ir / 20000)) for its if"
+  # The arithmetic quest makes a tenth of the goto loop's passes.
+  per_pass "arithmetic quest" "$work/cond/arith.qst" 20000
 fi

@@ -14,6 +14,12 @@ printf ':loop\r\ni=i+1\r\nif i=%d then goto done else goto loop\r\n:done\r\nend\
 printf 'a=1&b=22&c=333&d=4444&e=55555\r\n:loop\r\ni=i+1\r\ninstr s=#a$ #b$ #c$ #d$ #e$\r\nif i=%d then goto done else goto loop\r\n:done\r\nend\r\n' \
   "$((passes / 10))" >"$dir/groups.qst"
 
+# Fractions through both evaluators on every pass: x=(x*0,999)+1 is stored
+# computed by Calculate, y=#(#y$*0.999)+1$ is the inline arithmetic of a
+# group; each value lives as its text from pass to pass.
+printf ':loop\r\ni=i+1\r\nx=(x*0,999)+1\r\ny=#(#y$*0.999)+1$\r\nif i=%d then goto done else goto loop\r\n:done\r\nend\r\n' \
+  "$((passes / 10))" >"$dir/arith.qst"
+
 # A goto to the first or to the last of 10,000 labels, 100,000 times.
 labels() {
   local target=$1

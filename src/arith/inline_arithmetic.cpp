@@ -101,12 +101,20 @@ double ConvertNumber(std::string_view number) {
 }
 
 double ReadNumberAt(Reader& reader) {
+  // Gathered on the stack while it fits, which numbers nearly always do.
+  char inlineRoom[64];
+  std::size_t size = 0;
   std::string number;
   while (IsDigit(reader.current()) || reader.current() == '.') {
-    number += reader.current();
+    if (size < sizeof inlineRoom) {
+      inlineRoom[size++] = reader.current();
+    } else {
+      if (number.empty()) number.assign(inlineRoom, size);
+      number += reader.current();
+    }
     reader.Next();
   }
-  return ConvertNumber(number);
+  return ConvertNumber(number.empty() ? std::string_view(inlineRoom, size) : number);
 }
 
 double Combine(double value, char op, double factor) {

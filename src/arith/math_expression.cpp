@@ -36,13 +36,40 @@ constexpr Pass kPasses[] = {Pass::kFunction, Pass::kFactorial,      Pass::kPower
                             Pass::kDivision, Pass::kMultiplication, Pass::kSubtraction,
                             Pass::kAddition};
 
-bool RuleApplies(Pass pass, const TokenNode& current) {
-  const std::string& text = current.text;
+// The list of TokenNode records as the passes walk it: nodes by pointer,
+// null at the end.
+class LinkedTokens {
+ public:
+  using Node = TokenNode*;
+  static constexpr Node kEnd = nullptr;
+  explicit LinkedTokens(TokenNode* first) : first_(first) {}
+  Node First() const { return first_; }
+  static Node Next(Node node) { return node->next.get(); }
+  static std::string_view Text(Node node) { return node->text; }
+  static void RemoveNext(Node node) { node->next = std::move(node->next->next); }
+  static void SetText(Node node, std::string_view text) { node->text.assign(text); }
+
+ private:
+  TokenNode* first_;
+};
+
+static_assert(TokenArray::kOwnRoom >= kNumberTextRoom);
+
+// A result written back into the list as its text.
+template <typename List>
+void SetNumber(List& list, typename List::Node node, long double value, NumberPath path) {
+  char buffer[kNumberTextRoom];
+  list.SetText(node, std::string_view(buffer, WriteNumberInto(buffer, value, path)));
+}
+
+template <typename List>
+bool RuleApplies(Pass pass, const List& list, typename List::Node current) {
+  const std::string_view text = list.Text(current);
   switch (pass) {
     case Pass::kFunction:
       return IsLetterToken(text);
     case Pass::kFactorial:
-      return current.next->text == "!";
+      return list.Text(list.Next(current)) == "!";
     case Pass::kPower:
       return text == "^";
     case Pass::kDivision:
@@ -57,45 +84,51 @@ bool RuleApplies(Pass pass, const TokenNode& current) {
   return false;
 }
 
-void RemoveNext(TokenNode& node) {
-  node.next = std::move(node.next->next);
-}
-
-void ApplyFunctionRule(TokenNode& current, std::uint16_t& code) {
-  const long double arg = ToFloat(current.next->text);
+template <typename List>
+void ApplyFunctionRule(List& list, typename List::Node current, std::uint16_t& code,
+                       NumberPath path) {
+  const long double arg = ToFloat(list.Text(list.Next(current)), path);
   long double value;
-  code = ApplyFunction(current.text, arg, value);
-  RemoveNext(current);
-  current.text = WriteNumber(value);
+  code = ApplyFunction(list.Text(current), arg, value);
+  list.RemoveNext(current);
+  SetNumber(list, current, value, path);
 }
 
-void ApplyFactorialRule(TokenNode& current, std::uint16_t& code) {
-  if (!IsNumberToken(current.text)) {
+template <typename List>
+void ApplyFactorialRule(List& list, typename List::Node current, std::uint16_t& code,
+                        NumberPath path) {
+  const std::string_view text = list.Text(current);
+  if (!IsNumberToken(text)) {
     code = kCalcNotANumber;
     return;
   }
-  if (ToFloat(current.text) < 0) {
+  if (ToFloat(text, path) < 0) {
     code = kCalcNegativeOperand;
     return;
   }
-  RemoveNext(current);
-  current.text = std::to_string(Factorial(current.text));
+  list.RemoveNext(current);
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, Factorial(text, path));
+  list.SetText(current, std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
 }
 
 // previous, operator (current), next become one token holding the result;
 // current then points at it.
-void ApplyOperatorRule(Pass pass, TokenNode*& previous, TokenNode*& current, std::uint16_t& code) {
-  TokenNode* next = current->next.get();
+template <typename List>
+void ApplyOperatorRule(List& list, Pass pass, typename List::Node& previous,
+                       typename List::Node& current, std::uint16_t& code, NumberPath path) {
+  const std::string_view left = list.Text(previous);
+  const std::string_view right = list.Text(list.Next(current));
   // An operator that is the first token is its own previous token.
-  if (!AllNumbers({previous->text, next->text}, code) || previous == current) {
+  if (!AllNumbers({left, right}, code) || previous == current) {
     code = kCalcNotANumber;
     return;
   }
   long double result = 0;
   switch (pass) {
     case Pass::kPower: {
-      const long double exponent = ToFloat(next->text);
-      const long double base = ToFloat(previous->text);
+      const long double exponent = ToFloat(right, path);
+      const long double base = ToFloat(left, path);
       if (exponent > 0 && exponent < 1 && base < 0) {
         code = kCalcNegativeOperand;
         return;
@@ -104,33 +137,76 @@ void ApplyOperatorRule(Pass pass, TokenNode*& previous, TokenNode*& current, std
       break;
     }
     case Pass::kDivision: {
-      const long double divisor = ToFloat(next->text);
+      const long double divisor = ToFloat(right, path);
       if (divisor == 0) {
         code = kCalcDivisionByZero;
         return;
       }
-      result = Checked(ToFloat(previous->text) / divisor);
+      result = Checked(ToFloat(left, path) / divisor);
       break;
     }
     case Pass::kMultiplication: {
-      const long double left = ToFloat(previous->text);
-      result = Checked(left * ToFloat(next->text));
+      const long double a = ToFloat(left, path);
+      result = Checked(a * ToFloat(right, path));
       break;
     }
     case Pass::kSubtraction: {
-      const long double left = ToFloat(previous->text);
-      result = Checked(left - ToFloat(next->text));
+      const long double a = ToFloat(left, path);
+      result = Checked(a - ToFloat(right, path));
       break;
     }
     default: {
-      const long double left = ToFloat(previous->text);
-      result = Checked(left + ToFloat(next->text));
+      const long double a = ToFloat(left, path);
+      result = Checked(a + ToFloat(right, path));
       break;
     }
   }
-  previous->text = WriteNumber(result);
-  previous->next = std::move(next->next);  // releases the operator and next
+  SetNumber(list, previous, result, path);
+  list.RemoveNext(current);   // the next operand
+  list.RemoveNext(previous);  // the operator
   current = previous;
+}
+
+// Reduces the list in place; result is the text of its first token.
+template <typename List>
+std::uint16_t Reduce(List& list, std::string& result, NumberPath path) {
+  result.clear();
+  const auto first = list.First();
+  if (first == List::kEnd) return kCalcOk;
+  std::uint16_t code = kCalcOk;
+  for (Pass pass : kPasses) {
+    bool changed;
+    do {
+      if (list.Next(first) == List::kEnd) break;
+      changed = false;
+      auto current = first;
+      auto previous = first;
+      while (list.Next(current) != List::kEnd) {
+        if (RuleApplies(pass, list, current)) {
+          switch (pass) {
+            case Pass::kFunction:
+              ApplyFunctionRule(list, current, code, path);
+              break;
+            case Pass::kFactorial:
+              ApplyFactorialRule(list, current, code, path);
+              break;
+            default:
+              ApplyOperatorRule(list, pass, previous, current, code, path);
+              break;
+          }
+          changed = true;
+        }
+        previous = current;
+        if (code != kCalcOk) {
+          result = list.Text(first);
+          return code;
+        }
+        if (list.Next(current) != List::kEnd) current = list.Next(current);
+      }
+    } while (changed);
+  }
+  result = list.Text(first);
+  return code;
 }
 
 }  // namespace
@@ -186,8 +262,8 @@ std::uint16_t ApplyFunction(std::string_view name, long double arg, long double&
   return code;
 }
 
-std::uint32_t Factorial(std::string_view operand) {
-  const long double whole = std::trunc(ToFloat(operand.empty() ? "0" : operand));
+std::uint32_t Factorial(std::string_view operand, NumberPath path) {
+  const long double whole = std::trunc(ToFloat(operand.empty() ? "0" : operand, path));
   if (!(whole >= -9223372036854775808.0L && whole < 9223372036854775808.0L)) {
     RaiseInvalidOperation();
   }
@@ -205,52 +281,37 @@ std::uint32_t Factorial(std::string_view operand) {
   return product;
 }
 
-std::uint16_t EvaluateTokens(TokenNode* first, std::string& result) {
-  result.clear();
-  if (!first) return kCalcOk;
-  std::uint16_t code = kCalcOk;
-  for (Pass pass : kPasses) {
-    bool changed;
-    do {
-      if (!first->next) break;
-      changed = false;
-      TokenNode* current = first;
-      TokenNode* previous = first;
-      while (current->next) {
-        if (RuleApplies(pass, *current)) {
-          switch (pass) {
-            case Pass::kFunction:
-              ApplyFunctionRule(*current, code);
-              break;
-            case Pass::kFactorial:
-              ApplyFactorialRule(*current, code);
-              break;
-            default:
-              ApplyOperatorRule(pass, previous, current, code);
-              break;
-          }
-          changed = true;
-        }
-        previous = current;
-        if (code != kCalcOk) {
-          result = first->text;
-          return code;
-        }
-        if (current->next) current = current->next.get();
-      }
-    } while (changed);
-  }
-  result = first->text;
-  return code;
+std::uint16_t EvaluateTokens(TokenNode* first, std::string& result, NumberPath path) {
+  LinkedTokens list(first);
+  return Reduce(list, result, path);
 }
 
-std::uint16_t EvaluateText(std::string_view text, std::string& result) {
-  // Normalised first: text may refer to result, which is cleared next.
-  const std::string normal = NormaliseText(text);
+std::uint16_t EvaluateText(std::string_view text, std::string& result, NumberPath path) {
+  if (path == NumberPath::kPlain) {
+    // Normalised first: text may refer to result, which is cleared next.
+    const std::string normal = NormaliseText(text);
+    result.clear();
+    std::unique_ptr<TokenNode> tokens = MakeTokens(normal);
+    if (!tokens) return kCalcOk;
+    return EvaluateTokens(tokens.get(), result, path);
+  }
+  // Normalising never lengthens a text; a short one is normalised and cut
+  // on the stack.
+  constexpr std::size_t kShort = 256;
+  char shortText[kShort];
+  std::string longText;
+  char* normal = shortText;
+  if (text.size() > kShort) {
+    longText.resize(text.size());
+    normal = longText.data();
+  }
+  const std::string_view normalised(normal, NormaliseInOnePass(text, normal));
   result.clear();
-  std::unique_ptr<TokenNode> tokens = MakeTokens(normal);
+  TokenArray array;
+  if (CutIntoArray(normalised, array)) return Reduce(array, result, path);
+  std::unique_ptr<TokenNode> tokens = MakeTokens(normalised);
   if (!tokens) return kCalcOk;
-  return EvaluateTokens(tokens.get(), result);
+  return EvaluateTokens(tokens.get(), result, path);
 }
 
 bool BracketsBalanced(std::string_view text) {
@@ -268,7 +329,7 @@ bool BracketsBalanced(std::string_view text) {
 }
 
 void ExpandBrackets(std::string_view text, std::size_t& position, int& depth, std::string& output,
-                    std::uint16_t& code) {
+                    std::uint16_t& code, NumberPath path) {
   output.clear();
   if (code != kCalcOk) return;
   // The walk descends one level per "(". The levels are kept on a stack of
@@ -283,7 +344,7 @@ void ExpandBrackets(std::string_view text, std::size_t& position, int& depth, st
     const std::string contents = std::move(nested.back());
     nested.pop_back();
     std::string value;
-    code = EvaluateText(contents, value);
+    code = EvaluateText(contents, value, path);
     std::string& into = level();
     into += '[';
     into += value;
@@ -310,6 +371,50 @@ void ExpandBrackets(std::string_view text, std::size_t& position, int& depth, st
 }
 
 namespace {
+
+// ExpandBrackets over the whole text in one buffer: an open group's
+// contents are the end of `output` from where the group opened, replaced
+// by "[value]" when it closes.
+void ExpandGroups(std::string_view text, std::string& output, std::uint16_t& code,
+                  NumberPath path) {
+  output.clear();
+  // Where each open group starts; the first few without the heap.
+  constexpr std::size_t kInline = 16;
+  std::size_t inlineStarts[kInline];
+  std::vector<std::size_t> moreStarts;
+  std::size_t open = 0;
+  const auto start = [&](std::size_t level) -> std::size_t& {
+    return level < kInline ? inlineStarts[level] : moreStarts[level - kInline];
+  };
+  std::string value;
+  const auto closeGroup = [&] {
+    const std::size_t from = start(--open);
+    code = EvaluateText(std::string_view(output).substr(from), value, path);
+    output.resize(from);
+    output += '[';
+    output += value;
+    output += ']';
+    if (code == kCalcOk) return true;
+    // What the enclosing levels held is not the output.
+    if (open) output.resize(start(0));
+    return false;
+  };
+  for (const char c : text) {
+    if (c == '(') {
+      if (open >= kInline) moreStarts.resize(open + 1 - kInline);
+      start(open++) = output.size();
+    } else if (c == ')') {
+      if (open == 0) return;  // the top level is closed
+      if (!closeGroup()) return;
+    } else {
+      output += c;
+    }
+  }
+  // The text ended inside groups: each of them ends with it.
+  while (open) {
+    if (!closeGroup()) return;
+  }
+}
 
 // Sums and differences of whole numbers, the arithmetic of counters, within
 // kIntegerSumDigits and kIntegerSumBound: the result is the exact sum in
@@ -344,13 +449,35 @@ bool IntegerSum(std::string_view text, std::string& result) {
   return true;
 }
 
+// Whether the text is free of what Calculate's first steps change: spaces,
+// and the letters of names and of the constants.
+bool NeedsNoPreparing(std::string_view text) {
+  for (char c : text) {
+    if (c == ' ' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-std::uint16_t Calculate(std::string_view text, std::string& result) {
+std::uint16_t Calculate(std::string_view text, std::string& result, NumberPath path) {
   result.clear();
   if (IntegerSum(text, result)) return kCalcOk;
   if (text.empty()) return kCalcEmpty;
   if (!BracketsBalanced(text)) return kCalcUnbalanced;
+
+  std::uint16_t code = kCalcOk;
+  if (path == NumberPath::kFast && NeedsNoPreparing(text)) {
+    // Expanded beside result, whose room the caller may keep from call to
+    // call.
+    std::string expanded;
+    ExpandGroups(text, expanded, code, path);
+    if (code != kCalcOk) {
+      result = expanded;
+      return code;
+    }
+    return EvaluateText(expanded, result, path);
+  }
 
   std::string s;
   s.reserve(text.size());
@@ -363,13 +490,12 @@ std::uint16_t Calculate(std::string_view text, std::string& result) {
   if (s.empty()) return kCalcEmpty;
   s = LowerAscii(s);
 
-  std::uint16_t code = kCalcOk;
   std::size_t position = 0;
   int depth = 0;
-  ExpandBrackets(s, position, depth, result, code);
+  ExpandBrackets(s, position, depth, result, code, path);
   if (code != kCalcOk) return code;
   const std::string expanded = std::move(result);
-  return EvaluateText(expanded, result);
+  return EvaluateText(expanded, result, path);
 }
 
 }  // namespace beresta

@@ -36,7 +36,10 @@ inline constexpr std::int64_t kIntegerSumBound = 1'000'000'000'000'000;  // 10^1
 // Evaluates the text; writes the value (or, on a non-zero code, the partial
 // result) into result. Throws QuestError for operands that do not convert,
 // invalid powers and factorials, 0 to a negative power, and overflow.
-std::uint16_t Calculate(std::string_view text, std::string& result);
+// `path` picks the fast or the plain form of the number conversions and the
+// normalisation, which give the same results.
+std::uint16_t Calculate(std::string_view text, std::string& result,
+                        NumberPath path = NumberPath::kFast);
 
 // Whether the "(" and ")" of the text nest properly.
 bool BracketsBalanced(std::string_view text);
@@ -47,14 +50,16 @@ bool BracketsBalanced(std::string_view text);
 // on a failing group code is set and output holds the text built so far.
 // text must not refer to output.
 void ExpandBrackets(std::string_view text, std::size_t& position, int& depth, std::string& output,
-                    std::uint16_t& code);
+                    std::uint16_t& code, NumberPath path = NumberPath::kFast);
 
 // Evaluates text free of "(" and ")".
-std::uint16_t EvaluateText(std::string_view text, std::string& result);
+std::uint16_t EvaluateText(std::string_view text, std::string& result,
+                           NumberPath path = NumberPath::kFast);
 
 // Reduces the list in place; result is the text of its first token.
 // A null list gives code 0 and the empty text.
-std::uint16_t EvaluateTokens(TokenNode* first, std::string& result);
+std::uint16_t EvaluateTokens(TokenNode* first, std::string& result,
+                             NumberPath path = NumberPath::kFast);
 
 // ln, sin, cos, tan, ctg, abs, sqrt of arg (radians); value is 0 unless the
 // code is 0.
@@ -64,7 +69,7 @@ std::uint16_t ApplyFunction(std::string_view name, long double arg, long double&
 // wrapping modulo 2^32; 0 gives 0 and an empty operand counts as "0".
 // Throws QuestError when the operand does not convert or its integer part
 // lies beyond the 64-bit range.
-std::uint32_t Factorial(std::string_view operand);
+std::uint32_t Factorial(std::string_view operand, NumberPath path = NumberPath::kFast);
 
 bool IsNumberToken(std::string_view text);
 bool IsLetterToken(std::string_view text);

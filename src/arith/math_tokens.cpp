@@ -1,5 +1,7 @@
 #include "arith/math_tokens.h"
 
+#include <array>
+
 #include "base/text.h"
 
 namespace beresta {
@@ -23,29 +25,23 @@ enum class CharClass {
   kBracket,
 };
 
+constexpr std::array<CharClass, 256> kClasses = [] {
+  std::array<CharClass, 256> table{};
+  table['!'] = CharClass::kFactorial;
+  table['*'] = CharClass::kMultiply;
+  table['+'] = CharClass::kPlus;
+  table['-'] = CharClass::kMinus;
+  table['/'] = CharClass::kDivide;
+  table['^'] = CharClass::kPower;
+  table['['] = CharClass::kBracket;
+  table[','] = CharClass::kNumber;
+  for (char c = '0'; c <= '9'; ++c) table[static_cast<unsigned char>(c)] = CharClass::kNumber;
+  for (char c = 'a'; c <= 'z'; ++c) table[static_cast<unsigned char>(c)] = CharClass::kLetter;
+  return table;
+}();
+
 CharClass Classify(char c) {
-  switch (c) {
-    case '!':
-      return CharClass::kFactorial;
-    case '*':
-      return CharClass::kMultiply;
-    case '+':
-      return CharClass::kPlus;
-    case '-':
-      return CharClass::kMinus;
-    case '/':
-      return CharClass::kDivide;
-    case '^':
-      return CharClass::kPower;
-    case '[':
-      return CharClass::kBracket;
-    case ',':
-      return CharClass::kNumber;
-    default:
-      if (IsDigit(c)) return CharClass::kNumber;
-      if (c >= 'a' && c <= 'z') return CharClass::kLetter;
-      return CharClass::kNone;
-  }
+  return kClasses[static_cast<unsigned char>(c)];
 }
 
 class TokenSink {
@@ -83,6 +79,96 @@ std::string NormaliseText(std::string_view text) {
     for (const auto& r : kReplacements) changed = ReplaceAll(out, r[0], r[1]) || changed;
   } while (changed);
   return out;
+}
+
+std::size_t NormaliseInOnePass(std::string_view text, char* out) {
+  char* const begin = out;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    std::size_t end = i + 1;
+    switch (c) {
+      case '+':
+      case '-': {
+        // "+-", "-+", "--" and "++" each keep the count of "-" even or odd
+        // and shorten the run, until one sign is left.
+        bool minus = c == '-';
+        for (; end < text.size() && (text[end] == '+' || text[end] == '-'); ++end)
+          minus ^= text[end] == '-';
+        *out++ = minus ? '-' : '+';
+        break;
+      }
+      case '[':
+      case ']':
+        while (end < text.size() && text[end] == c) ++end;
+        *out++ = c;
+        break;
+      case '*': {
+        // "**" is replaced from the left: a run of n stars leaves n / 2
+        // carets and, for an odd n, one star.
+        while (end < text.size() && text[end] == '*') ++end;
+        const std::size_t run = end - i;
+        std::memset(out, '^', run / 2);
+        out += run / 2;
+        if (run % 2) *out++ = '*';
+        break;
+      }
+      case ':':
+        *out++ = '/';
+        break;
+      case '.':
+        *out++ = ',';
+        break;
+      default:
+        *out++ = c;
+        break;
+    }
+    i = end;
+  }
+  return static_cast<std::size_t>(out - begin);
+}
+
+bool CutIntoArray(std::string_view text, TokenArray& tokens) {
+  // The pending token is always a run of the text: every byte but the
+  // brackets of a bracketed operand joins it, and it is closed before one.
+  CharClass current = CharClass::kNone;
+  std::size_t start = 0, length = 0;
+  bool nothingClassified = true;
+  bool inBracket = false;
+  const auto close = [&] {
+    const bool added = tokens.Add(text.substr(start, length));
+    length = 0;
+    return added;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\0') break;
+    if (inBracket) {
+      if (c == ']') {
+        if (length == 0) start = i;
+        if (!close()) return false;  // even when empty: "[]" is an operand
+        current = CharClass::kNone;
+        inBracket = false;
+      } else {
+        if (length++ == 0) start = i;
+      }
+      continue;
+    }
+    const CharClass cls = Classify(c);
+    if (cls != CharClass::kNone) {
+      if (nothingClassified && (cls == CharClass::kPlus || cls == CharClass::kMinus)) {
+        if (!tokens.Add("0")) return false;
+      }
+      nothingClassified = false;
+      if (cls != current && length != 0 && !close()) return false;
+      current = cls;
+      if (cls == CharClass::kBracket) {
+        inBracket = true;
+        continue;
+      }
+    }
+    if (length++ == 0) start = i;
+  }
+  return length == 0 || close();
 }
 
 std::unique_ptr<TokenNode> MakeTokens(std::string_view text) {

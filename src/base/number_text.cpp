@@ -1,11 +1,14 @@
 #include "base/number_text.h"
 
+#include <cassert>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
+#include "base/exact_number.h"
 #include "base/float_errors.h"
 #include "base/platform.h"
 #include "base/text.h"
@@ -22,9 +25,8 @@ bool ConvertScaled(const std::string& digits, std::int64_t exponent, long double
   return platform::ReadLongDouble("0." + digits + "e" + std::to_string(exponent), value);
 }
 
-}  // namespace
-
-bool ReadNumber(std::string_view text, long double& value, bool* overflow) {
+// The rule as written: the digits gathered and read by the library.
+bool ReadNumberPlain(std::string_view text, long double& value, bool* overflow) {
   if (overflow) *overflow = false;
   std::size_t begin = 0, end = text.size();
   while (begin < end && IsBlank(text[begin])) ++begin;
@@ -98,10 +100,60 @@ bool ReadNumber(std::string_view text, long double& value, bool* overflow) {
   return true;
 }
 
-long double ToFloat(std::string_view text) {
+// A number of up to 19 significant digits, with a decimal mark but no
+// exponent, whose value the exact arithmetic reaches; false for any other
+// text (which the plain reader then decides, errors included).
+bool ReadNumberFast(std::string_view text, long double& value) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && IsBlank(*p)) ++p;
+  while (end > p && IsBlank(end[-1])) --end;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10; };
+  const char* const first = p;
+  std::uint64_t digits = 0;
+  while (p < end && digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  std::size_t count = static_cast<std::size_t>(p - first);
+  std::size_t fraction = 0;
+  if (p < end && (*p == ',' || *p == '.')) {
+    const char* const mark = ++p;
+    while (p < end && digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    fraction = static_cast<std::size_t>(p - mark);
+    count += fraction;
+  }
+  if (p != end || count == 0 || fraction > 27) return false;
+  if (count > 19) {
+    // Leading zeros do not count; more significant digits would not fit.
+    std::size_t zeros = 0;
+    for (const char* c = first; c < end && (*c == '0' || *c == ',' || *c == '.'); ++c)
+      zeros += *c == '0';
+    if (count - zeros > 19) return false;
+  }
+  if (digits == 0) {
+    value = negative ? -0.0L : 0.0L;
+    return true;
+  }
+  long double magnitude;
+  if (!ExactScaled(digits, -static_cast<int>(fraction), magnitude)) return false;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace
+
+bool ReadNumber(std::string_view text, long double& value, bool* overflow, NumberPath path) {
+  if (path == NumberPath::kFast && ReadNumberFast(text, value)) {
+    if (overflow) *overflow = false;
+    return true;
+  }
+  return ReadNumberPlain(text, value, overflow);
+}
+
+long double ToFloat(std::string_view text, NumberPath path) {
   long double value;
   bool overflow;
-  if (!ReadNumber(text, value, &overflow)) {
+  if (!ReadNumber(text, value, &overflow, path)) {
     if (overflow) RaiseOverflow();
     RaiseConversionError(text);
   }
@@ -120,58 +172,123 @@ double ToDouble(std::string_view text) {
   return static_cast<double>(value);
 }
 
-std::string WriteNumber(long double value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
+namespace {
 
+// The 15 significant digits of a finite non-zero value, trailing zeros
+// dropped, and the power of ten of the first digit.
+struct Significant {
+  char digits[16];
+  std::size_t size = 0;
+  int exponent = 0;
+};
+
+// The rule as written: the library's scientific form, taken apart.
+void SignificantPlain(long double magnitude, Significant& out) {
   constexpr int kDigits = 15;
   char buffer[64];
-  const auto conversion = std::to_chars(buffer, buffer + sizeof buffer, value,
+  const auto conversion = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
                                         std::chars_format::scientific, kDigits - 1);
   const std::string_view sci(buffer,
-                             static_cast<std::size_t>(conversion.ptr - buffer));  // "-d.dddde-XX"
-
-  std::string out;
-  std::size_t i = 0;
-  if (sci[i] == '-') {
-    out += '-';
-    ++i;
+                             static_cast<std::size_t>(conversion.ptr - buffer));  // "d.dddde-XX"
+  const std::size_t e = sci.find('e');
+  out.size = 0;
+  for (std::size_t i = 0; i < e; ++i) {
+    if (sci[i] != '.') out.digits[out.size++] = sci[i];
   }
-  std::string digits;
-  std::size_t e = sci.find('e');
-  for (; i < e; ++i) {
-    if (sci[i] != '.') digits += sci[i];
-  }
-  int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  out.exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+}
 
-  const int k = exponent + 1;  // digits before the decimal mark
+bool SignificantFast(long double magnitude, Significant& out) {
+  std::uint64_t n;
+  if (!ExactFifteenDigits(magnitude, n, out.exponent)) return false;
+  for (int i = 14; i >= 0; --i, n /= 10) out.digits[i] = static_cast<char>('0' + n % 10);
+  out.size = 15;
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+char* WriteFinite(char* out, long double value, NumberPath path) {
+  const auto put = [&out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  };
+  const auto zeros = [&out](std::size_t count) {
+    std::memset(out, '0', count);
+    out += count;
+  };
+  if (std::signbit(value)) *out++ = '-';
+  Significant sig;
+  const long double magnitude = std::fabs(value);
+  if (path != NumberPath::kFast || !SignificantFast(magnitude, sig))
+    SignificantPlain(magnitude, sig);
+  std::size_t size = sig.size;
+  while (size > 1 && sig.digits[size - 1] == '0') --size;
+  const std::string_view digits(sig.digits, size);
+
+  constexpr int kDigits = 15;
+  const int k = sig.exponent + 1;  // digits before the decimal mark
   if (k >= -3 && k <= kDigits) {
     if (k > 0) {
       const std::size_t whole = static_cast<std::size_t>(k);
       if (digits.size() <= whole) {
-        out += digits;
-        out.append(whole - digits.size(), '0');
+        put(digits);
+        zeros(whole - digits.size());
       } else {
-        out.append(digits, 0, whole);
-        out += ',';
-        out.append(digits, whole);
+        put(digits.substr(0, whole));
+        *out++ = ',';
+        put(digits.substr(whole));
       }
     } else {
-      out += "0,";
-      out.append(static_cast<std::size_t>(-k), '0');
-      out += digits;
+      put("0,");
+      zeros(static_cast<std::size_t>(-k));
+      put(digits);
     }
-    return out;
+  } else {
+    *out++ = digits[0];
+    if (digits.size() > 1) {
+      *out++ = ',';
+      put(digits.substr(1));
+    }
+    *out++ = 'E';
+    char exponent[8];
+    const auto written = std::to_chars(exponent, exponent + sizeof exponent, k - 1);
+    put(std::string_view(exponent, static_cast<std::size_t>(written.ptr - exponent)));
   }
-  out += digits[0];
-  if (digits.size() > 1) {
-    out += ',';
-    out.append(digits, 1);
+  return out;
+}
+
+}  // namespace
+
+std::size_t WriteNumberInto(char* buffer, long double value, NumberPath path) {
+  char* out = buffer;
+  const auto put = [&out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  };
+  if (std::isnan(value)) {
+    put("NAN");
+  } else if (std::isinf(value)) {
+    put(value < 0 ? "-INF" : "INF");
+  } else if (value == 0) {
+    put("0");
+  } else {
+    out = WriteFinite(out, value, path);
   }
-  out += 'E';
-  out += std::to_string(k - 1);
+  assert(out <= buffer + kNumberTextRoom);
+  return static_cast<std::size_t>(out - buffer);
+}
+
+void WriteNumberTo(std::string& out, long double value, NumberPath path) {
+  char buffer[kNumberTextRoom];
+  out.assign(buffer, WriteNumberInto(buffer, value, path));
+}
+
+std::string WriteNumber(long double value, NumberPath path) {
+  std::string out;
+  WriteNumberTo(out, value, path);
   return out;
 }
 

@@ -548,7 +548,7 @@ bool Conditions::CompareSides(const std::string& op, std::string& left, std::str
     ArithmeticKind kind = ClassifyArithmetic(side);
     if (kind == ArithmeticKind::kWithOperator) {
       std::string number;
-      Calculate(side, number);
+      Calculate(side, number, variables_.number_path());
       side = std::move(number);
       kind = ClassifyArithmetic(side);
     }

@@ -30,6 +30,7 @@ Engine::Engine(Host& host, EngineOptions options)
           [this](std::string_view t, tokens& r) { Tokenize(t, r); }, fast_paths_ ? &host_ : nullptr,
           fast_paths_ ? TokenizeFn(TokenizeText) : nullptr) {
   inventory_.set_fast_paths(fast_paths_);
+  variables_.set_fast_paths(fast_paths_);
 }
 
 void Engine::RunEvent(const std::function<void()>& work) {

@@ -162,7 +162,7 @@ void VariableStore::SetVariableText(std::string_view raw_name, std::string_view 
                                     bool is_string, VariableSlot& slot) {
   // Computed into a buffer kept for it and copied into the entry's own room.
   const bool computed = IsArithmeticText(text, true);
-  if (computed) Calculate(text, computed_);
+  if (computed) Calculate(text, computed_, number_path_);
   SetVariableComputed(raw_name, computed ? std::string_view(computed_) : text, is_string, slot);
 }
 

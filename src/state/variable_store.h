@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "arith/inline_arithmetic.h"
+#include "base/number_text.h"
 #include "base/text.h"
 #include "state/value.h"
 
@@ -52,6 +53,11 @@ class VariableStore {
   VariableStore& operator=(const VariableStore&) = delete;
 
   const r_variables& variable_table() const { return variable_table_; }
+
+  // The number conversions' form that arithmetic values are computed with
+  // (the plain one with the engine's fast paths off).
+  void set_fast_paths(bool on) { number_path_ = on ? NumberPath::kFast : NumberPath::kPlain; }
+  NumberPath number_path() const { return number_path_; }
 
   bool VariableExists(std::string_view name) const;
   // Index of the entry with exactly this (trimmed, lower-cased) name, or -1.
@@ -147,6 +153,7 @@ class VariableStore {
   std::vector<Slot> slots_;
   // Where SetVariableText computes an arithmetic text.
   std::string computed_;
+  NumberPath number_path_ = NumberPath::kFast;
   // Changes whenever entries are removed, so that a VariableSlot kept from
   // before finds nothing.
   std::uint64_t generation_ = 1;

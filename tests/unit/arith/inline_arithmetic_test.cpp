@@ -212,6 +212,10 @@ TEST(EvalArithmeticTest, DeepNestingAndLongTextsAreHandled) {
   std::string sum = "0";
   for (int i = 0; i < 10000; ++i) sum += "+1";
   EXPECT_EQ(EvalArithmetic(sum), "10000");
+  // Numbers longer than the room they are gathered in on the stack.
+  EXPECT_EQ(EvalArithmetic(std::string(100, '0') + "7+1"), "8");
+  EXPECT_EQ(EvalArithmetic("0." + std::string(100, '0') + "5+2.25"), "2.25");
+  EXPECT_EQ(EvalArithmetic("2.5" + std::string(100, '0') + ".5*2"), "5");  // the second point cuts
 }
 
 }  // namespace
