@@ -19,7 +19,10 @@ import pyatspi
 from gi.repository import GLib
 
 BINARY = os.path.abspath(sys.argv[1])
-DEADLINE = 60.0
+# How long to wait for a thing before it counts as missing: long, since a
+# window under the sanitizers on a machine whose every core is busy takes
+# its time to join the accessibility bus; a passing run never waits so long.
+DEADLINE = 180.0
 
 QUEST = [
     ":start",

@@ -740,7 +740,7 @@ class PlayerTest : public QObject {
         EngineTestAccess::variables(w.form.engine()).SetVariable("stop", Value::String("1"), false);
     });
     StopAfterAWhile(w.form);
-    QTRY_VERIFY_WITH_TIMEOUT(!seen.filter("click").isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.filter("click").isEmpty(), 60000);
     QCOMPARE(seen.filter("click"), QStringList{"click 1 at 0"});
     QCOMPARE(w.Story(), QString("Memo2\r\nSide\r\nbefore\r\ndone\r\nside"));
     QVERIFY(seen.contains("idle: waiting at 1"));

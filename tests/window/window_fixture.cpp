@@ -121,7 +121,7 @@ QStringList Endless() {
 }
 
 void StopAfterAWhile(TForm1& form) {
-  QTimer::singleShot(20000, &form, [&form] {
+  QTimer::singleShot(90000, &form, [&form] {
     EngineTestAccess::variables(form.engine()).SetVariable("stop", Value::String("1"), false);
     form.host().RequestAbort();
   });

@@ -103,7 +103,8 @@ QStringList LoopUntilStopped(const QStringList& side = {"pln side", "end"});
 // the link's location prints "side" and loops for ever too.
 QStringList Endless();
 // Ends the loop from outside, should the test's own way never come, so that
-// the test fails instead of hanging.
+// the test fails instead of hanging: later than any wait for a condition
+// (a minute), so that a loaded machine never meets it in a passing test.
 void StopAfterAWhile(TForm1& form);
 // Whether the story, the batch included, holds the text.
 bool Printed(TForm1& form, const char* text);

@@ -130,7 +130,7 @@ class WindowProcessTest : public QObject {
     };
     QVERIFY(!autosaves());
     run.Start("", {"quest.qst"});
-    QTRY_VERIFY_WITH_TIMEOUT(autosaves(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(autosaves(), 60000);
   }
 
   // The window's own words follow the system's language: Russian for ru
