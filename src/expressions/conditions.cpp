@@ -101,7 +101,7 @@ std::shared_ptr<const ConditionParts> Conditions::CutParts(
     }
   }
   std::shared_ptr<const ConditionParts> parts = kept;
-  messages_->PumpMessages();
+  messages_->Make();
   return parts;
 }
 
@@ -150,7 +150,7 @@ std::optional<bool> Conditions::EvalSingleComparison(const ConditionParts& parts
     return {};
   // Copied first: a click handled in the messages may change the variables.
   std::string left_side(l), right_side(r);
-  messages_->PumpMessages();  // where the comparison's cut takes them
+  messages_->Make();  // where the comparison's cut takes them
   return CompareSides(op, left_side, right_side);
 }
 
@@ -222,7 +222,7 @@ bool Conditions::EvalComparison(const std::string& text) {
   std::string op, left, right;
   const std::string_view comparison = TrimView(text);
   const bool cut_here = messages_ && cut_ && comparison.size() < limits::kLineLength;
-  if (cut_here) messages_->PumpMessages();  // where the comparison's cut takes them
+  if (cut_here) messages_->Make();  // where the comparison's cut takes them
   if (!cut_here || !SplitPlainComparison(comparison, op, left, right)) {
     std::vector<std::string> toks;
     // The engine's tokenizer, without its copy: the text is this run's own.

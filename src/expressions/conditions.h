@@ -6,7 +6,7 @@
 #include <string>
 
 #include "expressions/substitution.h"
-#include "host/host.h"
+#include "host/message_places.h"
 #include "state/inventory_store.h"
 
 namespace beresta {
@@ -22,11 +22,11 @@ using ConditionParts = std::vector<ConditionPart>;
 
 class Conditions {
  public:
-  // With `messages` (the host whose messages are processed) and `cut` (a
-  // tokenizer that processes none), the parts of a condition text are kept
+  // With `messages` (where the places of cuts whose tokens are known are
+  // made) and `cut` (a tokenizer that makes no place), the parts of a condition text are kept
   // for the texts that come back.
   Conditions(VariableStore& variables, InventoryStore& inventory, Substitution& substitution,
-             TokenizeFn tokenize, Host* messages = nullptr, TokenizeFn cut = nullptr)
+             TokenizeFn tokenize, MessagePlaces* messages = nullptr, TokenizeFn cut = nullptr)
       : variables_(variables),
         inventory_(inventory),
         substitution_(substitution),
@@ -61,7 +61,7 @@ class Conditions {
   InventoryStore& inventory_;
   Substitution& substitution_;
   TokenizeFn tokenize_;
-  Host* messages_;
+  MessagePlaces* messages_;
   TokenizeFn cut_;
   // The parts of each condition text.
   TextCache<ConditionParts> parts_;

@@ -17,6 +17,7 @@
 #include "expressions/conditions.h"
 #include "expressions/substitution.h"
 #include "host/host.h"
+#include "host/message_places.h"
 #include "host/quest_encoding.h"
 #include "runtime/compiled_line.h"
 #include "runtime/label_index.h"
@@ -69,7 +70,8 @@ struct RunResult {
 
 // How an engine runs. Every fast path (kept compiled lines, substitution
 // plans and searches, condition parts, the label index, goto's stores in
-// place, the tokenizer's cut without its reader) has a plain twin that
+// place, the tokenizer's cut without its reader, the inventory's index, a
+// pause's steps counted a stretch at a time) has a plain twin that
 // follows the rule as it is written; with `fast_paths` off the engine takes
 // the plain twins only, so that a test can compare the two runs byte for
 // byte.
@@ -212,6 +214,12 @@ class Engine {
   bool CountVisitInPlace();
   // The line after the first label whose substituted name is the target.
   std::optional<std::size_t> FindLocation(const std::string& target);
+  // The label keys, places and index, emptied and extended by the label at
+  // table index i.
+  void ClearLabelIndex();
+  void IndexLabel(std::size_t i, const std::string& name);
+  // The places that substituting label i's name makes, for one without groups.
+  int LabelPlaces(std::size_t i) const;
   // The plain twins of RunText's compiled form, CountVisit and the label
   // search: the rules as they are written, every text cut anew.
   void RunTextPlain(const std::string& text, RunResult& result);
@@ -234,6 +242,8 @@ class Engine {
   };
 
   Host& host_;
+  // Every message place of the runs is made through it.
+  MessagePlaces places_;
   const int max_depth_;
   const bool fast_paths_;
   Unwinding unwinding_;
@@ -253,12 +263,10 @@ class Engine {
   // Beside each label, the lower-cased text its name substitutes to when it
   // holds no group (and so always substitutes to the same text).
   std::vector<std::optional<std::string>> room_keys_;
-  // Beside those, the message places such a name's substitution makes.
-  std::vector<int> room_messages_;
+  // Beside those, the message places that the substitutions of the names of
+  // the labels before each make, summed (the first is 0, the last is all).
+  std::vector<std::uint64_t> room_places_ = {0};
   LabelIndex label_index_;
-  // Changes whenever the label table is replaced, so that a search can tell
-  // that a click handled meanwhile reloaded it.
-  std::uint64_t tables_generation_ = 0;
   TextCache<CompiledLine> lines_;
   TextCache<BranchForm> branches_;
   // The compiled form of each script line that ran, beside it.

@@ -56,7 +56,7 @@ std::shared_ptr<const BranchForm> Engine::BranchStatements(
     }
   }
   std::shared_ptr<const BranchForm> statements = kept;
-  host_.PumpMessages();  // where the branch's cut takes them
+  places_.Make();  // where the branch's cut takes them
   return statements;
 }
 

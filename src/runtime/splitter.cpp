@@ -92,7 +92,7 @@ void Engine::RunCompiled(const CompiledLine& line, RunResult& result) {
   if (line.empty) return;
   for (std::size_t i = 0; i < line.parts.size(); ++i) {
     const CompiledLine::Part& part = line.parts[i];
-    host_.PumpMessages();  // where the statement's cut takes them
+    places_.Make();  // where the statement's cut takes them
     if (part.empty) continue;
     try {
       ExecuteStatement(part.statement, result);
