@@ -9,7 +9,7 @@ namespace beresta {
 
 void Engine::PauseFor(long double bound) {
   if (host_.PausesOnVirtualClock()) {
-    host_.PauseCounted(PauseSteps(0, bound));
+    host_.PauseCounted(fast_paths_ ? PauseSteps(0, bound) : PauseStepsOneByOne(0, bound));
     return;
   }
   CountPause(0, bound, [this] { host_.PauseTick(); });
