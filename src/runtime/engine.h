@@ -209,9 +209,6 @@ class Engine {
                                                      std::shared_ptr<const BranchForm>& kept);
   // goto's bookkeeping: previous_loc, current_loc and the visit counter.
   void CountVisit(const std::string& target);
-  // The same for the target noted last, where the three stores can be made
-  // in place; false where they must go through SetVariable.
-  bool CountVisitInPlace();
   // The line after the first label whose substituted name is the target.
   std::optional<std::size_t> FindLocation(const std::string& target);
   // The label keys, places and index, emptied and extended by the label at
@@ -220,10 +217,9 @@ class Engine {
   void IndexLabel(std::size_t i, const std::string& name);
   // The places that substituting label i's name makes, for one without groups.
   int LabelPlaces(std::size_t i) const;
-  // The plain twins of RunText's compiled form, CountVisit and the label
-  // search: the rules as they are written, every text cut anew.
+  // The plain twin of RunText's compiled form: the rule as it is written,
+  // every text cut anew.
   void RunTextPlain(const std::string& text, RunResult& result);
-  void CountVisitPlain(const std::string& target);
   // The label search through the table from one label on.
   std::optional<std::size_t> FindLocationFrom(const std::string& target, std::size_t start);
 
@@ -273,13 +269,12 @@ class Engine {
   std::vector<std::shared_ptr<const CompiledLine>> script_forms_;
   VariableStore variables_;
   // goto's bookkeeping stores to the same names again and again.
-  VariableSlot previous_slot_, current_slot_, counter_slot_;
+  VisitSlots visit_slots_;
   // The last jump's text and its target; the last goto target and the name
   // of its visit counter. Each pair starts as the empty text and what it
   // gives, so that the first key asked for is answered right too.
   std::string jump_text_, jump_target_;
   std::string visit_target_, visit_counter_ = "count_";
-  bool visit_target_plain_ = true;  // the target's text is not arithmetic
   InventoryStore inventory_;
   Substitution substitution_;
   Conditions conditions_;

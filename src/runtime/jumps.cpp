@@ -1,8 +1,6 @@
 // Moving between locations.
 #include <cassert>
-#include <limits>
 
-#include "arith/inline_arithmetic.h"
 #include "runtime/engine.h"
 
 namespace beresta {
@@ -11,7 +9,7 @@ std::optional<std::size_t> Engine::JumpTo(const std::string& raw_target, JumpKin
   if (!fast_paths_) {
     const std::string target = LowerCaseCyr(Trim(raw_target));
     const bool is_goto = kind == JumpKind::kGoto;
-    if (is_goto) CountVisitPlain(target);
+    if (is_goto) variables_.CountVisitPlain(target, "count_" + target);
     const std::optional<std::size_t> next = FindLocationFrom(target, 0);
     if (is_goto || !next) return next;
     RunFrom(*next);
@@ -34,49 +32,14 @@ std::optional<std::size_t> Engine::JumpTo(const std::string& raw_target, JumpKin
 }
 
 void Engine::CountVisit(const std::string& target) {
-  // A loop jumps to the same target again and again.
+  // A loop jumps to the same target again and again: its counter's name is
+  // made once.
   if (!SameText(visit_target_, target)) {
     visit_target_ = target;
     visit_counter_ = "count_" + target;
-    visit_target_plain_ = !IsArithmeticText(target, true);
   }
-  // What the stores in place rely on: the counter and the test belong to
-  // this target, whatever target came first.
-  assert(visit_counter_ == "count_" + target &&
-         visit_target_plain_ == !IsArithmeticText(target, true));
-  if (CountVisitInPlace()) return;
-  variables_.SetVariable("previous_loc", variables_.ValueOf("current_loc", current_slot_), true,
-                         previous_slot_);
-  variables_.SetVariable("current_loc", Value::String(target), true, current_slot_);
-  variables_.SetVariable(visit_counter_,
-                         AddCount(variables_.ReadVariable(visit_counter_, counter_slot_), 1), false,
-                         counter_slot_);
-}
-
-void Engine::CountVisitPlain(const std::string& target) {
-  variables_.SetVariable("previous_loc", variables_.ValueOf("current_loc"), true);
-  variables_.SetVariable("current_loc", Value::String(target), true);
-  const std::string counter = "count_" + target;
-  variables_.SetVariable(counter, AddCount(variables_.ReadVariable(counter), 1), false);
-}
-
-bool Engine::CountVisitInPlace() {
-  // The stores as SetVariable makes them where all three variables are there
-  // and hold what a loop leaves in them: texts that are not arithmetic and a
-  // counter that is a numeric variable holding an integer.
-  variable* current = variables_.EntryToReplace("current_loc", current_slot_);
-  variable* previous = variables_.EntryToReplace("previous_loc", previous_slot_);
-  variable* counter = variables_.EntryToReplace(visit_counter_, counter_slot_);
-  if (!current || !previous || !counter || !visit_target_plain_ || !current->value.IsString() ||
-      IsArithmeticText(current->value.AsString(), true) || counter->is_string ||
-      !counter->value.IsInteger())
-    return false;
-  const std::int64_t count = counter->value.AsInteger();
-  if (count < 0 || count == std::numeric_limits<std::int64_t>::max()) return false;
-  previous->value = current->value;
-  current->value.AssignString(visit_target_);
-  counter->value = Value::Integer(count + 1);
-  return true;
+  assert(visit_counter_ == "count_" + target);
+  variables_.CountVisit(target, visit_counter_, visit_slots_);
 }
 
 void Engine::ClearLabelIndex() {

@@ -38,6 +38,11 @@ struct VariableSlot {
   std::string name;
 };
 
+// The slots of goto's bookkeeping, kept by the engine from jump to jump.
+struct VisitSlots {
+  VariableSlot previous, current, counter;
+};
+
 // "rnd" in any case: a name read as a new random number.
 inline bool IsRndName(std::string_view name) {
   return name.size() == 3 && LowerCyrByte(name[0]) == 'r' && LowerCyrByte(name[1]) == 'n' &&
@@ -83,13 +88,14 @@ class VariableStore {
   // value; any other is made in `made`. It holds until the store next
   // changes.
   const Value& Read(std::string_view name, VariableSlot& slot, Value& made);
-  // The entry a name finds, for a caller that replaces its value in place
-  // where it knows SetVariable would store the new value as it stands (a
-  // value that is not arithmetic, to a trimmed name other than "rnd").
-  variable* EntryToReplace(std::string_view name, VariableSlot& slot) {
-    const int index = Find(name, slot);
-    return index < 0 ? nullptr : &variable_table_[static_cast<std::size_t>(index)];
-  }
+  // goto's bookkeeping for a target (trimmed and lower-cased) and its visit
+  // counter ("count_" and the target): the value of current_loc stored as
+  // previous_loc, the target as current_loc, the counter's value plus 1 as
+  // the counter, each as SetVariable stores it. Where the three entries are
+  // there and hold what a loop leaves in them, the stores are made in place.
+  void CountVisit(std::string_view target, std::string_view counter, VisitSlots& slots);
+  // The same, through SetVariable each: the rule as it is written.
+  void CountVisitPlain(std::string_view target, std::string_view counter);
   // perkill: every variable goes.
   void Clear();
   // The whole table at once (a restored game); names must be distinct.
