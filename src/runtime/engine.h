@@ -207,8 +207,6 @@ class Engine {
   // in `kept` for the next run of the same if.
   std::shared_ptr<const BranchForm> BranchStatements(const std::string& branch,
                                                      std::shared_ptr<const BranchForm>& kept);
-  // goto's bookkeeping: previous_loc, current_loc and the visit counter.
-  void CountVisit(const std::string& target);
   // The line after the first label whose substituted name is the target.
   std::optional<std::size_t> FindLocation(const std::string& target);
   // The label keys, places and index, emptied and extended by the label at
@@ -270,11 +268,10 @@ class Engine {
   VariableStore variables_;
   // goto's bookkeeping stores to the same names again and again.
   VisitSlots visit_slots_;
-  // The last jump's text and its target; the last goto target and the name
-  // of its visit counter. Each pair starts as the empty text and what it
-  // gives, so that the first key asked for is answered right too.
-  std::string jump_text_, jump_target_;
-  std::string visit_target_, visit_counter_ = "count_";
+  // The last jump's text, its target and the name of the target's visit
+  // counter. They start as the empty text and what it gives, so that the
+  // first key asked for is answered right too.
+  std::string jump_text_, jump_target_, visit_counter_ = "count_";
   InventoryStore inventory_;
   Substitution substitution_;
   Conditions conditions_;

@@ -15,31 +15,23 @@ std::optional<std::size_t> Engine::JumpTo(const std::string& raw_target, JumpKin
     RunFrom(*next);
     return std::nullopt;
   }
-  // A loop jumps by the same text again and again.
+  // A loop jumps by the same text again and again: its target and the name
+  // of its visit counter are made once.
   if (!SameText(jump_text_, raw_target)) {
     jump_text_ = raw_target;
     jump_target_ = LowerCaseCyr(Trim(raw_target));
+    visit_counter_ = "count_" + jump_target_;
   }
-  // Read in place: CountVisit makes no message place, and FindLocation
-  // copies what it reads across one.
+  assert(visit_counter_ == "count_" + jump_target_);
+  // Read in place: counting the visit makes no message place, and
+  // FindLocation copies what it reads across one.
   const std::string& target = jump_target_;
   const bool is_goto = kind == JumpKind::kGoto;
-  if (is_goto) CountVisit(target);
+  if (is_goto) variables_.CountVisit(target, visit_counter_, visit_slots_);
   const std::optional<std::size_t> next = FindLocation(target);
   if (is_goto || !next) return next;
   RunFrom(*next);
   return std::nullopt;
-}
-
-void Engine::CountVisit(const std::string& target) {
-  // A loop jumps to the same target again and again: its counter's name is
-  // made once.
-  if (!SameText(visit_target_, target)) {
-    visit_target_ = target;
-    visit_counter_ = "count_" + target;
-  }
-  assert(visit_counter_ == "count_" + target);
-  variables_.CountVisit(target, visit_counter_, visit_slots_);
 }
 
 void Engine::ClearLabelIndex() {

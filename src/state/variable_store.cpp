@@ -125,6 +125,8 @@ int VariableStore::FindAndKeep(std::string_view name, VariableSlot& slot) const 
   slot.found = index >= 0;
   slot.index = slot.found ? static_cast<std::size_t>(index) : variable_table_.size();
   slot.name.assign(name);
+  slot.plain = !name.empty() && name.front() != '%' && !IsRndName(name) &&
+               TrimView(name).size() == name.size() && !IsArithmeticText(name, true);
   return index;
 }
 
@@ -244,12 +246,16 @@ std::optional<Value> VariableStore::ValueIfExists(std::string_view name, Variabl
 
 const std::string* VariableStore::TextIfExists(std::string_view name, VariableSlot& slot,
                                                std::string& text) {
-  if (!IsRndName(name) && TrimView(name).size() == name.size()) {
-    const int index = Find(name, slot);
+  // A lookup by the name as it stands, which finds nothing where the name
+  // is not trimmed; the slot then tells what kind of name it is.
+  const int index = Find(name, slot);
+  assert(SameText(slot.name, name));
+  if (slot.plain || (!IsRndName(name) && TrimView(name).size() == name.size())) {
     if (index < 0) return nullptr;
     // As ValueOfEntry answers, an entry's own string read in place.
     const variable& entry = variable_table_[static_cast<std::size_t>(index)];
-    if (AnswersWithItsValue(entry, name) && entry.value.IsString()) return &entry.value.AsString();
+    if ((slot.plain || AnswersWithItsValue(entry, name)) && entry.value.IsString())
+      return &entry.value.AsString();
   }
   std::optional<Value> value = ValueIfExists(name, slot);
   if (!value) return nullptr;
@@ -281,8 +287,8 @@ void VariableStore::CountVisit(std::string_view target, std::string_view counter
   // trim, and a counter that is no other variable of the three.
   assert(TrimView(target).size() == target.size() && counter.size() == target.size() + 6 &&
          counter.substr(0, 6) == "count_" && counter.substr(6) == target);
-  const int current = Find("current_loc", slots.current);
-  const int previous = Find("previous_loc", slots.previous);
+  const int current = FindFixed("current_loc", slots.current);
+  const int previous = FindFixed("previous_loc", slots.previous);
   const int count = Find(counter, slots.counter);
   if (current >= 0 && previous >= 0 && count >= 0) {
     variable& current_entry = variable_table_[static_cast<std::size_t>(current)];

@@ -36,9 +36,13 @@ struct VariableSlot {
   bool found = false;
   std::size_t index = 0;  // found: the entry; else the table's size then
   std::string name;
+  // The name is read as it stands and reads its entry's own value: trimmed,
+  // with no "%" in front, neither "rnd" nor arithmetic text.
+  bool plain = false;
 };
 
-// The slots of goto's bookkeeping, kept by the engine from jump to jump.
+// The slots of goto's bookkeeping, kept by the engine from jump to jump:
+// `previous` and `current` are only ever used for their one name each.
 struct VisitSlots {
   VariableSlot previous, current, counter;
 };
@@ -116,6 +120,15 @@ class VariableStore {
     return FindAndKeep(name, slot);
   }
   int FindAndKeep(std::string_view name, VariableSlot& slot) const;
+  // Find through a slot kept for this one name alone: an entry it found is
+  // there while the generation is the same, without comparing the name.
+  int FindFixed(std::string_view name, VariableSlot& slot) const {
+    if (slot.found && slot.generation == generation_) {
+      assert(slot.index < variable_table_.size() && SameText(slot.name, name));
+      return static_cast<int>(slot.index);
+    }
+    return FindAndKeep(name, slot);
+  }
   // The entry a store to the (trimmed) name replaces the value of, or null
   // where it makes one (or, for "rnd", none).
   variable* StoreTarget(std::string_view name, VariableSlot& slot);

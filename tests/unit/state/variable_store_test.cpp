@@ -128,19 +128,23 @@ TEST_F(VariableStoreTest, ReadsInPlaceAnswerAsTheReadsThatCopy) {
   store.SetVariable("1+1", Value::String("5"), false);
   store.SetVariable("\xC6", Value::String("zh"), true);  // Ж
   store.SetVariable(" ", Value::String("4"), false);     // a name trimmed to nothing
+  VariableSlot shared;
   for (const std::string name : {"s",   "S", "n",  "N",  "i", "r",  "%p", "%s",   "%n",   "%i",
                                  "1+1", "2", " s", "s ", "x", "%x", "",   "\xE6", "\xC6", "2*3"}) {
     VariableSlot slot;
-    for (int pass = 0; pass < 2; ++pass) {  // found afresh, then through the slot
+    // Found afresh, then through the slot, then through one slot that every
+    // name before used: what it knows of its name follows the name.
+    for (int pass = 0; pass < 3; ++pass) {
+      VariableSlot& slot_now = pass < 2 ? slot : shared;
       std::string text;
-      const std::string* known = store.TextIfExists(name, slot, text);
+      const std::string* known = store.TextIfExists(name, slot_now, text);
       const std::optional<Value> expected = store.ValueIfExists(name);
       ASSERT_EQ(known != nullptr, expected.has_value()) << name;
       if (known) {
         EXPECT_EQ(*known, expected->Text()) << name;
       }
       Value made;
-      EXPECT_EQ(store.Read(name, slot, made), store.ReadVariable(name)) << name;
+      EXPECT_EQ(store.Read(name, slot_now, made), store.ReadVariable(name)) << name;
     }
   }
 }
