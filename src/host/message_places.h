@@ -28,13 +28,14 @@ class MessagePlaces {
   }
   // Stands for `count` places where none of them would do anything, because
   // no round of the host's messages is due: they are counted and true comes
-  // back. False where one is due; then no place is made, and the caller makes
-  // them (the work between them may matter: a nested run sees it).
+  // back. False where one is due (and there are places to stand for); then
+  // no place is made, and the caller makes them (the work between them may
+  // matter: a nested run sees it).
   bool Skip(std::uint64_t count) {
     // Read once for the whole stretch: nothing on this thread raises the
     // flag between places that only count, so reading it at each would
     // only tell the same later.
-    if (due_.load(std::memory_order_relaxed)) return false;
+    if (count != 0 && due_.load(std::memory_order_relaxed)) return false;
     made_ += count;
     return true;
   }

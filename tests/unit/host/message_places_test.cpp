@@ -37,6 +37,7 @@ TEST(MessagePlacesTest, ModelThatHandlesMessagesItselfIsCalledAtEveryPlace) {
   EXPECT_EQ(counting.calls, 4);
   EXPECT_EQ(places.Made(), 4u);
   EXPECT_FALSE(places.Skip(2));  // a round is due: the caller makes them
+  EXPECT_TRUE(places.Skip(0));   // none to stand for
   EXPECT_EQ(places.Made(), 4u);
 }
 

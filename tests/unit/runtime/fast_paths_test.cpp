@@ -85,6 +85,7 @@ class Duel {
       : rng_(seed), quests_{std::move(quest), std::move(other)} {
     if (quests_[1].empty()) quests_[1] = quests_[0];
     for (int i = 0; i < 3; ++i) clicks_in_run_.insert(1 + static_cast<int>(rng_() % 60));
+    loads_in_run_.insert(1 + static_cast<int>(rng_() % 200));
     const char* answers[] = {"5", "2+2", "\xC4\xE0", "", "#n$", "-1"};
     for (Player* p : {&fast_, &plain_}) {
       for (const char* a : answers) p->host.QueueAnswer(a);
@@ -136,12 +137,19 @@ class Duel {
   }
 
   // A few chosen message places click the first link, as a player's click
-  // taken by the window in mid-run would.
+  // taken by the window in mid-run would, and one presses the load button.
   void OnMessage(Player& p) {
     // A quest that runs on and on is ended alike on both.
     if (++p.messages > kMessageBound) throw QuestError("bound");
     p.trace += std::to_string(p.host.Story().size()) + ":" +
                std::to_string(p.host.LogPane().Written()) + " ";
+    if (loads_in_run_.count(p.messages)) {
+      // The load button in mid-run: the script, the labels and every kept
+      // form go while the run that was cut stands on them.
+      p.trace += "load\n";
+      p.engine.LoadQuestText(quests_[1], "test.qst");
+      return;
+    }
     if (!clicks_in_run_.count(p.messages) || p.host.LinkList().empty()) return;
     p.trace += "click\n";
     p.engine.ClickLink(p.host.LinkList().front().LinkTarget);
@@ -150,7 +158,7 @@ class Duel {
   static constexpr int kMessageBound = 20000;
   std::mt19937 rng_;
   std::string quests_[2];
-  std::set<int> clicks_in_run_;
+  std::set<int> clicks_in_run_, loads_in_run_;
   Player fast_{true}, plain_{false};
 };
 
