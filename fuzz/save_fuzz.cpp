@@ -1,7 +1,8 @@
 // Save files from arbitrary bytes (seeded with real saves): restored into a
 // game in progress. A refused file must leave that game exactly as it was;
 // an accepted one must save again to a file that restores to the same
-// state, and play on (undo, redo, a click) without fault. Saved scripts may
+// state, and play on (undo, redo, a click) without fault, its undo steps
+// coming back as a history of whole steps brings them back. Saved scripts may
 // loop forever, so runs are cut after a budget of message processing, and
 // scripts that pause are not run.
 #include <cstdint>
@@ -24,9 +25,16 @@ const char kQuest[] =
     "btn start, Back\r\nend\r\n";
 
 struct Player {
+  // With `deltas` off, every undo step is kept whole.
+  explicit Player(bool deltas = true) : session(engine, host, Limits(deltas)) {}
+  static beresta::SessionLimits Limits(bool deltas) {
+    beresta::SessionLimits limits;
+    limits.undo_deltas = deltas;
+    return limits;
+  }
   FuzzHost host;
   beresta::Engine engine{host, 200};
-  beresta::GameSession session{engine, host};
+  beresta::GameSession session;
 };
 
 bool Pauses(const beresta::Engine& engine) {
@@ -63,9 +71,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A save whose quest file differs says so in the log at each restore.
   if (again.host.log.rfind(restored.host.log, 0) == 0) again.host.log = restored.host.log;
   Check(beresta::SameState(restored, again));
-  while (game.session.Undo()) {
+  // Every step undone to and redone back is the one a history of whole
+  // steps comes back to.
+  Player whole(false);
+  Check(whole.session.RestoreText(text, "fuzz.save").empty());
+  const auto alike = [&] {
+    Check(beresta::SameState(beresta::TakeSnapshot(game.engine, game.host),
+                             beresta::TakeSnapshot(whole.engine, whole.host)));
+  };
+  alike();
+  for (bool more = true; more;) {
+    more = game.session.Undo();
+    Check(whole.session.Undo() == more);
+    alike();
   }
-  while (game.session.Redo()) {
+  for (bool more = true; more;) {
+    more = game.session.Redo();
+    Check(whole.session.Redo() == more);
+    alike();
   }
   if (Pauses(game.engine) || game.host.LinkList().empty()) return 0;
   try {

@@ -122,6 +122,9 @@ class Engine {
 
   // State reading.
   Host& host() { return host_; }
+  // Whether the fast paths are taken (EngineOptions); what keeps the game
+  // around the engine (undo) takes its plain form too when they are off.
+  bool fast_paths() const { return fast_paths_; }
   const std::string& quest_name() const { return quest_name_; }
   const std::vector<std::string>& script_lines() const { return script_lines_; }
   const r_rooms& room_table() const { return room_table_; }

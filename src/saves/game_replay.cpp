@@ -1,6 +1,8 @@
 // Replaying a game's moves on a new script: the reload that keeps the
 // reader's place.
 #include <deque>
+#include <optional>
+#include <utility>
 
 #include "base/quest_error.h"
 #include "host/cp1251.h"
@@ -32,12 +34,13 @@ bool HasLink(Host& host, const std::string& target) {
 
 std::vector<Move> GameSession::Moves() const {
   std::vector<Move> moves;
-  for (const Snapshot& step : undo_.steps()) {
-    if (!step.move) {
+  for (std::size_t i = 0; i < undo_.size(); ++i) {
+    const std::optional<Move>& move = undo_.MoveOf(i);
+    if (!move) {
       moves.clear();  // the moves before an unknown one lead nowhere
       continue;
     }
-    moves.push_back(*step.move);
+    moves.push_back(*move);
   }
   return moves;
 }
@@ -50,11 +53,11 @@ ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
   }
   // The steps from the last one whose move is unknown on: the first state
   // and the moves made from it.
-  const std::deque<Snapshot>& steps = undo_.steps();
   std::size_t first = 0;
-  for (std::size_t i = 0; i < steps.size(); ++i)
-    if (!steps[i].move) first = i + 1;
-  std::vector<Snapshot> from(steps.begin() + static_cast<std::ptrdiff_t>(first), steps.end());
+  for (std::size_t i = 0; i < undo_.size(); ++i)
+    if (!undo_.MoveOf(i)) first = i + 1;
+  std::vector<Move> from;
+  for (std::size_t i = first; i < undo_.size(); ++i) from.push_back(*undo_.MoveOf(i));
   report.moves = from.size();
   const std::string old_file = quest_file_;
   if (from.empty()) {
@@ -62,12 +65,15 @@ ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
     Load(quest_file);
     return report;
   }
-  undo_.Clear();
+  // The old steps stay until the replay ends: a move that cannot be made is
+  // named by its link's caption in the state it was made from.
+  UndoHistory old = std::move(undo_);
+  undo_ = UndoHistory(limits_.undo_bytes, limits_.undo_steps, old.keeps_deltas());
   redo_.Clear();
-  Put(from.front());
+  Put(old.At(first));
   SetQuestFile(quest_file);
   quest_sha256_ = FileSha256(quest_file);
-  if (from.front().move->kind == Move::Kind::kClick) {
+  if (from.front().kind == Move::Kind::kClick) {
     // A game whose history begins after its load: its state takes the new
     // script as it stands.
     try {
@@ -79,7 +85,7 @@ ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
     }
   }
   for (std::size_t i = 0; i < from.size(); ++i) {
-    const Move& move = *from[i].move;
+    const Move& move = from[i];
     std::deque<std::string> answers;
     if (move.kind != Move::Kind::kEdit) answers.assign(move.answers.begin(), move.answers.end());
     engine_.SetAnswerSource([&answers]() -> std::optional<std::string> {
@@ -92,7 +98,7 @@ ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
         "Ход " + std::to_string(i + 1) + " из " + std::to_string(from.size());
     if (move.kind == Move::Kind::kClick && !HasLink(host_, move.text)) {
       engine_.SetAnswerSource(nullptr);
-      report.stopped = number + " («" + CaptionOf(from[i].host, move.text) +
+      report.stopped = number + " («" + CaptionOf(old.At(first + i).host, move.text) +
                        "») сделать нельзя: в новом тексте нет этой ссылки.";
       break;
     }

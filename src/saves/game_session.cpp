@@ -44,8 +44,8 @@ GameSession::GameSession(Engine& engine, Host& host, SessionLimits limits)
     : engine_(engine),
       host_(host),
       limits_(limits),
-      undo_(limits.undo_bytes, limits.undo_steps),
-      redo_(limits.undo_bytes, limits.undo_steps) {}
+      undo_(limits.undo_bytes, limits.undo_steps, limits.undo_deltas && engine.fast_paths()),
+      redo_(limits.undo_bytes, limits.undo_steps, limits.undo_deltas && engine.fast_paths()) {}
 
 Snapshot GameSession::Take() {
   Snapshot s = TakeSnapshot(engine_, host_, last_script_);
@@ -181,16 +181,25 @@ void GameSession::Restart() {
 
 bool GameSession::Undo() {
   if (Running() || undo_.empty()) return false;
-  redo_.Push(Take());
-  Put(*undo_.PopNewest());
-  Changed();
-  return true;
+  return StepTo(undo_, redo_);
 }
 
 bool GameSession::Redo() {
   if (Running() || redo_.empty()) return false;
-  undo_.Push(Take());
-  Put(*redo_.PopNewest());
+  return StepTo(redo_, undo_);
+}
+
+bool GameSession::StepTo(UndoHistory& from, UndoHistory& to) {
+  try {
+    to.Push(Take());
+    // Worked out from the step after it, which costs a state's room.
+    Put(*from.PopNewest());
+  } catch (const std::bad_alloc&) {
+    // The game stays where it was; the step it would have left is kept on
+    // the other side as well, and going there changes nothing.
+    host_.ReportError(kOutOfMemory);
+    return false;
+  }
   Changed();
   return true;
 }
@@ -204,8 +213,8 @@ std::string GameSession::SaveText() {
   save.state = Take();
   DescribeState(save.state, save.location, save.last_lines);
   std::size_t used = 0;
-  save.undo = NewestWithin(undo_.steps(), limits_.saved_history_bytes, used);
-  save.redo = NewestWithin(redo_.steps(), limits_.saved_history_bytes, used);
+  save.undo = undo_.NewestWithin(limits_.saved_history_bytes, used);
+  save.redo = redo_.NewestWithin(limits_.saved_history_bytes, used);
   return EncodeSave(save);
 }
 

@@ -56,8 +56,23 @@ void PutSnapshot(Engine& engine, Host& host, const Snapshot& snapshot);
 // Bytes a snapshot holds, the script's lines left out.
 std::size_t SnapshotBytes(const Snapshot& snapshot);
 std::size_t ScriptBytes(const ScriptLines& lines);
+// Bytes one entry of a table or a pane's list holds, its object included.
+std::size_t EntryBytes(const room& r);
+std::size_t EntryBytes(const variable& v);
+std::size_t EntryBytes(const inventory& i);
+std::size_t EntryBytes(const TLink& l);
+std::size_t EntryBytes(const std::string& line);
+std::size_t EntryBytes(const PaneRange& r);
+std::size_t EntryBytes(char c);
+// What a text holds beyond its object: nothing while it fits inline.
+std::size_t HeapBytes(const std::string& s);
 
-// Whether two snapshots hold the same state (scripts compared by content).
+// Whether two entries are the same to the bit: a real -0 is not 0, and a
+// NaN is itself (a table compared by value would take one for the other).
+bool Identical(const variable& a, const variable& b);
+
+// Whether two snapshots hold the same state (scripts compared by content,
+// reals by their bits).
 bool SameState(const Snapshot& a, const Snapshot& b);
 
 }  // namespace beresta

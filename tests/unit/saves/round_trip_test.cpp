@@ -28,7 +28,7 @@ void ExpectSameGame(Player& a, Player& b, const std::string& what) {
   const auto same_steps = [](const UndoHistory& x, const UndoHistory& y) {
     if (x.size() != y.size()) return false;
     for (std::size_t i = 0; i < x.size(); ++i)
-      if (!SameState(x.steps()[i], y.steps()[i])) return false;
+      if (!SameState(x.At(i), y.At(i)) || x.MoveOf(i) != y.MoveOf(i)) return false;
     return true;
   };
   EXPECT_TRUE(same_steps(a.session.undo_history(), b.session.undo_history())) << what;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <new>
@@ -117,8 +118,8 @@ TEST_F(SessionTest, ASaveRestoresStateAndHistoryElsewhere) {
   ASSERT_TRUE(other.Undo());
   ASSERT_TRUE(session.Undo());
   EXPECT_TRUE(SameState(TakeSnapshot(other_engine, other_host), Now()));
-  EXPECT_EQ(other.undo_history().steps()[1].script_lines.get(),
-            other.redo_history().steps()[0].script_lines.get());
+  EXPECT_EQ(other.undo_history().At(1).script_lines.get(),
+            other.redo_history().At(0).script_lines.get());
 }
 
 TEST_F(SessionTest, RestoringOverAnotherQuestFindsTheSavedLabels) {
@@ -210,27 +211,46 @@ TEST_F(SessionTest, AnEventThatThrowsKeepsNoStep) {
 
 TEST_F(SessionTest, TheOldestStepsGoWhenTheBudgetIsSpentAndTheScriptIsShared) {
   LoadQuest();
-  SessionLimits limits;
-  limits.undo_bytes = 40 * (SnapshotBytes(Now()) + ScriptBytes(engine.script_lines()));
-  GameSession small(engine, host, limits);
-  small.Load(quest);
-  Snapshot before_last;
-  for (int i = 0; i < 200; ++i) {
-    before_last = Now();
-    small.Click(host.LinkList().at(0).LinkTarget);
-    ASSERT_LE(small.undo_history().bytes(), limits.undo_bytes);
+  // Each form of the history, with a third of the room its 200 steps take.
+  for (const bool deltas : {false, true}) {
+    SCOPED_TRACE(deltas ? "deltas" : "whole steps");
+    SessionLimits limits;
+    limits.undo_deltas = deltas;
+    limits.undo_steps = 1000;
+    limits.undo_bytes = SIZE_MAX;
+    std::size_t all_steps = 0;
+    {
+      HeadlessHost probe_host;
+      Engine probe_engine(probe_host);
+      GameSession probe(probe_engine, probe_host, limits);
+      probe.Load(quest);
+      for (int i = 0; i < 200; ++i) probe.Click(probe_host.LinkList().at(0).LinkTarget);
+      all_steps = probe.undo_history().bytes();
+    }
+    limits.undo_bytes = all_steps / 3;
+    GameSession small(engine, host, limits);
+    small.Load(quest);
+    std::vector<Snapshot> before;
+    for (int i = 0; i < 200; ++i) {
+      before.push_back(Now());
+      small.Click(host.LinkList().at(0).LinkTarget);
+      ASSERT_LE(small.undo_history().bytes(), limits.undo_bytes);
+    }
+    const UndoHistory& kept = small.undo_history();
+    EXPECT_LT(kept.size(), 150u);
+    ASSERT_GE(kept.size(), 2u);
+    EXPECT_EQ(kept.newest()->quest_file, quest);
+    // The steps left are those before the latest clicks, each exactly.
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      Snapshot step = kept.At(i);
+      step.quest_file.clear();
+      step.quest_sha256.clear();
+      EXPECT_TRUE(SameState(step, before[before.size() - kept.size() + i])) << i;
+    }
+    // One script for all steps; a step holds no more than the state.
+    EXPECT_EQ(kept.At(0).script_lines, kept.newest()->script_lines);
+    EXPECT_LE(SnapshotBytes(*kept.newest()), SnapshotBytes(Now()));
   }
-  EXPECT_LT(small.undo_history().size(), 100u);
-  ASSERT_GE(small.undo_history().size(), 2u);
-  Snapshot newest = *small.undo_history().newest();
-  EXPECT_EQ(newest.quest_file, quest);
-  newest.quest_file.clear();
-  newest.quest_sha256.clear();
-  EXPECT_TRUE(SameState(newest, before_last));
-  // One script for all steps; a step holds no more than the state.
-  const auto& steps = small.undo_history().steps();
-  EXPECT_EQ(steps.front().script_lines, steps.back().script_lines);
-  EXPECT_LE(SnapshotBytes(steps.back()), SnapshotBytes(Now()));
 }
 
 // Running out of memory anywhere in the session's part of an event (the
@@ -271,6 +291,12 @@ TEST(SessionMemory, OutOfMemoryEndsTheEventNotTheProgram) {
     EXPECT_NO_THROW(session.Event(fail));
     EXPECT_EQ(host.Errors().back(), "Out of memory.");
   }
+  // No room for the state an undo would leave: the game stays where it is.
+  const std::string story = host.Story();
+  host.failures = 1;
+  EXPECT_FALSE(session.Undo());
+  EXPECT_EQ(host.Errors().back(), "Out of memory.");
+  EXPECT_EQ(host.Story(), story);
   EXPECT_TRUE(session.Undo());
 }
 
