@@ -7,7 +7,8 @@
 #
 # Prints, per benchmark, the median wall time and peak memory of each
 # command and the median of the per-round ratios; then callgrind's
-# instructions per pass of the goto loop (when valgrind is there).
+# instructions per pass of the goto loop and of the conditions quest (when
+# valgrind is there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
@@ -44,6 +45,24 @@ i = 0
 while i != 100000:
     i += 1
     s = f"{a} {b} {c} {d} {e}"
+EOF
+# The conditions quest's if, left to right as the language reads it (tcl's
+# and python's "and" binds first, so the brackets say the same order).
+cat >"$work/conditions.tcl" <<'EOF'
+set a 7; set b 12; set s abc
+set i 0
+while {$i != 100000} {
+  incr i
+  if {(($a == 7 && $b > $a) || !($s eq "abd")) && $i > 0} {set x 1}
+}
+EOF
+cat >"$work/conditions.py" <<'EOF'
+a, b, s = 7, 12, "abc"
+i = 0
+while i != 100000:
+    i += 1
+    if ((a == 7 and b > a) or not s == "abd") and i > 0:
+        x = 1
 EOF
 
 . bench/timing.sh
@@ -83,6 +102,8 @@ bench goto_loop beresta "$cli --json $work/goto_loop.qst" \
   tclsh "tclsh $work/loop.tcl" python3 "python3 $work/loop.py"
 bench groups beresta "$cli --json $work/groups.qst" \
   tclsh "tclsh $work/groups.tcl" python3 "python3 $work/groups.py"
+bench conditions beresta "$cli --json $work/conditions.qst" \
+  tclsh "tclsh $work/conditions.tcl" python3 "python3 $work/conditions.py"
 bench labels beresta-last "$cli --json $work/labels_last.qst" \
   first "$cli --json $work/labels_first.qst"
 
@@ -94,4 +115,12 @@ if command -v valgrind >/dev/null; then
   ir=$(grep -m1 '^summary:' "$work/cg.out" | awk '{ print $2 }')
   echo "== callgrind, goto loop of 20000 passes"
   echo "  $ir instructions, $((ir / 20000)) per pass"
+  # The conditions quest is the goto loop with one more if a pass: what it
+  # costs beyond the loop is that if (four comparisons and its branch).
+  bash bench/make_quests.sh "$work/cond" 200000
+  valgrind --tool=callgrind --callgrind-out-file="$work/cg_cond.out" \
+    "$cli" --json "$work/cond/conditions.qst" >/dev/null 2>"$work/cg.err"
+  cond=$(grep -m1 '^summary:' "$work/cg_cond.out" | awk '{ print $2 }')
+  echo "== callgrind, conditions of 20000 passes"
+  echo "  $cond instructions, $((cond / 20000)) per pass, $((cond / 20000 - ir / 20000)) for its if"
 fi

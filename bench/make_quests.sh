@@ -24,3 +24,8 @@ labels() {
 }
 labels l1 first
 labels l10000 last
+
+# An if with and/or/not over four comparisons of numbers and strings on every
+# pass, beside the goto loop's own if.
+printf 'a=7&b=12&instr s=abc\r\n:loop\r\ni=i+1\r\nif a = 7 and b>a or not s = abd and i>0 then x=1\r\nif i=%d then goto done else goto loop\r\n:done\r\nend\r\n' \
+  "$((passes / 10))" >"$dir/conditions.qst"

@@ -56,7 +56,7 @@ case "${1:-}" in
     fi
     export BERESTA_CLI=${BERESTA_CLI:-$PWD/../../build/beresta-cli}
     exec node --test story_model_test.mjs page_test.mjs host_test.mjs saves_test.mjs browser_test.mjs \
-      browser_saves_test.mjs browser_app_test.mjs
+      browser_saves_test.mjs browser_app_test.mjs browser_reload_test.mjs
     ;;
   "") ;;
   *)

@@ -15,8 +15,8 @@ std::optional<int> RunAuthorTool(const std::vector<std::string>& args, std::ostr
   if (args[0] == "check") return RunCheck(rest, out, err, language);
   if (args[0] == "map") return RunMap(rest, out, err, language);
   if (args[0] == "test") return RunTests(rest, out, err, language);
-  if (args[0] == "explore") return RunExplore(rest, out, err);
-  if (args[0] == "lsp") return RunLsp(rest, out, err);
+  if (args[0] == "explore") return RunExplore(rest, out, err, language);
+  if (args[0] == "lsp") return RunLsp(rest, out, err, language);
   return std::nullopt;
 }
 

@@ -21,13 +21,14 @@ int RunBatch(const CliOptions& options, std::ostream& out, std::ostream& err) {
   Engine engine(host);
   engine.SetQuestEncoding(options.encoding);
   GameSession session(engine, host);
+  session.SetLanguage(options.language);
   Transcript transcript;
   std::size_t reported = 0;
   const bool started = StartGame(session, host, options);
   ReportNewErrors(host, reported, err);
   // Nothing runs on a save that could not be restored.
   for (std::size_t i = 0; started && i < options.choices.size(); ++i) {
-    RunAction(session, engine, host, options.choices[i], &transcript);
+    RunAction(session, engine, host, options.choices[i], &transcript, options.language);
     ReportNewErrors(host, reported, err);
   }
   if (started) SaveAtEnd(session, host, options);

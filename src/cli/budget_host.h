@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/messages.h"
 #include "host/headless_host.h"
 
 namespace beresta {
@@ -28,13 +29,18 @@ struct Budget {
 
 class BudgetHost : public HeadlessHost {
  public:
-  explicit BudgetHost(Budget budget = {}) : budget_(budget) {}
+  // Why an event ran out is said in the language.
+  explicit BudgetHost(Budget budget = {}, Language language = Language::kEnglish)
+      : budget_(budget), language_(language) {}
 
   // Starts an event's budget.
   void StartEvent();
   // Why the event ran out of its budget, if it did: set even when a handler
   // on the way caught the exception.
   const std::optional<std::string>& exhausted() const { return exhausted_; }
+  // The same in English, which a walkthrough's {budget} check may quote in
+  // any language.
+  const std::optional<std::string>& exhausted_english() const { return exhausted_english_; }
   // Called with each line the log pane gets.
   void SetLineWatcher(std::function<void(const std::string&)> watcher) {
     watcher_ = std::move(watcher);
@@ -58,12 +64,13 @@ class BudgetHost : public HeadlessHost {
   void CheckTime();
 
   Budget budget_;
-  [[noreturn]] void Exhaust(std::string what);
+  Language language_;
+  [[noreturn]] void Exhaust(Message why, std::uint64_t limit);
 
   std::size_t lines_ = 0;
   std::uint64_t pause_steps_ = 0;  // this event's
   std::uint64_t pause_total_ = 0;
-  std::optional<std::string> exhausted_;
+  std::optional<std::string> exhausted_, exhausted_english_;
   std::chrono::steady_clock::time_point deadline_;
   std::function<void(const std::string&)> watcher_;
   std::function<std::string()> answerer_;

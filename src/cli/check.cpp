@@ -163,7 +163,7 @@ bool IsWord(const std::string& token) {
 
 class Checker {
  public:
-  explicit Checker(const QuestSource& source) : source_(source) {}
+  Checker(const QuestSource& source, Language language) : source_(source), language_(language) {}
 
   std::vector<Finding> Run() {
     FileRules();
@@ -177,8 +177,12 @@ class Checker {
   }
 
  private:
-  void Report(std::size_t line_index, bool error, std::string message) {
-    findings_.push_back({line_index + 1, error, std::move(message)});
+  // The arguments are plain text (quest text already quoted), the same in
+  // every language.
+  void Report(std::size_t line_index, bool error, const char* code, Message message,
+              std::initializer_list<std::string_view> arguments = {}) {
+    findings_.push_back({line_index + 1, error, Say(message, language_, arguments), code,
+                         Say(message, Language::kEnglish, arguments)});
   }
 
   void FileRules() {
@@ -186,27 +190,24 @@ class Checker {
     // This player reads such a file as the author meant; one that reads
     // Windows-1251 only would not (a label behind the mark is no label).
     if (source_.conversion.from_utf8) {
-      std::string message = source_.bom ? "the file begins with a byte order mark: it is read as "
-                                          "UTF-8 and converted to Windows-1251"
-                                        : "the file is read as UTF-8 text and converted to "
-                                          "Windows-1251";
-      if (source_.conversion.replaced > 0)
-        message += "; " + std::to_string(source_.conversion.replaced) +
-                   " characters that Windows-1251 lacks become \"?\"";
-      Report(0, source_.conversion.replaced > 0, message);
+      const Message read = source_.bom ? Message::kCheckUtf8WithBom : Message::kCheckUtf8;
+      const std::size_t replaced = source_.conversion.replaced;
+      Report(0, replaced > 0, "utf8-file", read);
+      if (replaced > 0) {
+        const std::string count = std::to_string(replaced);
+        Finding& f = findings_.back();
+        f.message += Say(Message::kCheckUtf8Replaced, language_, {count});
+        f.english += Say(Message::kCheckUtf8Replaced, Language::kEnglish, {count});
+      }
     } else if (const std::size_t lacking = LackingInUtf8Quest(source_.bytes); lacking > 0) {
-      Report(0, true,
-             "the file is UTF-8 text, but " + std::to_string(lacking) +
-                 " characters in it are ones that Windows-1251 lacks, so it is read as "
-                 "Windows-1251 and its letters come out wrong: save it in Windows-1251, or as "
-                 "UTF-8 with a byte order mark (those characters then become \"?\")");
+      Report(0, true, "utf8-misread", Message::kCheckUtf8Misread, {std::to_string(lacking)});
     }
     const std::size_t nul = bytes.find('\0');
     if (nul != std::string::npos) {
       std::size_t line = 0;  // the line breaks before the NUL
       for (std::size_t i = 0; i < nul; ++i)
         if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n')) ++line;
-      Report(line, false, "a NUL byte ends the text here: the rest of the file is ignored");
+      Report(line, false, "nul-byte", Message::kCheckNulByte);
     }
   }
 
@@ -214,9 +215,8 @@ class Checker {
     for (std::size_t n = 0; n < source_.lines.size(); ++n) {
       const std::string& line = source_.lines[n];
       if (line.size() > kLongestLine) {
-        Report(n, true,
-               "the line is " + std::to_string(line.size()) + " bytes long; a line holds at most " +
-                   std::to_string(kLongestLine) + ", and loading stops here");
+        Report(n, true, "long-line", Message::kCheckLongLine,
+               {std::to_string(line.size()), std::to_string(kLongestLine)});
         continue;
       }
       tokens toks;
@@ -236,10 +236,8 @@ class Checker {
       const bool branch_word = in_if && (toks[i] == "then" || toks[i] == "else");
       if (IsKeyword(lower) && (at_start || branch_word) && !toks[i + 1].empty() &&
           IsWordByte(toks[i + 1][0]) && IsWordByte(toks[i].back())) {
-        Report(n, true,
-               Quote(toks[i]) + " runs into " + Quote(toks[i + 1]) +
-                   ": a tab or a quote between them leaves no blank, and " +
-                   Quote(toks[i] + toks[i + 1]) + " is no statement");
+        Report(n, true, "run-together", Message::kCheckRunTogether,
+               {Quote(toks[i]), Quote(toks[i + 1]), Quote(toks[i] + toks[i + 1])});
       }
       if (toks[i] != " ") {
         at_line_start = toks[i] == "&" && !in_if;
@@ -257,11 +255,10 @@ class Checker {
                                 : st.word == "goto" ? Last::kGoto
                                                     : Last::kOther;
     if (site.after_stop && reported_after_end_.insert(site.line).second)
-      Report(site.line, false,
-             std::string("text after \"") + site.after_stop + "\" on the same line never runs");
+      Report(site.line, false, "never-runs", Message::kCheckTextAfterStop, {site.after_stop});
     if (st.is_end) {
       if (std::any_of(toks.begin() + 1, toks.end(), [](const std::string& t) { return t != " "; }))
-        Report(site.line, false, "the words after \"end\" are ignored");
+        Report(site.line, false, "after-end", Message::kCheckWordsAfterEnd);
       return;
     }
     const std::string& w = st.word;
@@ -269,25 +266,21 @@ class Checker {
     // A link's range covers its caption and one more character, and only its
     // second character on makes it hot: with no caption it is never clicked.
     if (w == "btn" && st.args.size() > 1 && Trim(st.args[1]).empty())
-      Report(site.line, true, "btn without a caption: its link can never be clicked");
+      Report(site.line, true, "btn-no-caption", Message::kCheckBtnNoCaption);
     if (w == "if" && std::find(toks.begin(), toks.end(), "then") == toks.end())
-      Report(site.line, true, "if without \"then\" (in lower case): the statement does nothing");
+      Report(site.line, true, "if-no-then", Message::kCheckIfNoThen);
     if (w == "if" && OrdersNumbersAsTexts(st.args[0]))
-      Report(site.line, false,
-             "\"<\" and \">\" compare texts byte by byte, not numbers: 12<7 holds and 10>5 "
-             "does not (a comparison with 0 is safe)");
+      Report(site.line, false, "text-order", Message::kCheckTextOrder);
     if (w == "if" && std::find(toks.begin(), toks.end(), "then") != toks.end())
       ConditionRules(site.line, st.args[0]);
     if (w == "pause" || w == "anykey") WaitArgument(site.line, w, st.args[0]);
     if ((w == "input" || w == "instr") && st.args[0].empty())
-      Report(site.line, true, w + " without a variable name");
+      Report(site.line, true, "no-variable-name", Message::kCheckNoVariableName, {w});
     if (w == "inv")
       Inventory(site.line, st.args, std::find(toks.begin(), toks.end(), ",") != toks.end());
     if ((w.starts_with("invkill") && w != "invkill") ||
         (w.starts_with("perkill") && w != "perkill"))
-      Report(site.line, true,
-             Quote(w) + " is no statement: " + w.substr(0, 7) +
-                 " works only alone, with nothing after it before \"&\" or the line's end");
+      Report(site.line, true, "kill-run-on", Message::kCheckKillRunOn, {Quote(w), w.substr(0, 7)});
     Groups(site.line, st);
     ValueWords(site.line, st);
   }
@@ -299,9 +292,8 @@ class Checker {
     for (const Comparison& c : Comparisons(condition)) {
       if (!c.has_operator) continue;
       if (IsConstant(c.left) && IsConstant(c.right)) {
-        Report(
-            line, false,
-            "the condition " + Quote(c.text) + " compares two constants: its result never changes");
+        Report(line, false, "constant-condition", Message::kCheckConstantCondition,
+               {Quote(c.text)});
         continue;
       }
       // The left operand that names an item is the inventory test.
@@ -313,12 +305,8 @@ class Checker {
         if (counts[side] != 1 || !IsBareWord(word) || IsConstant(*words[1 - side])) continue;
         if (side == 0 && items_.count(LowerCaseCyr(word))) continue;
         if (!UnstoredWord(word)) continue;
-        Report(line, false,
-               Quote(word) +
-                   " in the condition is no variable the quest stores: it reads as 0 "
-                   "(so does every such word, and quotes change nothing); to compare with a word, "
-                   "make it a variable (" +
-                   TerminalText(word) + "=1) and compare with its value");
+        Report(line, false, "unstored-word", Message::kCheckUnstoredWord,
+               {Quote(word), TerminalText(word)});
         break;
       }
     }
@@ -328,15 +316,14 @@ class Checker {
   void WaitArgument(std::size_t line, const std::string& word, const std::string& arg) {
     if (word == "anykey") {
       if (!arg.empty() && arg.find('#') == std::string::npos && !IsDecimalNumber(arg))
-        Report(line, false, "anykey ignores its argument " + Quote(arg) + ": it waits for nothing");
+        Report(line, false, "anykey-argument", Message::kCheckAnykeyArgument, {Quote(arg)});
       return;
     }
     if (IsDecimalNumber(arg)) return;
-    Report(line, false,
-           arg.find('#') == std::string::npos
-               ? "the pause " + Quote(arg) + " is no number: running it ends the run with an error"
-               : "pause takes its argument as written, without substituting groups: " + Quote(arg) +
-                     " is no number, and running it ends the run with an error");
+    Report(line, false, "pause-argument",
+           arg.find('#') == std::string::npos ? Message::kCheckPauseNotNumber
+                                              : Message::kCheckPauseGroup,
+           {Quote(arg)});
   }
 
   // A word made of word characters only, beginning with a letter.
@@ -391,10 +378,8 @@ class Checker {
       const std::string word = Trim(token);
       if (word.empty() || !IsWord(word)) continue;
       if (!UnstoredWord(word)) continue;
-      Report(line, false,
-             Quote(word) + " in the value of " + Quote(Trim(st.word.substr(0, eq))) +
-                 " is no variable the quest stores: it reads as 0 (only instr and input store "
-                 "words)");
+      Report(line, false, "unstored-value-word", Message::kCheckUnstoredValueWord,
+             {Quote(word), Quote(Trim(st.word.substr(0, eq)))});
       return;
     }
   }
@@ -409,7 +394,7 @@ class Checker {
       texts.push_back(&w);
     for (const std::string* t : texts) {
       if (HasUnclosedGroup(*t)) {
-        Report(line, false, "a \"#\" in " + Quote(*t) + " has no \"$\" to close it");
+        Report(line, false, "unclosed-group", Message::kCheckUnclosedGroup, {Quote(*t)});
         return;
       }
     }
@@ -422,7 +407,7 @@ class Checker {
     }
     const std::optional<std::string> key = JumpKey(target);
     if (!key || key->empty()) {
-      Report(line, true, kind + " without a target");
+      Report(line, true, "no-target", Message::kCheckNoTarget, {kind});
       return;
     }
     named_.insert(*key);
@@ -432,37 +417,35 @@ class Checker {
   void Inventory(std::size_t line, const tokens& args, bool has_comma) {
     const std::string sign = args[0].substr(0, 1);
     if (sign != "+" && sign != "-") {
-      Report(line, true, "inv needs \"+\" or \"-\" right after it: the statement does nothing");
+      Report(line, true, "inv-sign", Message::kCheckInvSign);
       return;
     }
     tokens toks;
     TokenizeText(args[0] + args[1], toks);
     if (!has_comma) {
       if (toks.size() < 3)
-        Report(line, true,
-               "inv" + sign + " needs a blank before the item: the statement does nothing");
+        Report(line, true, "inv-blank", Message::kCheckInvBlank, {sign});
       else if (sign == "-" && toks.size() > 4)
-        Report(line, true, "inv- takes an item of one word: the statement does nothing");
+        Report(line, true, "inv-item", Message::kCheckInvMinusOneWord);
       return;
     }
     const std::string count = Trim(args[0].substr(1));
     if (!IsIntegerText(count)) {
-      Report(line, true, "the count " + Quote(count) + " of inv" + sign + " is not a number");
+      Report(line, true, "inv-count", Message::kCheckInvCountNotNumber, {Quote(count), sign});
       return;
     }
     // The count and the item are joined before they are cut again, so an
     // item's first letters can run into the count ("3, sword" reads "3s").
     if (toks.size() == 4 && !IsIntegerText(Trim(toks[2]))) {
-      Report(line, true,
-             "the count " + Quote(count) + " of inv" + sign + " runs into the item: it reads as " +
-                 Quote(Trim(toks[2])) + ", which is not a number");
+      Report(line, true, "inv-count", Message::kCheckInvCountRunsIn,
+             {Quote(count), sign, Quote(Trim(toks[2]))});
     } else if (toks.size() > 4) {
       std::string item;
       for (std::size_t i = 2; i < toks.size(); ++i) item += toks[i];
-      Report(line, true,
-             sign == "+" ? "inv+ with a count takes an item of one word: this adds 1 of " +
-                               Quote(Trim(item))
-                         : "inv- takes an item of one word: the statement does nothing");
+      if (sign == "+")
+        Report(line, true, "inv-item", Message::kCheckInvPlusOneWord, {Quote(Trim(item))});
+      else
+        Report(line, true, "inv-item", Message::kCheckInvMinusOneWord);
     }
   }
 
@@ -471,7 +454,8 @@ class Checker {
     for (const room& r : source_.labels) computed_label |= r.name.find('#') != std::string::npos;
     if (!computed_label)
       for (const MissingTarget& m : missing_)
-        Report(m.line, true, m.kind + " " + Quote(m.target) + ": there is no such label");
+        Report(m.line, true, "missing-label", Message::kCheckMissingLabel,
+               {m.kind, Quote(m.target)});
 
     std::set<std::string> seen;
     for (std::size_t i = 0; i < source_.labels.size(); ++i) {
@@ -480,16 +464,13 @@ class Checker {
       const std::optional<std::string> key = JumpKey(r.name);
       if (!key) continue;
       if (!seen.insert(*key).second) {
-        Report(line, false,
-               "the label " + Quote(r.name) + " is there already on line " +
-                   std::to_string(source_.labels[*FindLabel(source_, *key)].line + 1) +
-                   ", and jumps go to that first one");
+        Report(line, false, "duplicate-label", Message::kCheckDuplicateLabel,
+               {Quote(r.name), std::to_string(source_.labels[*FindLabel(source_, *key)].line + 1)});
         continue;
       }
       if (i == 0 || *key == "common" || computed_target_ || named_.count(*key) || FallsInto(line))
         continue;
-      Report(line, false,
-             "the location " + Quote(r.name) + " is never named by a goto, proc or btn");
+      Report(line, false, "unnamed-location", Message::kCheckUnnamedLocation, {Quote(r.name)});
     }
   }
 
@@ -511,6 +492,7 @@ class Checker {
   enum class Last { kOther, kEnd, kGoto };
 
   const QuestSource& source_;
+  const Language language_;
   std::vector<Finding> findings_;
   std::set<std::string> named_;
   std::vector<MissingTarget> missing_;
@@ -524,8 +506,8 @@ class Checker {
 
 }  // namespace
 
-std::vector<Finding> CheckQuest(const QuestSource& source) {
-  return Checker(source).Run();
+std::vector<Finding> CheckQuest(const QuestSource& source, Language language) {
+  return Checker(source, language).Run();
 }
 
 int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -547,16 +529,19 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
   for (const std::string& file : files) {
     std::vector<Finding> findings;
     try {
-      findings = CheckQuest(ReadQuestSource(file));
+      findings = CheckQuest(ReadQuestSource(file), language);
     } catch (const QuestError& e) {
-      findings.push_back({0, true, TerminalText(e.what())});
+      findings.push_back({0, true, TerminalText(e.what()), "unreadable", {}});
     }
     for (const Finding& f : findings) {
       any_error |= f.error;
       const char* severity = f.error ? "error" : "warning";
       if (json)
-        records.push_back(
-            {{"file", file}, {"line", f.line}, {"severity", severity}, {"message", f.message}});
+        records.push_back({{"file", file},
+                           {"line", f.line},
+                           {"severity", severity},
+                           {"code", f.code},
+                           {"message", f.message}});
       else
         out << file << ":" << (f.line ? std::to_string(f.line) + ":" : std::string()) << " "
             << severity << ": " << f.message << "\n";

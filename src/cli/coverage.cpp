@@ -89,20 +89,22 @@ void QuestCoverage::WriteLcov(std::ostream& out) const {
   out << "LF:" << found << "\nLH:" << hit << "\nend_of_record\n";
 }
 
-void QuestCoverage::WriteNeverRun(std::ostream& out) const {
+void QuestCoverage::WriteNeverRun(std::ostream& out, Language language) const {
+  const std::string_view never_run = MessageText(Message::kNeverRun, language);
   for (std::size_t n = 0; n < runs_.size(); ++n)
-    if (counted_[n] && runs_[n] == 0) out << shown_path_ << ":" << n + 1 << ": never run\n";
+    if (counted_[n] && runs_[n] == 0)
+      out << shown_path_ << ":" << n + 1 << ": " << never_run << "\n";
 }
 
 std::string WriteCoverage(const std::vector<const QuestCoverage*>& quests, const std::string& file,
-                          std::ostream& out) {
+                          std::ostream& out, Language language) {
   if (file == "-") {
-    for (const QuestCoverage* q : quests) q->WriteNeverRun(out);
+    for (const QuestCoverage* q : quests) q->WriteNeverRun(out, language);
     return {};
   }
   std::ostringstream text;
   for (const QuestCoverage* q : quests) q->WriteLcov(text);
-  return WriteFileAtomically(file, text.str());
+  return WriteFileAtomically(file, text.str(), language);
 }
 
 QuestCoverage* CoverageSet::For(const std::string& quest_path) {
@@ -115,10 +117,11 @@ QuestCoverage* CoverageSet::For(const std::string& quest_path) {
   }
 }
 
-std::string CoverageSet::Write(const std::string& file, std::ostream& out) const {
+std::string CoverageSet::Write(const std::string& file, std::ostream& out,
+                               Language language) const {
   std::vector<const QuestCoverage*> list;
   for (const auto& [path, q] : quests_) list.push_back(&q);
-  return WriteCoverage(list, file, out);
+  return WriteCoverage(list, file, out, language);
 }
 
 }  // namespace beresta

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/messages.h"
 #include "cli/quest_source.h"
 #include "runtime/run_observer.h"
 
@@ -30,7 +31,7 @@ class QuestCoverage : public RunObserver {
   // One LCOV record of the quest: its counted lines and every if's branches.
   void WriteLcov(std::ostream& out) const;
   // "FILE:LINE: never run", a line each.
-  void WriteNeverRun(std::ostream& out) const;
+  void WriteNeverRun(std::ostream& out, Language language = Language::kEnglish) const;
 
  private:
   struct If {
@@ -56,7 +57,8 @@ class CoverageSet {
   QuestCoverage* For(const std::string& quest_path);
   // Writes every quest's record: LCOV to the file, or with "-" the lines
   // never run to out. Empty on success, else the message.
-  std::string Write(const std::string& file, std::ostream& out) const;
+  std::string Write(const std::string& file, std::ostream& out,
+                    Language language = Language::kEnglish) const;
 
  private:
   std::map<std::string, QuestCoverage> quests_;
@@ -65,6 +67,6 @@ class CoverageSet {
 // Writes the records to the file atomically, or with "-" the lines never run
 // to out; empty on success, else the message.
 std::string WriteCoverage(const std::vector<const QuestCoverage*>& quests, const std::string& file,
-                          std::ostream& out);
+                          std::ostream& out, Language language = Language::kEnglish);
 
 }  // namespace beresta

@@ -151,22 +151,24 @@ class Explorer {
   }
 
   int Report(std::ostream& out, std::ostream& err) {
-    out << "Explored " << options_.quest << ": " << games_ << " games of up to " << options_.steps
-        << " choices, seed " << options_.seed << ", " << events_ << " events\n";
+    out << Say(Message::kExploreSummary, options_.language,
+               {options_.quest, std::to_string(games_), std::to_string(options_.steps),
+                std::to_string(options_.seed), std::to_string(events_)});
     std::vector<std::string> reached, never;
     for (std::size_t i = 0; i < source_.labels.size(); ++i)
       (reached_[i] ? reached : never).push_back(TerminalText(source_.labels[i].name));
-    List(out, "Locations reached", reached);
-    List(out, "Locations never reached", never);
+    List(out, Message::kExploreReached, reached);
+    List(out, Message::kExploreNeverReached, never);
     std::vector<std::string> untaken;
     for (const Btn& b : btns_)
       if (!Taken(b))
         untaken.push_back(options_.quest + ":" + std::to_string(b.line + 1) + ": btn " +
                           TerminalText(b.target) + ", " + TerminalText(b.caption));
-    out << "Links never taken: " << untaken.size() << "\n";
+    out << MessageText(Message::kExploreLinksNeverTaken, options_.language) << ": "
+        << untaken.size() << "\n";
     for (const std::string& u : untaken) out << "  " << u << "\n";
-    bool ok = Findings(out, err, "Errors", "error", errors_);
-    ok = Findings(out, err, "Events out of budget", "budget", budgets_) && ok;
+    bool ok = Findings(out, err, Message::kExploreErrors, "error", errors_);
+    ok = Findings(out, err, Message::kExploreOutOfBudget, "budget", budgets_) && ok;
     return errors_.empty() && budgets_.empty() && ok ? 0 : 1;
   }
 
@@ -174,7 +176,7 @@ class Explorer {
   GameResult Game(std::size_t index) const {
     GameResult result;
     std::mt19937_64 rng(GameSeed(options_.seed, index));
-    BudgetHost host(options_.budget);
+    BudgetHost host(options_.budget, options_.language);
     Engine engine(host);
     if (coverage_) {
       result.coverage.emplace(*empty_coverage_);
@@ -217,7 +219,8 @@ class Explorer {
       }
       MarkVisited(engine, reached);
       if (host.exhausted()) {
-        result.budgets.push_back({BudgetFinding(engine, *host.exhausted()), {path, "{budget}"}});
+        result.budgets.push_back(
+            {BudgetFinding(engine, *host.exhausted(), options_.language), {path, "{budget}"}});
         break;
       }
       for (; reported < host.Errors().size(); ++reported)
@@ -229,10 +232,10 @@ class Explorer {
     return result;
   }
 
-  static std::string BudgetFinding(Engine& engine, const std::string& why) {
+  static std::string BudgetFinding(Engine& engine, const std::string& why, Language language) {
     const variable* loc = FindVariable(engine, "current_loc");
     const std::string where = loc ? loc->value.Text() : std::string();
-    return why + " (in \"" + Cp1251ToUtf8(where) + "\")";
+    return Say(Message::kBudgetIn, language, {why, Cp1251ToUtf8(where)});
   }
 
   void Merge(GameResult result) {
@@ -252,17 +255,18 @@ class Explorer {
     const auto reached =
         static_cast<std::size_t>(std::count(reached_.begin(), reached_.end(), true));
     char elapsed[32];
-    std::snprintf(elapsed, sizeof elapsed, "%.1f s", seconds);
-    std::ostringstream line;
-    line << games_ << " of " << options_.runs << " games, " << reached << " of " << reached_.size()
-         << " locations reached, " << errors_.size() << " errors, " << budgets_.size()
-         << " out of budget, " << elapsed;
+    std::snprintf(elapsed, sizeof elapsed, "%.1f", seconds);
+    const std::string line =
+        Say(Message::kExploreProgress, options_.language,
+            {std::to_string(games_), std::to_string(options_.runs), std::to_string(reached),
+             std::to_string(reached_.size()), std::to_string(errors_.size()),
+             std::to_string(budgets_.size()), elapsed});
     if (options_.progress) err << "\r\x1b[K";
     if (!last) {
-      err << line.str() << std::flush;
+      err << line << std::flush;
       return;
     }
-    err << "beresta-cli explore: " << line.str() << "\n";
+    err << "beresta-cli explore: " << line << "\n";
   }
 
   // The shortest path found by leaving out events one at a time (never the
@@ -287,7 +291,7 @@ class Explorer {
   // load and the first choice are queued before the load, later ones before
   // their choice.
   bool Reproduces(FindingKind kind, const std::string& what, const Path& path) const {
-    BudgetHost host(options_.budget);
+    BudgetHost host(options_.budget, options_.language);
     Engine engine(host);
     for (std::size_t i = 0; i < path.size(); ++i) {
       if (i == 0)
@@ -312,7 +316,8 @@ class Explorer {
         continue;
       }
       if (kind == FindingKind::kBudget)
-        return host.exhausted() && BudgetFinding(engine, *host.exhausted()) == what;
+        return host.exhausted() &&
+               BudgetFinding(engine, *host.exhausted(), options_.language) == what;
       if (host.exhausted()) return false;
       bool found = false;
       const std::string check = CheckText(what);
@@ -354,7 +359,8 @@ class Explorer {
   std::string WalkthroughText(const std::string& title, const Found& f) const {
     std::error_code ec;
     std::string text =
-        "# Found by beresta-cli explore, seed " + std::to_string(options_.seed) + ".\n{quest} " +
+        Say(Message::kExploreFoundBy, options_.language, {std::to_string(options_.seed)}) +
+        "\n{quest} " +
         platform::PathText(
             std::filesystem::absolute(platform::FsPath(options_.quest), ec).lexically_normal()) +
         "\n* " + title + "\n";
@@ -365,20 +371,25 @@ class Explorer {
     return text + f.check + "\n";
   }
 
-  bool Findings(std::ostream& out, std::ostream& err, const char* heading, const char* kind,
+  bool Findings(std::ostream& out, std::ostream& err, Message heading, const char* kind,
                 const std::map<std::string, Found>& found) const {
     bool ok = true;
     int file = 0;
-    out << heading << ": " << found.size() << "\n";
+    out << MessageText(heading, options_.language) << ": " << found.size() << "\n";
     for (const auto& [what, f] : found) {
-      out << "  " << EchoText(what, what.size()) << ", after " << f.path.size() - 1 << " choices\n";
+      out << "  "
+          << Say(Message::kExploreAfterChoices, options_.language,
+                 {EchoText(what, what.size()), std::to_string(f.path.size() - 1)})
+          << "\n";
       const std::string walk = WalkthroughText(std::string(kind) + ": " + CheckText(what), f);
       if (!options_.out_dir.empty()) {
         const std::filesystem::path name =
             platform::FsPath(options_.out_dir) /
             (std::string(kind) + "-" + std::to_string(++file) + ".walk");
         if (WriteFile(name, walk, err)) {
-          out << "    written to " << platform::PathText(name) << "\n";
+          out << "    "
+              << Say(Message::kExploreWrittenTo, options_.language, {platform::PathText(name)})
+              << "\n";
           continue;
         }
         ok = false;  // shown below instead, so that the finding is not lost
@@ -390,23 +401,24 @@ class Explorer {
     return ok;
   }
 
-  static bool WriteFile(const std::filesystem::path& name, const std::string& text,
-                        std::ostream& err) {
+  bool WriteFile(const std::filesystem::path& name, const std::string& text,
+                 std::ostream& err) const {
     // The folder's own failure is the reason: the write after it could only
     // say that the folder is missing.
     std::error_code ec;
     std::filesystem::create_directories(name.parent_path(), ec);
-    const std::string error = ec ? "cannot make the folder " +
-                                       platform::PathText(name.parent_path()) + ": " + ec.message()
-                                 : WriteFileAtomically(platform::PathText(name), text);
+    const std::string error =
+        ec ? Say(Message::kCannotMakeFolder, options_.language,
+                 {platform::PathText(name.parent_path()), ec.message()})
+           : WriteFileAtomically(platform::PathText(name), text, options_.language);
     if (error.empty()) return true;
-    err << "beresta-cli explore: cannot write " << platform::PathText(name) << ": " << error
-        << "\n";
+    err << "beresta-cli explore: "
+        << Say(Message::kCannotWrite, options_.language, {platform::PathText(name), error}) << "\n";
     return false;
   }
 
-  static void List(std::ostream& out, const char* heading, const std::vector<std::string>& names) {
-    out << heading << ": " << names.size();
+  void List(std::ostream& out, Message heading, const std::vector<std::string>& names) const {
+    out << MessageText(heading, options_.language) << ": " << names.size();
     for (std::size_t i = 0; i < names.size(); ++i) out << (i ? ", " : ": ") << names[i];
     out << "\n";
   }
@@ -455,17 +467,21 @@ int Explore(const ExploreOptions& options, std::ostream& out, std::ostream& err)
   explorer.Run(err);
   const int status = explorer.Report(out, err);
   if (explorer.coverage()) {
-    const std::string error = WriteCoverage({&*explorer.coverage()}, options.coverage_file, out);
+    const std::string error =
+        WriteCoverage({&*explorer.coverage()}, options.coverage_file, out, options.language);
     if (!error.empty()) {
-      err << "beresta-cli explore: cannot write " << options.coverage_file << ": " << error << "\n";
+      err << "beresta-cli explore: "
+          << Say(Message::kCannotWrite, options.language, {options.coverage_file, error}) << "\n";
       return 1;
     }
   }
   return status;
 }
 
-int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               Language language) {
   ExploreOptions options;
+  options.language = language;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::uint64_t n = 0;
     const bool has_value = i + 1 < args.size();
@@ -495,8 +511,7 @@ int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
     ++i;
   }
   if (options.quest.empty()) {
-    err << "beresta-cli explore: usage: beresta-cli explore QUEST [--runs N] [--steps K] "
-           "[--seed S] [--jobs N] [--time-limit SECONDS] [--coverage FILE|-] [--out DIR]\n";
+    err << "beresta-cli explore: " << Say(Message::kExploreUsage, language) << "\n";
     return 2;
   }
   // The progress line goes to a terminal only.

@@ -29,6 +29,7 @@ struct ExploreOptions {
   // An LCOV tracefile of the quest's lines over all games ("-": the lines
   // never run, after the report); empty: none.
   std::string coverage_file;
+  Language language = Language::kEnglish;  // of the report's own words
 
   static int DefaultJobs();
 };
@@ -39,6 +40,7 @@ int Explore(const ExploreOptions& options, std::ostream& out, std::ostream& err)
 
 // explore QUEST [--runs N] [--steps K] [--seed S] [--jobs N] [--time-limit S]
 //         [--coverage FILE] [--out DIR]
-int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               Language language = Language::kEnglish);
 
 }  // namespace beresta

@@ -14,15 +14,15 @@ bool ParseChoiceNumber(const std::string& text, std::size_t& number) {
 }
 
 void ChooseLink(Engine& engine, HeadlessHost& host, const std::string& choice,
-                Transcript* transcript) {
+                Transcript* transcript, Language language) {
   std::size_t number;
-  if (!ParseChoiceNumber(choice, number)) throw UsageError{"not a link number: \"" + choice + "\""};
+  if (!ParseChoiceNumber(choice, number))
+    throw UsageError{Say(Message::kNotALinkNumber, language, {choice})};
   if (number > host.LinkList().size())
-    throw UsageError{"there is no link " + choice + ": the story pane has " +
-                     std::to_string(host.LinkList().size())};
+    throw UsageError{Say(Message::kNoSuchLinkNumber, language,
+                         {choice, std::to_string(host.LinkList().size())})};
   const TLink& link = host.LinkList()[number - 1];
-  if (link.LinkLength < 2)
-    throw UsageError{"link " + choice + " has an empty caption and cannot be clicked"};
+  if (link.LinkLength < 2) throw UsageError{Say(Message::kLinkNotClickable, language, {choice})};
   UpdateHotLink(host, link.LinkStart + 1);
   const int hot = FirstHotLink(host.LinkList());
   if (hot < 0) return;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "cli/messages.h"
 #include "cli/usage_error.h"
 #include "host/headless_host.h"
 #include "host/transcript.h"
@@ -17,8 +18,9 @@ bool ParseChoiceNumber(const std::string& text, std::size_t& number);
 // Presses the link with the 1-based number as a mouse click would: the mouse
 // moves onto the caption's second character, then the button goes down.
 // Throws UsageError when there is no such link or it cannot be clicked. The
-// click is noted in the transcript, if one is given.
+// click is noted in the transcript, if one is given; the error is worded in
+// the language.
 void ChooseLink(Engine& engine, HeadlessHost& host, const std::string& choice,
-                Transcript* transcript = nullptr);
+                Transcript* transcript = nullptr, Language language = Language::kEnglish);
 
 }  // namespace beresta

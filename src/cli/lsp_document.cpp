@@ -31,8 +31,9 @@ DiskForm ReadDiskForm(const std::string& path) {
   return form;
 }
 
-LspDocument::LspDocument(std::string path, std::string text, DiskForm disk, std::size_t max_bytes)
-    : path_(std::move(path)), disk_(disk), max_bytes_(max_bytes) {
+LspDocument::LspDocument(std::string path, std::string text, DiskForm disk, std::size_t max_bytes,
+                         Language language)
+    : path_(std::move(path)), disk_(disk), max_bytes_(max_bytes), language_(language) {
   Replace(std::move(text));
 }
 
@@ -79,7 +80,7 @@ const LspDocument::Analysis& LspDocument::Analysed() {
   const std::size_t nul = bytes.find('\0');
   if ((nul == std::string::npos ? bytes.size() : nul) > max_bytes_) {
     a.refusal = "Quest file \"" + path_ + "\" is larger than " + SizeText(max_bytes_);
-    a.findings.push_back({0, true, a.refusal});
+    a.findings.push_back({0, true, a.refusal, "too-large", {}});
     return a;
   }
   try {
@@ -88,18 +89,16 @@ const LspDocument::Analysis& LspDocument::Analysed() {
     // else the loader keeps the text's own bytes (UTF-8 with a character
     // that Windows-1251 lacks is read as Windows-1251).
     columns_are_bytes_ = !converted && !a.source->conversion.from_utf8;
-    a.findings = CheckQuest(*a.source);
+    a.findings = CheckQuest(*a.source, language_);
     // An editor that decoded a Windows-1251 file as UTF-8 shows "\uFFFD" for
     // every letter it could not read; what it holds is no longer the quest.
     if (disk_.known && disk_.cp1251 && text_.find("\xEF\xBF\xBD") != std::string::npos)
       a.findings.insert(a.findings.begin(),
-                        {1, true,
-                         "the editor reads this Windows-1251 file as UTF-8 and shows \"\uFFFD\" "
-                         "for its letters: reopen it with the encoding Windows-1251 (cp1251) "
-                         "before saving"});
+                        {1, true, Say(Message::kCheckEditorMisread, language_), "editor-misread",
+                         Say(Message::kCheckEditorMisread, Language::kEnglish)});
     a.outline = OutlineQuest(*a.source);
   } catch (const std::exception& e) {
-    a.findings.push_back({0, true, e.what()});
+    a.findings.push_back({0, true, e.what(), "unreadable", {}});
   }
   return a;
 }

@@ -30,9 +30,11 @@ struct EditorPosition {
 
 class LspDocument {
  public:
-  // `max_bytes` is the loader's bound on a quest file.
+  // `max_bytes` is the loader's bound on a quest file; the findings are
+  // worded in the language.
   LspDocument(std::string path, std::string text, DiskForm disk,
-              std::size_t max_bytes = limits::kQuestFileBytes);
+              std::size_t max_bytes = limits::kQuestFileBytes,
+              Language language = Language::kEnglish);
 
   const std::string& text() const { return text_; }
   // The file on disk changed (the editor saved it).
@@ -78,6 +80,7 @@ class LspDocument {
   std::string text_;
   DiskForm disk_;
   std::size_t max_bytes_;
+  Language language_;
   std::vector<std::string> lines_;  // text_ cut into lines (UTF-8)
   std::optional<Analysis> analysis_;
   // The loader's lines hold the text's UTF-8 bytes as they are, not one

@@ -180,6 +180,10 @@ void LspServer::Request(const json& id, const std::string& method, const json& p
   if (method == "initialize") {
     if (initialized_) return Error(id, kInvalidRequest, "initialize was sent already");
     initialized_ = true;
+    // The client's interface language ("ru", "en-US") names the diagnostics'.
+    if (const auto locale = params.find("locale");
+        params.is_object() && locale != params.end() && locale->is_string())
+      language_ = LanguageOfLocale(nullptr, nullptr, locale->get<std::string>().c_str());
     json legend = {{"tokenTypes", kTokenTypes}, {"tokenModifiers", kTokenModifiers}};
     json capabilities = {
         {"positionEncoding", "utf-16"},
@@ -251,7 +255,8 @@ void LspServer::Notification(const std::string& method, const json& params) {
       const std::string uri = item.at("uri").get<std::string>();
       const std::string path = PathOfUri(uri);
       documents_[uri] = std::make_unique<LspDocument>(
-          path.empty() ? uri : path, item.at("text").get<std::string>(), ReadDiskForm(path));
+          path.empty() ? uri : path, item.at("text").get<std::string>(), ReadDiskForm(path),
+          limits::kQuestFileBytes, language_);
       const auto version = item.find("version");
       unpublished_[uri] = version != item.end() && version->is_number_integer()
                               ? std::optional<long long>(version->get<long long>())
@@ -313,6 +318,7 @@ void LspServer::Publish(const std::string& uri, std::optional<long long> version
                            {"severity", f.error ? 1 : 2},
                            {"source", "beresta"},
                            {"message", f.message}});
+    if (!f.code.empty()) diagnostics.back()["code"] = f.code;
   }
   json params = {{"uri", uri}, {"diagnostics", diagnostics}};
   if (version) params["version"] = *version;
@@ -365,11 +371,11 @@ json LspServer::PrepareRename(const json& params) {
   const std::size_t column = doc.ColumnOf(p);
   const QuestOutline& outline = doc.outline();
   if (const JumpSite* jump = JumpAt(outline, p.line, column)) {
-    if (!jump->key) throw Refused("the target is made when the quest runs");
+    if (!jump->key) throw Refused(Say(Message::kRenameComputedTarget, language_));
     return {{"range", RangeJson(doc, jump->range)}, {"placeholder", Utf8(jump->target)}};
   }
   if (const LabelSite* label = LabelAt(outline, p.line, column)) {
-    if (!label->key) throw Refused("the label's name is made when the quest runs");
+    if (!label->key) throw Refused(Say(Message::kRenameComputedLabel, language_));
     return {{"range", RangeJson(doc, label->name_range)}, {"placeholder", Utf8(label->name)}};
   }
   return nullptr;
@@ -382,20 +388,17 @@ json LspServer::Rename(const json& params) {
   const std::string new_name = params.at("newName").get<std::string>();
   const QuestOutline& outline = doc.outline();
   const std::optional<std::string> key = LabelKeyAt(outline, p.line, doc.ColumnOf(p));
-  if (!key) throw Refused("there is no label here to rename");
+  if (!key) throw Refused(Say(Message::kRenameNoLabel, language_));
   std::string bytes;
-  if (!Utf8ToCp1251(new_name, bytes))
-    throw Refused("a label's name is Windows-1251 text: this one holds a character it lacks");
+  if (!Utf8ToCp1251(new_name, bytes)) throw Refused(Say(Message::kRenameNotCp1251, language_));
   // The name must read back as one target of goto, proc and btn alike.
   if (bytes.empty() || Trim(bytes) != bytes ||
       bytes.find_first_of("&,#$\":") != std::string::npos ||
       std::any_of(bytes.begin(), bytes.end(), [](char c) { return IsBlank(c) && c != ' '; }))
-    throw Refused(
-        "a label's new name needs a letter or digit and no blanks at its ends, no control "
-        "characters and none of & , # $ \" :");
+    throw Refused(Say(Message::kRenameBadName, language_));
   const std::optional<std::string> new_key = JumpKey(bytes);
   if (new_key && *new_key != *key && outline.labels_by_key.count(*new_key))
-    throw Refused("there is a label \"" + new_name + "\" already");
+    throw Refused(Say(Message::kRenameTaken, language_, {new_name}));
   json edits = json::array();
   const auto edit = [&](const TextRange& r) {
     edits.push_back({{"range", RangeJson(doc, r)}, {"newText", new_name}});
@@ -415,15 +418,17 @@ json LspServer::Symbols(const json& params) {
     const std::size_t first = label.name_range.line;
     const std::size_t last = std::max(first, label.last_line);
     const std::size_t end_column = doc.source() ? doc.source()->lines[last].size() : 0;
-    result.push_back({{"name", label.name.empty() ? std::string(":") : Utf8(label.name)},
-                      {"detail", first == last ? "line " + std::to_string(first + 1)
-                                               : "lines " + std::to_string(first + 1) + "–" +
-                                                     std::to_string(last + 1)},
-                      {"kind", 12},  // a function: goto and proc run it
-                      {"range",
-                       {{"start", PositionJson({first, 0})},
-                        {"end", PositionJson(doc.PositionOf(last, end_column))}}},
-                      {"selectionRange", RangeJson(doc, label.name_range)}});
+    result.push_back(
+        {{"name", label.name.empty() ? std::string(":") : Utf8(label.name)},
+         {"detail", first == last
+                        ? Say(Message::kSymbolLine, language_, {std::to_string(first + 1)})
+                        : Say(Message::kSymbolLines, language_,
+                              {std::to_string(first + 1), std::to_string(last + 1)})},
+         {"kind", 12},  // a function: goto and proc run it
+         {"range",
+          {{"start", PositionJson({first, 0})},
+           {"end", PositionJson(doc.PositionOf(last, end_column))}}},
+         {"selectionRange", RangeJson(doc, label.name_range)}});
   }
   return result;
 }
@@ -441,13 +446,16 @@ json LspServer::Completion(const json& params) {
   const std::vector<TokenSpan> spans = TokenSpans(before);
 
   std::set<std::string> seen;
-  const auto add = [&](const std::string& cp1251, int kind, const std::string& detail) {
+  const auto add = [&](const std::string& cp1251, int kind, Message detail) {
     if (cp1251.empty() || !seen.insert(LowerCaseCyr(cp1251)).second) return;
-    items.push_back({{"label", Utf8(cp1251)}, {"kind", kind}, {"detail", detail}});
+    items.push_back({{"label", Utf8(cp1251)},
+                     {"kind", kind},
+                     {"detail", std::string(MessageText(detail, language_))}});
   };
   const auto variables = [&] {
-    for (const NameSite& v : outline.variables) add(v.name, 6, "variable");
-    for (const char* name : {"current_loc", "previous_loc", "rnd"}) add(name, 6, "variable");
+    for (const NameSite& v : outline.variables) add(v.name, 6, Message::kCompleteVariable);
+    for (const char* name : {"current_loc", "previous_loc", "rnd"})
+      add(name, 6, Message::kCompleteVariable);
   };
   int depth = 0;
   for (const TokenSpan& s : spans) {
@@ -468,7 +476,7 @@ json LspServer::Completion(const json& params) {
       start == spans.size() || (start + 1 == spans.size() && spans[start].kind == kTokenWord &&
                                 spans[start].end == before.size());
   if (typing_word) {
-    for (const std::string& word : kStatementWords) add(word, 14, "statement");
+    for (const std::string& word : kStatementWords) add(word, 14, Message::kCompleteStatement);
     return items;
   }
   const std::string word = LowerAscii(spans[start].text);
@@ -478,10 +486,10 @@ json LspServer::Completion(const json& params) {
   };
   if (word == "goto" || word == "proc" || (word == "btn" && !has(","))) {
     for (const LabelSite& label : outline.labels)
-      if (label.key) add(label.name, 9, "location");
+      if (label.key) add(label.name, 9, Message::kCompleteLocation);
   } else if (word == "inv" && start + 1 < spans.size() &&
              (spans[start + 1].text == "-" || spans[start + 1].text == "+")) {
-    for (const ItemSite& item : outline.items) add(item.name, 20, "item");
+    for (const ItemSite& item : outline.items) add(item.name, 20, Message::kCompleteItem);
   } else if (word == "if" && !has("then")) {
     variables();
   }
@@ -504,14 +512,17 @@ json LspServer::Hover(const json& params) {
     };
     unique(stored);
     unique(read);
-    text = "**" + Utf8(name->name) + "**: variable; " +
-           (stored.empty() ? std::string("never stored (it reads as 0)")
-                           : "stored on line" + std::string(stored.size() > 1 ? "s " : " ") +
-                                 LineList(stored)) +
-           "; " +
-           (read.empty()
-                ? std::string("never read")
-                : "read on line" + std::string(read.size() > 1 ? "s " : " ") + LineList(read));
+    const Language l = language_;
+    const std::string stored_text =
+        stored.empty()
+            ? Say(Message::kHoverNeverStored, l)
+            : Say(stored.size() > 1 ? Message::kHoverStoredOnLines : Message::kHoverStoredOnLine, l,
+                  {LineList(stored)});
+    const std::string read_text =
+        read.empty() ? Say(Message::kHoverNeverRead, l)
+                     : Say(read.size() > 1 ? Message::kHoverReadOnLines : Message::kHoverReadOnLine,
+                           l, {LineList(read)});
+    text = Say(Message::kHoverVariable, l, {Utf8(name->name), stored_text, read_text});
     range = name->range;
   } else if (const std::optional<std::string> key = LabelKeyAt(outline, p.line, column)) {
     const auto labels = outline.labels_by_key.find(*key);
@@ -525,16 +536,21 @@ json LspServer::Hover(const json& params) {
         ++ways;
       }
     if (!label) {
-      text = "There is no label of this name.";
+      text = Say(Message::kHoverNoLabel, language_);
     } else {
-      text = "**:" + Utf8(label->name) + "**: location, lines " +
-             std::to_string(label->name_range.line + 1) + "–" +
-             std::to_string(std::max(label->last_line, label->name_range.line) + 1) + "; " +
-             std::to_string(ways) + (ways == 1 ? " way leads" : " ways lead") + " to it";
+      const std::string ways_text = Say(ways == 1 ? Message::kHoverOneWay : Message::kHoverWays,
+                                        language_, {std::to_string(ways)});
+      text =
+          Say(Message::kHoverLocation, language_,
+              {Utf8(label->name), std::to_string(label->name_range.line + 1),
+               std::to_string(std::max(label->last_line, label->name_range.line) + 1), ways_text});
       for (const auto& [kind, lines] : by_kind)
-        text += "\n- " + kind + " on line" + (lines.size() > 1 ? "s " : " ") + LineList(lines);
-      if (&outline.labels.front() == label) text += "\n- the quest starts here";
-      if (*key == "common") text += "\n- it runs before every link that is followed";
+        text +=
+            "\n- " + Say(lines.size() > 1 ? Message::kHoverJumpOnLines : Message::kHoverJumpOnLine,
+                         language_, {kind, LineList(lines)});
+      if (&outline.labels.front() == label)
+        text += "\n- " + Say(Message::kHoverQuestStarts, language_);
+      if (*key == "common") text += "\n- " + Say(Message::kHoverCommon, language_);
     }
     if (const JumpSite* jump = JumpAt(outline, p.line, column))
       range = jump->range;
@@ -568,25 +584,25 @@ json LspServer::SemanticTokens(const json& params) {
   return {{"data", data}};
 }
 
-int RunLsp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunLsp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           Language language) {
   for (const std::string& a : args) {
     if (a != "--stdio") {
-      err << "beresta-cli lsp: unknown option " << a << "; the server speaks on standard input and "
-          << "output\n";
+      err << "beresta-cli lsp: " << Say(Message::kLspUnknownOption, language, {a}) << "\n";
       return 2;
     }
   }
-  return RunLanguageServer(0, out);
+  return RunLanguageServer(0, out, language);
 }
 
-int RunLanguageServer(int in_fd, std::ostream& out) {
+int RunLanguageServer(int in_fd, std::ostream& out, Language language) {
   // A client that goes away mid-answer ends the output, not the process.
   platform::IgnoreBrokenPipe();
   // Message lengths count bytes as they come.
   platform::SetBinaryInput(in_fd);
   // A document within the loader's bound, as UTF-8 text in JSON, fits.
   MessageReader reader(in_fd, limits::kEditorMessageBytes);
-  LspServer server;
+  LspServer server(language);
   const auto send = [&] {
     for (const json& m : server.TakeOutgoing())
       out << FrameMessage(m.dump(-1, ' ', false, json::error_handler_t::replace));

@@ -17,6 +17,10 @@ namespace beresta {
 
 class LspServer {
  public:
+  // The diagnostics are worded in the language, or in the one the client's
+  // initialize names.
+  explicit LspServer(Language language = Language::kEnglish) : language_(language) {}
+
   // Handles the content of one message.
   void Receive(const std::string& body);
   // A message whose frame could not be read.
@@ -46,6 +50,7 @@ class LspServer {
   nlohmann::json Hover(const nlohmann::json& params);
   nlohmann::json SemanticTokens(const nlohmann::json& params);
 
+  Language language_;
   bool initialized_ = false, shut_down_ = false;
   std::optional<int> exit_status_;
   std::map<std::string, std::unique_ptr<LspDocument>> documents_;
@@ -55,11 +60,12 @@ class LspServer {
 
 // Serves the protocol on the descriptor and the stream until exit or the
 // end of the input; returns the exit status.
-int RunLanguageServer(int in_fd, std::ostream& out);
+int RunLanguageServer(int in_fd, std::ostream& out, Language language = Language::kEnglish);
 
 // lsp [--stdio]: the server on standard input and output ("--stdio" is
 // what clients add to name that channel).
-int RunLsp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunLsp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           Language language = Language::kEnglish);
 
 // The path of a file URI (percent escapes decoded); empty for another URI.
 std::string PathOfUri(const std::string& uri);

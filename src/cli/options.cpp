@@ -92,7 +92,7 @@ CliOptions ParseOptions(int argc, char** argv, Language language) {
   }
   if (options.replay) {
     if (!options.restore_file.empty() || argc - optind != 1)
-      throw UsageError{"--replay-on takes the quest and then one SAVE, without --restore"};
+      throw UsageError{Say(Message::kReplayOnTakes, language)};
     options.restore_file = argv[optind];
     return options;
   }

@@ -29,7 +29,7 @@ std::string DotText(const std::string& bytes) {
 
 class MapBuilder {
  public:
-  explicit MapBuilder(const QuestSource& source) : source_(source) {}
+  MapBuilder(const QuestSource& source, Language language) : source_(source), language_(language) {}
 
   std::string Build() {
     ForEachStatement(source_, [this](const StatementSite& site) {
@@ -39,7 +39,9 @@ class MapBuilder {
     });
     std::ostringstream dot;
     dot << "digraph quest {\n  node [shape=box, style=rounded];\n";
-    if (uses_prologue_) dot << "  prologue [label=\"(prologue)\", shape=plaintext];\n";
+    if (uses_prologue_)
+      dot << "  prologue [label=\"" << MessageText(Message::kMapPrologue, language_)
+          << "\", shape=plaintext];\n";
     for (std::size_t i = 0; i < source_.labels.size(); ++i)
       dot << "  L" << i << " [label=" << DotText(source_.labels[i].name) << "];\n";
     if (uses_unknown_) dot << "  unknown [label=\"?\", shape=circle];\n";
@@ -82,6 +84,7 @@ class MapBuilder {
   }
 
   const QuestSource& source_;
+  const Language language_;
   bool uses_prologue_ = false;
   bool uses_unknown_ = false;
   std::map<std::string, std::string> missing_;        // key, node id
@@ -96,7 +99,7 @@ class MapBuilder {
 bool RenderSvg(const std::string& dot_text, const std::string& svg_file, std::ostream& err,
                Language language) {
   const std::string dot_file = NewTemporaryName(svg_file), svg_tmp = NewTemporaryName(svg_file);
-  std::string error = WriteFileAtomically(dot_file, dot_text);
+  std::string error = WriteFileAtomically(dot_file, dot_text, language);
   if (!error.empty()) {
     err << "beresta-cli map: " << error << "\n";
     return false;
@@ -106,7 +109,7 @@ bool RenderSvg(const std::string& dot_text, const std::string& svg_file, std::os
   std::error_code ec;
   std::filesystem::remove(platform::FsPath(dot_file), ec);
   std::string svg;
-  if (started && status == 0) error = ReadWholeFile(svg_tmp, limits::kSvgFileBytes, svg);
+  if (started && status == 0) error = ReadWholeFile(svg_tmp, limits::kSvgFileBytes, svg, language);
   std::filesystem::remove(platform::FsPath(svg_tmp), ec);
   if (!started) {
     err << "beresta-cli map: " << Say(Message::kMapNoDot, language) << "\n";
@@ -116,15 +119,16 @@ bool RenderSvg(const std::string& dot_text, const std::string& svg_file, std::os
     err << "beresta-cli map: " << Say(Message::kMapDotFailed, language) << "\n";
     return false;
   }
-  if (error.empty()) error = WriteFileAtomically(svg_file, svg);
-  if (!error.empty()) err << "beresta-cli map: cannot write " << svg_file << ": " << error << "\n";
+  if (error.empty()) error = WriteFileAtomically(svg_file, svg, language);
+  if (!error.empty())
+    err << "beresta-cli map: " << Say(Message::kCannotWrite, language, {svg_file, error}) << "\n";
   return error.empty();
 }
 
 }  // namespace
 
-std::string QuestMapDot(const QuestSource& source) {
-  return MapBuilder(source).Build();
+std::string QuestMapDot(const QuestSource& source, Language language) {
+  return MapBuilder(source, language).Build();
 }
 
 int RunMap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -146,7 +150,7 @@ int RunMap(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   std::string dot;
   try {
-    dot = QuestMapDot(ReadQuestSource(quest));
+    dot = QuestMapDot(ReadQuestSource(quest), language);
   } catch (const QuestError& e) {
     err << "beresta-cli map: " << TerminalText(e.what()) << "\n";
     return 1;

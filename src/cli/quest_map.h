@@ -15,7 +15,7 @@ namespace beresta {
 // DOT text: btn as solid edges labelled with the caption, goto dashed, proc
 // dotted; a target that holds "#" leads to the node "?", one without a label
 // to a red node of its own.
-std::string QuestMapDot(const QuestSource& source);
+std::string QuestMapDot(const QuestSource& source, Language language = Language::kEnglish);
 
 // map QUEST [--svg FILE]: prints the DOT text, or renders it with Graphviz's
 // dot into FILE. Returns the exit status.

@@ -280,7 +280,8 @@ std::optional<TextRange> FindingRange(const QuestSource& source, const Finding& 
   if (finding.line == 0 || finding.line > source.lines.size()) return std::nullopt;
   const std::size_t n = finding.line - 1;
   const std::string& line = source.lines[n];
-  const std::string& message = finding.message;
+  // The English wording points the same in every language.
+  const std::string& message = finding.english.empty() ? finding.message : finding.english;
   // The quoted pieces in turn: «"<" and ">" compare texts» points at the one
   // the line holds.
   for (std::size_t open = message.find('"'); open != std::string::npos;) {

@@ -29,7 +29,7 @@ struct MatchContextFree {
 
 }  // namespace
 
-RegexOutcome SearchRegex(std::string_view pattern, std::string_view text) {
+RegexOutcome SearchRegex(std::string_view pattern, std::string_view text, Language language) {
   int error = 0;
   PCRE2_SIZE offset = 0;
   // A broken UTF-8 byte in either is an error PCRE2 reports, not a crash.
@@ -37,13 +37,13 @@ RegexOutcome SearchRegex(std::string_view pattern, std::string_view text) {
       pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                     PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr));
   if (!code)
-    return {RegexOutcome::kBadPattern,
-            ErrorText(error) + " at character " + std::to_string(offset + 1)};
+    return {RegexOutcome::kBadPattern, Say(Message::kRegexAtCharacter, language,
+                                           {ErrorText(error), std::to_string(offset + 1)})};
   const std::unique_ptr<pcre2_match_context, MatchContextFree> context(
       pcre2_match_context_create(nullptr));
   const std::unique_ptr<pcre2_match_data, MatchDataFree> data(
       pcre2_match_data_create_from_pattern(code.get(), nullptr));
-  if (!context || !data) return {RegexOutcome::kGaveUp, "out of memory"};
+  if (!context || !data) return {RegexOutcome::kGaveUp, Say(Message::kRegexOutOfMemory, language)};
   pcre2_set_match_limit(context.get(), limits::kRegexMatchSteps);
   pcre2_set_depth_limit(context.get(), limits::kRegexDepth);
   pcre2_set_heap_limit(context.get(), limits::kRegexHeapKiB);
@@ -53,16 +53,14 @@ RegexOutcome SearchRegex(std::string_view pattern, std::string_view text) {
   if (result == PCRE2_ERROR_NOMATCH) return {RegexOutcome::kNoMatch, {}};
   switch (result) {
     case PCRE2_ERROR_MATCHLIMIT:
-      return {RegexOutcome::kGaveUp, "the search gave up after " +
-                                         std::to_string(limits::kRegexMatchSteps) +
-                                         " steps of backtracking"};
+      return {RegexOutcome::kGaveUp,
+              Say(Message::kRegexMatchLimit, language, {std::to_string(limits::kRegexMatchSteps)})};
     case PCRE2_ERROR_DEPTHLIMIT:
-      return {RegexOutcome::kGaveUp, "the search gave up at a backtracking depth of " +
-                                         std::to_string(limits::kRegexDepth)};
+      return {RegexOutcome::kGaveUp,
+              Say(Message::kRegexDepthLimit, language, {std::to_string(limits::kRegexDepth)})};
     case PCRE2_ERROR_HEAPLIMIT:
-      return {RegexOutcome::kGaveUp, "the search gave up: it needed more than " +
-                                         std::to_string(limits::kRegexHeapKiB / 1024) +
-                                         " MiB of memory"};
+      return {RegexOutcome::kGaveUp, Say(Message::kRegexHeapLimit, language,
+                                         {std::to_string(limits::kRegexHeapKiB / 1024)})};
     default:
       return {RegexOutcome::kGaveUp, ErrorText(result)};
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "cli/messages.h"
+
 namespace beresta {
 
 struct RegexOutcome {
@@ -14,7 +16,9 @@ struct RegexOutcome {
 };
 
 // Searches the text for the pattern (characters, not bytes: "." is one
-// Cyrillic letter, \w takes Cyrillic letters too).
-RegexOutcome SearchRegex(std::string_view pattern, std::string_view text);
+// Cyrillic letter, \w takes Cyrillic letters too). `why` is worded in the
+// language (what the regex library says itself stays as it says it).
+RegexOutcome SearchRegex(std::string_view pattern, std::string_view text,
+                         Language language = Language::kEnglish);
 
 }  // namespace beresta

@@ -36,14 +36,15 @@ bool Widen(std::string_view utf8, std::wstring& wide) {
 
 }  // namespace
 
-RegexOutcome SearchRegex(std::string_view pattern, std::string_view text) {
+RegexOutcome SearchRegex(std::string_view pattern, std::string_view text, Language language) {
   std::wstring wide_pattern, wide_text;
-  if (!Widen(pattern, wide_pattern)) return {RegexOutcome::kBadPattern, "the pattern is not UTF-8"};
-  if (!Widen(text, wide_text)) return {RegexOutcome::kGaveUp, "the story is not UTF-8"};
+  if (!Widen(pattern, wide_pattern))
+    return {RegexOutcome::kBadPattern, Say(Message::kRegexPatternNotUtf8, language)};
+  if (!Widen(text, wide_text))
+    return {RegexOutcome::kGaveUp, Say(Message::kRegexStoryNotUtf8, language)};
   if (wide_text.size() > limits::kPlainRegexTextCharacters)
-    return {RegexOutcome::kGaveUp, "this build searches at most " +
-                                       std::to_string(limits::kPlainRegexTextCharacters) +
-                                       " characters of story by a regular expression"};
+    return {RegexOutcome::kGaveUp, Say(Message::kRegexTextTooLong, language,
+                                       {std::to_string(limits::kPlainRegexTextCharacters)})};
   try {
     const std::wregex expression(wide_pattern, std::regex::ECMAScript);
     return {
@@ -55,7 +56,7 @@ RegexOutcome SearchRegex(std::string_view pattern, std::string_view text) {
       return {RegexOutcome::kGaveUp, e.what()};
     return {RegexOutcome::kBadPattern, e.what()};
   } catch (const std::bad_alloc&) {
-    return {RegexOutcome::kGaveUp, "out of memory"};
+    return {RegexOutcome::kGaveUp, Say(Message::kRegexOutOfMemory, language)};
   }
 }
 

@@ -25,7 +25,7 @@ bool StartGame(GameSession& session, HeadlessHost& host, const CliOptions& optio
     // starts from where the replay stopped.
     const ReplayReport report = session.ReplayOn(options.quest_file);
     bool replaced;
-    if (!report.stopped.empty()) host.ReportError(AnswerToCp1251(report.stopped, replaced));
+    if (report.Stopped()) host.ReportError(AnswerToCp1251(report.stopped, replaced));
     return true;
   }
   // A quest named beside the save is what the load button loads.
@@ -34,19 +34,19 @@ bool StartGame(GameSession& session, HeadlessHost& host, const CliOptions& optio
 }
 
 void RunAction(GameSession& session, Engine& engine, HeadlessHost& host, const std::string& action,
-               Transcript* transcript) {
+               Transcript* transcript, Language language) {
   if (action == "load") return session.Load(session.quest_file());
   if (action == "undo") {
-    if (!session.Undo()) throw UsageError{"--choose undo: there is nothing to undo"};
+    if (!session.Undo()) throw UsageError{Say(Message::kChooseNothingToUndo, language)};
     return;
   }
   if (action == "redo") {
-    if (!session.Redo()) throw UsageError{"--choose redo: there is nothing to redo"};
+    if (!session.Redo()) throw UsageError{Say(Message::kChooseNothingToRedo, language)};
     return;
   }
   // The hover before the click belongs to the event, so that undo takes it
   // back too.
-  session.Event([&] { ChooseLink(engine, host, action, transcript); });
+  session.Event([&] { ChooseLink(engine, host, action, transcript, language); });
 }
 
 bool SaveAtEnd(GameSession& session, HeadlessHost& host, const CliOptions& options) {

@@ -24,7 +24,7 @@ bool StartGame(GameSession& session, HeadlessHost& host, const CliOptions& optio
 // UsageError when the link cannot be chosen or there is nothing to undo or
 // redo.
 void RunAction(GameSession& session, Engine& engine, HeadlessHost& host, const std::string& action,
-               Transcript* transcript = nullptr);
+               Transcript* transcript = nullptr, Language language = Language::kEnglish);
 
 // --save: writes the game to the options' save file, if one is named; a
 // failure is reported as an error. False when it failed.

@@ -121,6 +121,7 @@ class TerminalPlayer {
         session_(engine_, host_) {
     for (const std::string& answer : options.answers) host_.QueueAnswer(answer);
     engine_.SetQuestEncoding(options.encoding);
+    session_.SetLanguage(options.language);
   }
 
   int Run() {
@@ -270,8 +271,9 @@ class TerminalPlayer {
     if (ParseChoiceNumber(command, number) && IsLive(number)) {
       const std::size_t start = host_.Story().size();
       BeginTurn();
-      session_.Event(
-          [&] { Interruptible([&] { ChooseLink(engine_, host_, command, &transcript_); }); });
+      session_.Event([&] {
+        Interruptible([&] { ChooseLink(engine_, host_, command, &transcript_, language()); });
+      });
       ShowEvent();
       NewTurn(start);
       return;

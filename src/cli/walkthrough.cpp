@@ -95,8 +95,14 @@ bool ParseStep(const std::string& line, WalkStep& step) {
 class TestRun {
  public:
   TestRun(const Walkthrough& walk, const WalkTest& test, const std::string& path, std::ostream& out,
-          Budget budget, RunObserver* coverage)
-      : walk_(walk), test_(test), path_(path), out_(out), host_(budget), engine_(host_) {
+          Budget budget, RunObserver* coverage, Language language)
+      : walk_(walk),
+        test_(test),
+        path_(path),
+        out_(out),
+        language_(language),
+        host_(budget, language),
+        engine_(host_) {
     engine_.SetObserver(coverage);
   }
 
@@ -149,8 +155,8 @@ class TestRun {
         engine_.PressLoad(walk_.quest);
       } else {
         const std::string choice = ChoiceNumber(step.arg);
-        if (choice.empty()) return Fail(step, "there is no such link" + Choices());
-        ChooseLink(engine_, host_, choice);
+        if (choice.empty()) return Fail(step, Say(Message::kWalkNoSuchLink, language_) + Choices());
+        ChooseLink(engine_, host_, choice, nullptr, language_);
       }
     } catch (const OutOfBudget& e) {
       out_of_budget_ = e.what;
@@ -161,7 +167,7 @@ class TestRun {
     claimed_.assign(host_.Errors().size() - errors_seen_, false);
     // Running out is the finding a {budget} check right after expects.
     if (out_of_budget_ && !(next_ && next_->kind == WalkStep::kBudget))
-      return Fail(step, "ran out of its budget: " + *out_of_budget_);
+      return Fail(step, Say(Message::kWalkRanOutOfBudget, language_, {*out_of_budget_}));
     return true;
   }
 
@@ -185,9 +191,9 @@ class TestRun {
   std::string Choices() {
     std::string list;
     for (std::size_t i : LiveLinks(host_))
-      list += (list.empty() ? "; the links are: " : ", ") + std::to_string(i + 1) + " \"" +
-              TerminalText(Caption(i)) + "\"";
-    return list.empty() ? "; there are no links" : list;
+      list += (list.empty() ? std::string(MessageText(Message::kWalkLinksAre, language_)) : ", ") +
+              std::to_string(i + 1) + " \"" + TerminalText(Caption(i)) + "\"";
+    return list.empty() ? Say(Message::kWalkNoLinks, language_) : list;
   }
 
   void Check(const WalkStep& step) {
@@ -195,29 +201,33 @@ class TestRun {
     switch (step.kind) {
       case WalkStep::kContains:
         if (fresh.find(step.arg) == std::string::npos)
-          Fail(step, "the new text does not contain it");
+          Fail(step, Say(Message::kWalkTextLacksIt, language_));
         break;
       case WalkStep::kLacks:
-        if (fresh.find(step.arg) != std::string::npos) Fail(step, "the new text contains it");
+        if (fresh.find(step.arg) != std::string::npos)
+          Fail(step, Say(Message::kWalkTextHasIt, language_));
         break;
       case WalkStep::kRegex: {
-        const RegexOutcome found = SearchRegex(step.arg, fresh);
-        if (found.kind == RegexOutcome::kNoMatch) Fail(step, "no match in the new text");
+        const RegexOutcome found = SearchRegex(step.arg, fresh, language_);
+        if (found.kind == RegexOutcome::kNoMatch) Fail(step, Say(Message::kWalkNoMatch, language_));
         if (found.kind == RegexOutcome::kBadPattern)
-          Fail(step, "not a regular expression: " + found.why);
-        if (found.kind == RegexOutcome::kGaveUp) Fail(step, "no answer: " + found.why);
+          Fail(step, Say(Message::kWalkBadRegex, language_, {found.why}));
+        if (found.kind == RegexOutcome::kGaveUp)
+          Fail(step, Say(Message::kWalkRegexGaveUp, language_, {found.why}));
         break;
       }
       case WalkStep::kBudget:
+        // The words quoted may be the English ones in any language.
         if (!out_of_budget_)
-          Fail(step, "the command before it did not run out of its budget");
-        else if (out_of_budget_->find(step.arg) == std::string::npos)
-          Fail(step, "it ran out of its budget otherwise: " + *out_of_budget_);
+          Fail(step, Say(Message::kWalkNoBudgetRunOut, language_));
+        else if (out_of_budget_->find(step.arg) == std::string::npos &&
+                 host_.exhausted_english().value_or("").find(step.arg) == std::string::npos)
+          Fail(step, Say(Message::kWalkOtherBudget, language_, {*out_of_budget_}));
         break;
       case WalkStep::kInventory: {
         bool held = false;
         for (const std::string& item : host_.InventoryLines()) held |= Readable(item) == step.arg;
-        if (!held) Fail(step, "the inventory does not list it");
+        if (!held) Fail(step, Say(Message::kWalkNotInInventory, language_));
         break;
       }
       case WalkStep::kVariable:
@@ -230,7 +240,9 @@ class TestRun {
             continue;
           claimed_[i] = found = true;
         }
-        if (!found) Fail(step, claimed_.empty() ? "no error came" : "no error with that text came");
+        if (!found)
+          Fail(step, Say(claimed_.empty() ? Message::kWalkNoError : Message::kWalkNoSuchError,
+                         language_));
         break;
       }
       default:
@@ -241,18 +253,18 @@ class TestRun {
   void CheckVariable(const WalkStep& step) {
     const auto eq = step.arg.find('=');
     if (eq == std::string::npos) {
-      Fail(step, "write it as name=value");
+      Fail(step, Say(Message::kWalkWriteNameValue, language_));
       return;
     }
     const std::string name = ToQuest(step.arg.substr(0, eq));
     const variable* v = FindVariable(engine_, name);
     if (!v) {
-      Fail(step, "there is no such variable");
+      Fail(step, Say(Message::kWalkNoSuchVariable, language_));
       return;
     }
     const std::string value = Readable(v->value.Text());
     if (value != step.arg.substr(eq + 1))
-      Fail(step, "its value is \"" + TerminalText(v->value.Text()) + "\"");
+      Fail(step, Say(Message::kWalkValueIs, language_, {TerminalText(v->value.Text())}));
   }
 
   // Errors of the last event that no check expected.
@@ -262,8 +274,8 @@ class TestRun {
       if (claimed_[i]) continue;
       claimed_[i] = true;
       const std::string message = TerminalText(host_.Errors()[errors_seen_ + i]);
-      none = Fail({WalkStep::kError, "", line, "(after the command before this line)"},
-                  "an error no {error} check expects: " + message);
+      none = Fail({WalkStep::kError, "", line, Say(Message::kWalkAfterCommand, language_)},
+                  Say(Message::kWalkUnexpectedError, language_, {message}));
       // And where in the quest it happened, in the form editors jump to.
       const ErrorPlace& place = host_.ErrorPlaces()[errors_seen_ + i];
       if (place.line) out_ << place.file << ":" << *place.line << ": error: " << message << "\n";
@@ -289,6 +301,7 @@ class TestRun {
   const WalkTest& test_;
   const std::string& path_;
   std::ostream& out_;
+  const Language language_;
   BudgetHost host_;
   Engine engine_;
   bool loaded_ = false;
@@ -301,7 +314,7 @@ class TestRun {
 
 }  // namespace
 
-Walkthrough ParseWalkthrough(const std::string& text, const std::string& path) {
+Walkthrough ParseWalkthrough(const std::string& text, const std::string& path, Language language) {
   Walkthrough walk;
   std::filesystem::path quest = platform::FsPath(path).replace_extension(".qst");
   std::istringstream in(text);
@@ -321,9 +334,11 @@ Walkthrough ParseWalkthrough(const std::string& text, const std::string& path) {
     }
     WalkStep step{WalkStep::kContains, "", number, line};
     if (walk.tests.empty())
-      walk.problems.push_back(std::to_string(number) + ": a command before the first \"* name\"");
+      walk.problems.push_back(
+          Say(Message::kWalkCommandBeforeName, language, {std::to_string(number)}));
     else if (!ParseStep(line, step))
-      walk.problems.push_back(std::to_string(number) + ": cannot read \"" + EchoText(line) + "\"");
+      walk.problems.push_back(
+          Say(Message::kWalkCannotRead, language, {std::to_string(number), EchoText(line)}));
     else
       walk.tests.back().steps.push_back(step);
   }
@@ -332,10 +347,10 @@ Walkthrough ParseWalkthrough(const std::string& text, const std::string& path) {
 }
 
 WalkReport RunWalkthrough(const Walkthrough& walk, const std::string& path, std::ostream& out,
-                          Budget budget, RunObserver* coverage) {
+                          Budget budget, RunObserver* coverage, Language language) {
   WalkReport report;
   for (const WalkTest& test : walk.tests) {
-    if (TestRun(walk, test, path, out, budget, coverage).Run())
+    if (TestRun(walk, test, path, out, budget, coverage, language).Run())
       ++report.passed;
     else
       ++report.failed;
@@ -366,24 +381,25 @@ int RunTests(const std::vector<std::string>& all_args, std::ostream& out, std::o
   WalkReport total;
   for (const std::string& path : args) {
     std::string text;
-    const std::string error = ReadWholeFile(path, limits::kWalkthroughFileBytes, text);
+    const std::string error = ReadWholeFile(path, limits::kWalkthroughFileBytes, text, language);
     if (!error.empty()) {
       out << path << ": " << Say(Message::kCannotReadFile, language, {error}) << "\n";
       ++total.failed;
       continue;
     }
-    const Walkthrough walk = ParseWalkthrough(text, path);
+    const Walkthrough walk = ParseWalkthrough(text, path, language);
     for (const std::string& problem : walk.problems) out << path << ":" << problem << "\n";
     total.failed += walk.problems.size();
     QuestCoverage* quest_coverage = coverage_file ? coverage.For(walk.quest) : nullptr;
-    const WalkReport report = RunWalkthrough(walk, path, out, {}, quest_coverage);
+    const WalkReport report = RunWalkthrough(walk, path, out, {}, quest_coverage, language);
     total.passed += report.passed;
     total.failed += report.failed;
   }
   if (coverage_file) {
-    const std::string error = coverage.Write(*coverage_file, out);
+    const std::string error = coverage.Write(*coverage_file, out, language);
     if (!error.empty()) {
-      err << "beresta-cli test: cannot write " << *coverage_file << ": " << error << "\n";
+      err << "beresta-cli test: " << Say(Message::kCannotWrite, language, {*coverage_file, error})
+          << "\n";
       return 1;
     }
   }

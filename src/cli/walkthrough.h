@@ -64,7 +64,8 @@ struct Walkthrough {
   std::vector<std::string> problems;  // lines that could not be read, "LINE: text"
 };
 
-Walkthrough ParseWalkthrough(const std::string& text, const std::string& path);
+Walkthrough ParseWalkthrough(const std::string& text, const std::string& path,
+                             Language language = Language::kEnglish);
 
 struct WalkReport {
   std::size_t passed = 0, failed = 0;
@@ -74,7 +75,8 @@ struct WalkReport {
 // with the last lines of the story.
 // With a coverage collection of the walkthrough's quest, the runs count in it.
 WalkReport RunWalkthrough(const Walkthrough& walk, const std::string& path, std::ostream& out,
-                          Budget budget = {}, RunObserver* coverage = nullptr);
+                          Budget budget = {}, RunObserver* coverage = nullptr,
+                          Language language = Language::kEnglish);
 
 // test FILE...: "N passed, M failed"; 1 on any failure.
 int RunTests(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

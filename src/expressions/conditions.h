@@ -2,9 +2,11 @@
 // "and", "or" and "not" from left to right.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "base/short_text.h"
 #include "expressions/substitution.h"
 #include "host/message_places.h"
 #include "state/inventory_store.h"
@@ -17,13 +19,66 @@ namespace beresta {
 struct ConditionPart {
   std::string text;
   mutable VariableSlot slot;
+  // What the text tells before any variable is read: a comparison sign, a
+  // connective word as the cut found it, or what stands between them.
+  enum class Kind : std::uint8_t { kText, kComparison, kConnective };
+  Kind kind = Kind::kText;
+  // Left as it stands whatever the variables hold: empty, or a sign.
+  bool fixed = false;
+  // Its trimmed text is "and", "or" or "not".
+  bool joins = false;
 };
 using ConditionParts = std::vector<ConditionPart>;
+
+// The buffer a side or a part of a comparison is built in.
+using ConditionText = ShortText<64>;
+
+// What a condition text comes to before any variable is read, kept by the
+// text: its parts, and whether it is plain: each sign a single comparison
+// character, every other part free of them and cut plainly. A plain
+// condition whose variables hold plain texts is evaluated from its parts in
+// short buffers, without joining texts and cutting them again.
+struct ConditionForm {
+  ConditionParts parts;
+  bool plain = false;
+
+  // One side of a comparison as its text reads, trimmed, and the road of
+  // its value: a number as it stands, words read as variables, or any other
+  // text the general way.
+  struct Side {
+    enum class Road : std::uint8_t { kNumber, kWords, kOther };
+    Road road = Road::kOther;
+    ArithmeticKind kind = ArithmeticKind::kNone;
+    std::string text;
+    struct Word {
+      std::string text;
+      bool arithmetic = false;
+      mutable VariableSlot slot;  // where its variable was found last
+    };
+    std::vector<Word> words;  // kWords: the tokens of the text
+  };
+  // The parts [first, end) between two connectives (or the ends); its signs
+  // are the parts [op_first, op_end), one run with nothing between them (no
+  // sign: both are `end`). What it reads as while no variable replaces a
+  // part: its operator, its sides as the cut gives them (`raw`) and, where no
+  // computing is due before they are trimmed, their shapes.
+  struct Segment {
+    std::size_t first = 0, end = 0, op_first = 0, op_end = 0;
+    std::string op;
+    std::string raw[2];
+    bool shaped = false;
+    Side sides[2];
+    // Where the words of its sides were found last when a part was replaced.
+    static constexpr std::size_t kSideWords = 4;
+    mutable VariableSlot word_slots[2 * kSideWords];
+  };
+  std::vector<Segment> segments;
+};
 
 class Conditions {
  public:
   // With `messages` (where the places of cuts whose tokens are known are
-  // made) and `cut` (a tokenizer that makes no place), the parts of a condition text are kept
+  // made) and `cut` (a tokenizer that makes no place), the form of a condition text is kept
   // for the texts that come back.
   Conditions(VariableStore& variables, InventoryStore& inventory, Substitution& substitution,
              TokenizeFn tokenize, MessagePlaces* messages = nullptr, TokenizeFn cut = nullptr)
@@ -34,28 +89,49 @@ class Conditions {
         messages_(messages),
         cut_(std::move(cut)) {}
 
-  void ClearCache() { parts_.Clear(); }
+  void ClearCache() { forms_.Clear(); }
 
   bool EvalCondition(const std::string& text);
-  // The same for a caller that evaluates this text again: the parts found
-  // for it are kept in `kept` (parts are pure functions of their text).
-  bool EvalCondition(const std::string& text, std::shared_ptr<const ConditionParts>& kept);
+  // The same for a caller that evaluates this text again: the form found
+  // for it is kept in `kept` (forms are pure functions of their text; their
+  // slots are checked at each use).
+  bool EvalCondition(const std::string& text, std::shared_ptr<const ConditionForm>& kept);
   bool EvalComparison(const std::string& text);
 
  private:
-  static ConditionParts Parts(const std::vector<std::string>& toks);
+  static ConditionForm Form(const std::vector<std::string>& toks);
+  // Fills in the shape of a segment of a plain form from its text.
+  static void ShapeSegment(ConditionForm::Segment& segment);
   // The text a part stands for: a variable's value where it names one (in
   // `value` unless it is a stored string), else the part itself.
   const std::string* ReadPart(const ConditionPart& cut, std::string& value);
-  // A condition of one comparison whose sides hold no sign, quote or
-  // control byte, evaluated from its parts; nothing when it is not one.
-  std::optional<bool> EvalSingleComparison(const ConditionParts& parts);
+  // The condition of a plain form, evaluated in short buffers; nothing when
+  // a variable holds a text that could change how it is cut (nothing read
+  // here has changed anything then).
+  std::optional<bool> EvalPlainForm(const ConditionForm& form);
+  // A part of a plain form read as a variable's value where it names one:
+  // `text` becomes that value (1), stays the part (0), or the form is no
+  // longer plain with the value (-1).
+  int ReadPlainPart(const ConditionPart& part, std::string& scratch, std::string_view& text);
+  // EvalComparison of a segment of a plain form, from its shape where no
+  // part was replaced, else from `raw`, its two sides as read.
+  bool EvalPlainComparison(const ConditionForm::Segment& segment, const std::string_view* raw);
+  // ExpandValueInPlace(side, kind) as a view of `side` or of `value`;
+  // `words` are the side's tokens where they are known.
+  std::string_view ExpandSide(std::string_view side, ArithmeticKind kind,
+                              const std::vector<ConditionForm::Side::Word>* words,
+                              VariableSlot* found, ConditionText& value);
+  // ComputeValue's step for one word: appends its variable's text, or that
+  // of a new numeric 0 where it names none (`scratch` for a text made).
+  void AppendWordValue(std::string_view word, VariableSlot& slot, ConditionText& out,
+                       std::string& scratch);
   // The comparison of two operands, once cut (the caller's own copies,
   // changed here).
   bool CompareSides(const std::string& op, std::string& left, std::string& right);
-  // The parts of the text, after the messages its cut processes.
-  std::shared_ptr<const ConditionParts> CutParts(const std::string& text,
-                                                 std::shared_ptr<const ConditionParts>& kept);
+  // The form of the text, after the messages its cut processes.
+  std::shared_ptr<const ConditionForm> CutForm(const std::string& text,
+                                               std::shared_ptr<const ConditionForm>& kept);
+  void Pump(int count = 1) { messages_->Make(count); }
 
   VariableStore& variables_;
   InventoryStore& inventory_;
@@ -63,8 +139,8 @@ class Conditions {
   TokenizeFn tokenize_;
   MessagePlaces* messages_;
   TokenizeFn cut_;
-  // The parts of each condition text.
-  TextCache<ConditionParts> parts_;
+  // The form of each condition text.
+  TextCache<ConditionForm> forms_;
 };
 
 }  // namespace beresta

@@ -9,6 +9,7 @@
 #include "base/limits.h"
 #include "base/quest_error.h"
 #include "base/text.h"
+#include "base/token_scan.h"
 
 namespace beresta {
 namespace {
@@ -112,15 +113,13 @@ class CutText {
 
  private:
   // Whether the text of this token, cut again, could give other signs or
-  // other group texts: only quoted text holds "#", "$", a quote or a control
-  // byte inside a token. Every other run of tokens cuts back into the same
-  // signs with the same texts between them.
+  // other group texts: "#" and "$" stand alone, so only quoted text holds
+  // one inside a token, or a byte that does not cut plainly. Every other run
+  // of tokens cuts back into the same signs with the same texts between them.
   static bool ComesApart(const std::string& t) {
     if (t == "#" || t == "$") return false;
-    for (char c : t) {
-      if (c == '#' || c == '$' || c == '"' || static_cast<unsigned char>(c) < 32) return true;
-    }
-    return false;
+    assert(scan::StandsAlone('#') && scan::StandsAlone('$'));
+    return !scan::CutsPlainly(t) || t.find_first_of("#$") != std::string::npos;
   }
 
   tokens toks_;

@@ -22,30 +22,31 @@ std::string Reason(const std::string& what, int error) {
 
 // The file that a write to path replaces: a symbolic link's target, followed
 // link by link. Empty with the reason in error when there is none.
-fs::path WriteTarget(const std::string& path, std::string& error) {
+fs::path WriteTarget(const std::string& path, std::string& error, Language l) {
   fs::path target = platform::FsPath(path);
   for (int links = 0;; ++links) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(target, ec);
     if (ec && status.type() != fs::file_type::not_found) {
-      error = Reason("cannot look at " + path, ec.value());
+      error = Reason(Pick(l, "cannot look at ", "не удаётся осмотреть ") + path, ec.value());
       return {};
     }
     if (status.type() != fs::file_type::symlink) {
       if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::regular)
         return target;
-      error = "cannot replace " + platform::PathText(target) +
-              (status.type() == fs::file_type::directory ? ": it is a folder"
-                                                         : ": it is not a regular file");
+      error = Pick(l, "cannot replace ", "не удаётся заменить ") + platform::PathText(target) +
+              (status.type() == fs::file_type::directory
+                   ? Pick(l, ": it is a folder", ": это каталог")
+                   : Pick(l, ": it is not a regular file", ": это не обычный файл"));
       return {};
     }
     if (links == kMostLinks) {
-      error = Reason("cannot follow " + path, ELOOP);
+      error = Reason(Pick(l, "cannot follow ", "не удаётся пройти по ссылке ") + path, ELOOP);
       return {};
     }
     const fs::path next = fs::read_symlink(target, ec);
     if (ec) {
-      error = Reason("cannot follow " + path, ec.value());
+      error = Reason(Pick(l, "cannot follow ", "не удаётся пройти по ссылке ") + path, ec.value());
       return {};
     }
     target = next.is_absolute() ? next : target.parent_path() / next;
@@ -82,9 +83,9 @@ std::string NewTemporaryName(const std::string& target) {
   return platform::PathText(path.parent_path() / platform::FsPath(name));
 }
 
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes, Language l) {
   std::string error;
-  const fs::path target = WriteTarget(path, error);
+  const fs::path target = WriteTarget(path, error, l);
   if (target.empty()) return error;
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
@@ -99,7 +100,9 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
     fd = platform::CreateNewFile(temp);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return Reason("cannot create a file in " + folder_text, errno);
+  if (fd < 0)
+    return Reason(Pick(l, "cannot create a file in ", "не удаётся создать файл в ") + folder_text,
+                  errno);
   auto fail = [&](const std::string& what) {
     const int code = errno;
     platform::CloseFile(fd);
@@ -110,36 +113,39 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
   // Where the file system keeps no locks, a cleanup cannot take the lock
   // either and removes nothing; the write goes on without.
   platform::HoldWhileWriting(fd);
-  if (!platform::WriteAll(fd, bytes)) return fail("cannot write " + temp);
-  if (!platform::SyncFile(fd)) return fail("cannot sync " + temp);
+  const char* cannot_write = Pick(l, "cannot write ", "не удаётся записать ");
+  if (!platform::WriteAll(fd, bytes)) return fail(cannot_write + temp);
+  if (!platform::SyncFile(fd))
+    return fail(Pick(l, "cannot sync ", "не удаётся сбросить на диск ") + temp);
   if (!platform::CloseFile(fd)) {
     const int code = errno;
     std::error_code ignored;
     fs::remove(platform::FsPath(temp), ignored);
-    return Reason("cannot write " + temp, code);
+    return Reason(cannot_write + temp, code);
   }
   if (!platform::RenameOver(temp, target_text)) {
     const int code = errno;
     std::error_code ignored;
     fs::remove(platform::FsPath(temp), ignored);
-    return Reason("cannot replace " + target_text, code);
+    return Reason(Pick(l, "cannot replace ", "не удаётся заменить ") + target_text, code);
   }
   platform::SyncFolder(folder_text);
   return {};
 }
 
-std::string ReadResult::Reason(std::size_t max_size) const {
+std::string ReadResult::Reason(std::size_t max_size, Language l) const {
   switch (fault) {
     case ReadFault::kNone:
       return {};
     case ReadFault::kSystem:
       return platform::ErrorText(error);
     case ReadFault::kNotRegular:
-      return "not a regular file";
+      return Pick(l, "not a regular file", "это не обычный файл");
     case ReadFault::kFolder:
       return platform::ErrorText(EISDIR);
     case ReadFault::kTooLarge:
-      return "larger than " + std::to_string(max_size) + " bytes";
+      return Pick(l, "larger than ", "больше ") + std::to_string(max_size) +
+             Pick(l, " bytes", " байт");
   }
   return {};
 }
@@ -186,8 +192,9 @@ ReadResult ReadRegularFile(const std::string& path, std::size_t max_size, std::s
   return result;
 }
 
-std::string ReadWholeFile(const std::string& path, std::size_t max_size, std::string& bytes) {
-  return ReadRegularFile(path, max_size, bytes).Reason(max_size);
+std::string ReadWholeFile(const std::string& path, std::size_t max_size, std::string& bytes,
+                          Language language) {
+  return ReadRegularFile(path, max_size, bytes).Reason(max_size, language);
 }
 
 }  // namespace beresta

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/language.h"
+
 namespace beresta {
 
 // Empty on success, else why not (the file is then unchanged). A symbolic
@@ -17,7 +19,9 @@ namespace beresta {
 // target that is there and is no regular file (a device, a pipe, a socket,
 // a folder) is refused untouched. Temporary files that a killed write to
 // the same target left are removed first.
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The reason is worded in the language (the system's own words stay).
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                Language language = Language::kEnglish);
 
 // Why a read failed.
 enum class ReadFault { kNone, kSystem, kNotRegular, kFolder, kTooLarge };
@@ -27,7 +31,7 @@ struct ReadResult {
   int error = 0;  // errno, for kSystem
   bool ok() const { return fault == ReadFault::kNone; }
   // The reason in words (empty when ok); the caller names the file.
-  std::string Reason(std::size_t max_size) const;
+  std::string Reason(std::size_t max_size, Language language = Language::kEnglish) const;
 };
 
 // Reads a regular file of at most max_size bytes into bytes; one larger is
@@ -38,7 +42,8 @@ ReadResult ReadRegularFile(const std::string& path, std::size_t max_size, std::s
                            bool stop_at_nul = false);
 
 // The same with the reason as text: empty on success.
-std::string ReadWholeFile(const std::string& path, std::size_t max_size, std::string& bytes);
+std::string ReadWholeFile(const std::string& path, std::size_t max_size, std::string& bytes,
+                          Language language = Language::kEnglish);
 
 // A new name for a temporary file beside the target, of the kind that the
 // cleanup at the next write to the target recognises and removes when it

@@ -92,9 +92,11 @@ void Engine::RunCompiled(const CompiledLine& line, RunResult& result) {
   if (line.empty) return;
   for (std::size_t i = 0; i < line.parts.size(); ++i) {
     const CompiledLine::Part& part = line.parts[i];
-    places_.Make();  // where the statement's cut takes them
-    if (part.empty) continue;
     try {
+      // An error raised at the statement's messages is the statement's, as
+      // where its cut raises it.
+      places_.Make();  // where the statement's cut takes them
+      if (part.empty) continue;
       ExecuteStatement(part.statement, result);
     } catch (...) {
       NoteErrorPart(i);

@@ -17,7 +17,7 @@ bool IsCommandWord(std::string_view word);
 
 struct StatementRow;
 struct SubstitutionPlan;
-struct ConditionPart;
+struct ConditionForm;
 struct BranchForm;
 
 // One statement as the executor receives it: its word and its arguments, or
@@ -38,8 +38,8 @@ struct Statement {
   // The substitution plans of its texts, kept for the next run (a goto's
   // target; an assignment's or instr's name and value).
   mutable std::shared_ptr<const SubstitutionPlan> plans[2];
-  // An if's condition parts and its two branches, kept the same way.
-  mutable std::shared_ptr<const std::vector<ConditionPart>> condition;
+  // An if's condition form and its two branches, kept the same way.
+  mutable std::shared_ptr<const ConditionForm> condition;
   mutable std::shared_ptr<const BranchForm> branches[2];
 };
 // The statement texts of a line (its first token trimmed).

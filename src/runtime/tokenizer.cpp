@@ -6,28 +6,9 @@
 
 #include "base/quest_error.h"
 #include "base/text.h"
+#include "base/token_scan.h"
 
 namespace beresta {
-namespace {
-
-bool IsWordStart(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '?' || c >= 0xC0;
-}
-
-bool IsWordByte(unsigned char c) {
-  return IsWordStart(c) || IsDigit(static_cast<char>(c));
-}
-
-bool IsNumberTail(unsigned char c) {
-  return IsDigit(static_cast<char>(c)) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
-}
-
-bool IsNumberSuffix(unsigned char c) {
-  return c == 'C' || c == 'D' || c == 'S' || c == 'c' || c == 'd' || c == 's';
-}
-
-}  // namespace
-
 std::size_t MemoryStream::Read(char* dest, std::size_t count) {
   const std::size_t n = std::min(count, data_.size() - offset_);
   if (n > 0) std::memcpy(dest, data_.data() + offset_, n);
@@ -85,10 +66,9 @@ std::uint8_t TSarvelParser::AdvanceToken() {
   const unsigned char c = static_cast<unsigned char>(buffer_[position_]);
   auto at = [this](std::size_t i) { return static_cast<unsigned char>(buffer_[i]); };
   std::uint8_t kind;
-  if (IsWordStart(c)) {
+  if (scan::IsWordStart(c)) {
     kind = kTokenWord;
-    ++position_;
-    while (IsWordByte(at(position_))) ++position_;
+    position_ = scan::TokenEnd(std::string_view(buffer_, usable_end_), position_);
   } else if (c == '"') {
     kind = kTokenQuoted;
     ++position_;
@@ -109,17 +89,10 @@ std::uint8_t TSarvelParser::AdvanceToken() {
       ++position_;
     }
     text_end_ = out;
-  } else if (c == '-' || IsDigit(static_cast<char>(c))) {
-    kind = kTokenInteger;
-    ++position_;
-    while (IsDigit(static_cast<char>(at(position_)))) ++position_;
-    const std::size_t digits_end = position_;
-    while (IsNumberTail(at(position_))) ++position_;
-    if (position_ != digits_end) kind = kTokenNumber;
-    if (IsNumberSuffix(at(position_))) {
-      ++position_;
-      kind = kTokenNumber;
-    }
+  } else if (scan::IsNumberStart(c)) {
+    const std::string_view usable(buffer_, usable_end_);
+    position_ = scan::TokenEnd(usable, token_start_);
+    kind = scan::IsFractionalNumber(usable, token_start_, position_) ? kTokenNumber : kTokenInteger;
   } else if (c == 0) {
     kind = kTokenEnd;
   } else {
@@ -138,55 +111,23 @@ std::string TSarvelParser::TokenText() const {
 
 namespace {
 
+// A text that cuts plainly and is short enough for one buffer is cut by the
+// reader's rules alone: no refill, no line count, no quoted text rewritten
+// in place. Cut here straight from the text, without the copy into the
+// reader's buffer.
+bool IsPlainText(std::string_view text) {
+  return text.size() < TSarvelParser::kBufferSize && scan::CutsPlainly(text);
+}
+
 // A text that is one word or one run of digits is its own only token: the
 // common case of a name or a number read back, cut without the reader.
 bool IsSingleToken(std::string_view text) {
-  if (text.empty() || text.size() >= TSarvelParser::kBufferSize) return false;
-  const auto first = static_cast<unsigned char>(text.front());
-  if (IsDigit(first)) {
-    for (char c : text)
-      if (!IsDigit(static_cast<unsigned char>(c))) return false;
-    return true;
-  }
-  if (!IsWordStart(first)) return false;
-  for (char c : text)
-    if (!IsWordByte(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-// Without control bytes (NUL and line breaks among them) and quotes, a text
-// short enough for one buffer is cut by the reader's rules alone: no refill,
-// no line count, no quoted text rewritten in place. Cut here straight from
-// the text, without the copy into the reader's buffer.
-bool IsPlainText(std::string_view text) {
-  if (text.size() >= TSarvelParser::kBufferSize) return false;
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 32 || c == '"') return false;
-  return true;
+  return text.size() < TSarvelParser::kBufferSize && scan::IsOneToken(text);
 }
 
 void CutPlainText(std::string_view text, tokens& result) {
   assert(IsPlainText(text));
-  const std::size_t n = text.size();
-  auto at = [&](std::size_t i) -> unsigned char {
-    return i < n ? static_cast<unsigned char>(text[i]) : 0;
-  };
-  std::size_t i = 0;
-  // Blanks in front make no tokens.
-  while (i < n && text[i] == ' ') ++i;
-  while (i < n) {
-    const std::size_t start = i;
-    const unsigned char c = at(i);
-    ++i;
-    if (IsWordStart(c)) {
-      while (IsWordByte(at(i))) ++i;
-    } else if (c == '-' || IsDigit(static_cast<char>(c))) {
-      while (IsDigit(static_cast<char>(at(i)))) ++i;
-      while (IsNumberTail(at(i))) ++i;
-      if (IsNumberSuffix(at(i))) ++i;
-    }
-    result.emplace_back(text.substr(start, i - start));
-  }
+  scan::ForEachToken(text, [&](std::string_view token) { result.emplace_back(token); });
 }
 
 }  // namespace

@@ -32,6 +32,28 @@ bool HasLink(Host& host, const std::string& target) {
 
 }  // namespace
 
+std::string ReplayStopText(const ReplayReport& report, Language language) {
+  const bool ru = language == Language::kRussian;
+  switch (report.stop) {
+    case ReplayReport::Stop::kNone:
+      return {};
+    case ReplayReport::Stop::kRunning:
+      return ru ? "Нельзя перезагрузить квест, пока он идёт."
+                : "The quest cannot be reloaded while it runs.";
+    case ReplayReport::Stop::kCannotLoad:
+      return (ru ? "Квест не загрузить: " : "The quest cannot be loaded: ") + report.detail;
+    case ReplayReport::Stop::kLinkGone: {
+      const std::string move = std::to_string(report.replayed + 1);
+      const std::string moves = std::to_string(report.moves);
+      return ru ? "Ход " + move + " из " + moves + " («" + report.detail +
+                      "») сделать нельзя: в новом тексте нет этой ссылки."
+                : "Move " + move + " of " + moves + " (\"" + report.detail +
+                      "\") can no longer be made: the new text has no such link.";
+    }
+  }
+  return {};
+}
+
 std::vector<Move> GameSession::Moves() const {
   std::vector<Move> moves;
   for (std::size_t i = 0; i < undo_.size(); ++i) {
@@ -48,7 +70,8 @@ std::vector<Move> GameSession::Moves() const {
 ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
   ReplayReport report;
   if (Running()) {
-    report.stopped = "Нельзя перезагрузить квест, пока он идёт.";
+    report.stop = ReplayReport::Stop::kRunning;
+    report.stopped = ReplayStopText(report, language_);
     return report;
   }
   // The steps from the last one whose move is unknown on: the first state
@@ -79,7 +102,9 @@ ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
     try {
       engine_.ReplaceScript(quest_file);
     } catch (const QuestError& error) {
-      report.stopped = "Квест не загрузить: " + Cp1251ToUtf8(ErrorBoxText(error.what()));
+      report.stop = ReplayReport::Stop::kCannotLoad;
+      report.detail = Cp1251ToUtf8(ErrorBoxText(error.what()));
+      report.stopped = ReplayStopText(report, language_);
       Changed();
       return report;
     }
@@ -94,12 +119,10 @@ ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
       answers.pop_front();
       return answer;
     });
-    const std::string number =
-        "Ход " + std::to_string(i + 1) + " из " + std::to_string(from.size());
     if (move.kind == Move::Kind::kClick && !HasLink(host_, move.text)) {
       engine_.SetAnswerSource(nullptr);
-      report.stopped = number + " («" + CaptionOf(old.At(first + i).host, move.text) +
-                       "») сделать нельзя: в новом тексте нет этой ссылки.";
+      report.stop = ReplayReport::Stop::kLinkGone;
+      report.detail = CaptionOf(old.At(first + i).host, move.text);
       break;
     }
     switch (move.kind) {
@@ -121,6 +144,7 @@ ReplayReport GameSession::ReplayOn(const std::string& quest_file) {
     engine_.SetAnswerSource(nullptr);
     ++report.replayed;
   }
+  report.stopped = ReplayStopText(report, language_);
   Changed();
   return report;
 }

@@ -32,6 +32,14 @@ std::string AbsolutePath(const std::string& file) {
   return ec ? file : platform::PathText(path.lexically_normal());
 }
 
+// Our own words for the log pane, in its Windows-1251 (they hold nothing
+// the code page lacks).
+std::string Cp1251Words(std::string_view utf8) {
+  std::string bytes;
+  Utf8ToCp1251(utf8, bytes);
+  return bytes;
+}
+
 }  // namespace
 
 std::string FileSha256(const std::string& path) {
@@ -219,16 +227,21 @@ std::string GameSession::SaveText() {
 }
 
 std::string GameSession::SaveToFile(const std::string& path) {
-  if (Running()) return "cannot save " + path + " while the quest is running";
-  const std::string error = WriteFileAtomically(path, SaveText());
-  return error.empty() ? error : "cannot save " + path + ": " + error;
+  const Language l = language_;
+  const std::string cannot = Pick(l, "cannot save ", "не удаётся сохранить ") + path;
+  if (Running()) return cannot + Pick(l, " while the quest is running", ", пока квест идёт");
+  const std::string error = WriteFileAtomically(path, SaveText(), l);
+  return error.empty() ? error : cannot + ": " + error;
 }
 
 std::string GameSession::RestoreText(std::string_view text, const std::string& name) {
-  if (Running()) return "cannot restore " + name + " while the quest is running";
+  const Language l = language_;
+  if (Running())
+    return Pick(l, "cannot restore ", "не удаётся восстановить ") + name +
+           Pick(l, " while the quest is running", ", пока квест идёт");
   SaveFile save;
   std::string error;
-  if (!DecodeSave(text, name, save, error)) return error;
+  if (!DecodeSave(text, name, save, error, l)) return error;
   for (const std::vector<Snapshot>* steps : {&save.undo, &save.redo})
     for (const Snapshot& step : *steps)
       if (const std::string why = host_.CannotShow(step.host); !why.empty())
@@ -242,16 +255,21 @@ std::string GameSession::RestoreText(std::string_view text, const std::string& n
   SetQuestFile(save.quest_path);
   quest_sha256_ = save.quest_sha256;
   if (FileSha256(save.quest_path) != save.quest_sha256)
-    host_.LogAppendLine("Quest file \"" + SystemTextToCp1251(save.quest_path) +
-                        "\" is not the one this game was saved with; the saved script goes on.");
+    host_.LogAppendLine(
+        Cp1251Words(Pick(l, "Quest file \"", "Файл квеста \"")) +
+        SystemTextToCp1251(save.quest_path) +
+        Cp1251Words(Pick(l, "\" is not the one this game was saved with; the saved script goes on.",
+                         "\" — не тот, с которым игра сохранена; продолжается сохранённый "
+                         "сценарий.")));
   Changed();
   return {};
 }
 
 std::string GameSession::RestoreFromFile(const std::string& path) {
   std::string bytes;
-  const std::string error = ReadWholeFile(path, limits::kSaveFileBytes, bytes);
-  if (!error.empty()) return "cannot restore " + path + ": " + error;
+  const std::string error = ReadWholeFile(path, limits::kSaveFileBytes, bytes, language_);
+  if (!error.empty())
+    return Pick(language_, "cannot restore ", "не удаётся восстановить ") + path + ": " + error;
   return RestoreText(bytes, path);
 }
 

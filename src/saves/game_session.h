@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/language.h"
 #include "base/limits.h"
 #include "host/host.h"
 #include "runtime/engine.h"
@@ -32,14 +33,27 @@ struct SessionLimits {
   bool undo_deltas = true;
 };
 
-// What replaying a game's moves on a new script came to.
+// What replaying a game's moves on a new script came to. Why it stopped is
+// a code and its arguments, and worded in the session's language.
 struct ReplayReport {
+  enum class Stop {
+    kNone,        // every move was made again
+    kRunning,     // a run was going on: nothing was replayed
+    kCannotLoad,  // the new script did not load; `detail` is the error box's text
+    kLinkGone,    // move replayed + 1 clicked a link the new text lacks; `detail` is its caption
+  };
   std::size_t moves = 0;     // the moves the undo history held
   std::size_t replayed = 0;  // those made again
+  Stop stop = Stop::kNone;
+  std::string detail;  // UTF-8
   // Empty when every move was made again, else which move could not be made
-  // and why, in the interface language.
+  // and why (ReplayStopText in the session's language).
   std::string stopped;
+  bool Stopped() const { return stop != Stop::kNone; }
 };
+
+// Which move could not be made and why, in the language; empty when none.
+std::string ReplayStopText(const ReplayReport& report, Language language);
 
 class GameSession {
  public:
@@ -79,6 +93,10 @@ class GameSession {
 
   // The save document of the game as it is now; empty while a run goes on.
   std::string SaveText();
+  // The language of the session's own messages (a save or restore that
+  // failed, a replay that stopped, the log's note on a restored game's quest
+  // file); the front end chooses it.
+  void SetLanguage(Language language) { language_ = language; }
   // Writes the save atomically; empty on success, else the message.
   std::string SaveToFile(const std::string& path);
   // Restores a save document read from `name`. Everything is checked before
@@ -123,6 +141,7 @@ class GameSession {
   Engine& engine_;
   Host& host_;
   SessionLimits limits_;
+  Language language_ = Language::kEnglish;
   UndoHistory undo_;
   UndoHistory redo_;
   // The script of the latest snapshot, shared by the next when unchanged.

@@ -508,26 +508,33 @@ bool LooksLikeSave(std::string_view head) {
          token(std::string("\"") + kSaveFormatName + "\"");
 }
 
-bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save,
-                std::string& error) {
-  const std::string not_ours = name + " is not a save of this player";
+bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save, std::string& error,
+                Language l) {
+  const std::string not_ours =
+      name + Pick(l, " is not a save of this player", " — не сохранение этого проигрывателя");
+  // Which field is damaged and how stays in the save's own terms.
+  const std::string damaged = name + Pick(l, " is damaged: ", " повреждено: ");
   // A text that names the format in its first bytes was meant to be a save.
   const bool looks_ours = LooksLikeSave(text);
   if (JsonDepth(text) > kMaxJsonDepth) {
-    error = looks_ours ? name + " is damaged: it nests deeper than a save does" : not_ours;
+    error = looks_ours ? damaged + Pick(l, "it nests deeper than a save does",
+                                        "вложенность глубже, чем бывает у сохранения")
+                       : not_ours;
     return false;
   }
   json doc;
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    error = looks_ours ? name + " is damaged: it is not complete JSON (at byte " +
+    error = looks_ours ? damaged +
+                             Pick(l, "it is not complete JSON (at byte ",
+                                  "это не законченный JSON (на байте ") +
                              std::to_string(e.byte) + ")"
                        : not_ours;
     return false;
   } catch (const json::exception& e) {
     // A number too large for any type, and the like.
-    error = looks_ours ? name + " is damaged: " + e.what() : not_ours;
+    error = looks_ours ? damaged + e.what() : not_ours;
     return false;
   }
   if (!doc.is_object() || !doc.contains("format") || doc["format"] != kSaveFormatName) {
@@ -538,8 +545,10 @@ bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save,
     const Where file("the file");
     const std::int64_t version = Whole(Field(doc, "version", file), 1, kInt64Max, Where("version"));
     if (version > kSaveFormatVersion) {
-      error = not_ours + ": it is of format version " + std::to_string(version) +
-              ", written by a newer player; this one reads version " +
+      error = not_ours + Pick(l, ": it is of format version ", ": у него версия формата ") +
+              std::to_string(version) +
+              Pick(l, ", written by a newer player; this one reads version ",
+                   ", его записал более новый проигрыватель; этот читает версию ") +
               std::to_string(kSaveFormatVersion);
       return false;
     }
@@ -563,9 +572,9 @@ bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save,
     save = std::move(read);
     return true;
   } catch (const Damaged& d) {
-    error = name + " is damaged: " + d.what;
+    error = damaged + d.what;
   } catch (const json::exception& e) {
-    error = name + " is damaged: " + e.what();
+    error = damaged + e.what();
   }
   return false;
 }

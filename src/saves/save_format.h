@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/language.h"
 #include "beresta_version.h"
 #include "saves/snapshot.h"
 
@@ -43,7 +44,8 @@ bool LooksLikeSave(std::string_view head);
 
 // Reads a save document whole. On any fault it returns false and a message
 // that names the file (`name`), and `save` is left as it was.
-bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save, std::string& error);
+bool DecodeSave(std::string_view text, const std::string& name, SaveFile& save, std::string& error,
+                Language language = Language::kEnglish);
 
 // The description of a state: the current location and the last lines of the
 // story, in UTF-8.

@@ -88,6 +88,9 @@ class VariableStore {
   // an entry's own string read in place, any other in `text`. It holds
   // until the store next changes.
   const std::string* TextIfExists(std::string_view name, VariableSlot& slot, std::string& text);
+  // Whether an entry has exactly this name, lower-cased and untrimmed (a
+  // name with a blank at an edge has none but in a restored table).
+  bool HasEntry(std::string_view name, VariableSlot& slot) const { return Find(name, slot) >= 0; }
   // ReadVariable(name, slot) without a copy where it is an entry's own
   // value; any other is made in `made`. It holds until the store next
   // changes.

@@ -27,6 +27,14 @@ EM_JS(void, page_link, (int start, int length, const char* target), {
 EM_JS(void, page_log, (const char* tail), {
   Module.webUi.log(UTF8ToString(tail));
 });
+// The page's log starts again empty (what it had is no longer all there).
+EM_JS(void, page_log_reset, (), {
+  Module.webUi.logReset();
+});
+// Whether the page shows its log now.
+EM_JS(int, page_log_shown, (), {
+  return Module.webUi.logShown() ? 1 : 0;
+});
 EM_JS(void, page_inventory_begin, (), {
   Module.webUi.inventoryBegin();
 });
@@ -110,7 +118,7 @@ void WebHost::RestoreState(const HostState& state) {
   resend_ = true;
 }
 
-void WebHost::Flush() {
+void WebHost::Flush(Log log) {
   if (resend_) {
     page_replaced();
     story_sent_ = 0;
@@ -148,11 +156,19 @@ void WebHost::Flush() {
   }
   // What was logged since the last flush (once the pane drops its oldest
   // lines its size stays about the same, so the count is of all ever logged).
-  if (resend_ || log_sent_ != LogPane().Written()) {
+  const std::uint64_t written = LogPane().Written();
+  if ((resend_ || log_sent_ != written) && (log == Log::kAlways || page_log_shown())) {
     std::string added;
     LogPane().ForEachPiece([&](std::string_view piece) { added += piece; }, log_sent_);
+    // Lines logged after what the page has have dropped out of the pane
+    // since: the page then takes the pane's text whole.
+    if (added.size() != written - log_sent_) {
+      page_log_reset();
+      added.clear();
+      LogPane().ForEachPiece([&](std::string_view piece) { added += piece; });
+    }
     page_log(Cp1251ToUtf8(added).c_str());
-    log_sent_ = LogPane().Written();
+    log_sent_ = written;
   }
   if (resend_ || inventory_changed_) {
     page_inventory_begin();
@@ -173,8 +189,8 @@ std::string WebHost::AskText() {
   return bytes;
 }
 
-bool WebHost::RoundDue() const {
-  return last_round_ms_ < 0 || emscripten_get_now() - last_round_ms_ >= message_interval_ms_;
+bool WebHost::RoundDue(double now) const {
+  return last_round_ms_ < 0 || now - last_round_ms_ >= message_interval_ms_;
 }
 
 void WebHost::EndRound(double start) {
@@ -184,24 +200,47 @@ void WebHost::EndRound(double start) {
   message_interval_ms_ =
       std::clamp(2 * (now - start), kMinMessageIntervalMs, kMaxMessageIntervalMs);
   last_round_ms_ = now;
+  // The round's own time is not the run's pace.
+  last_clock_read_ms_ = now;
+}
+
+double WebHost::ClockAtStrideEnd() {
+  const double now = emscripten_get_now();
+  const double since = now - last_clock_read_ms_;
+  if (since < kClockReadMs / 2)
+    clock_stride_ = std::min(clock_stride_ * 2, kMaxClockStride);
+  else if (since > kClockReadMs)
+    clock_stride_ = std::max(clock_stride_ / 2, 1);
+  last_clock_read_ms_ = now;
+  calls_to_clock_read_ = clock_stride_;
+  return now;
 }
 
 void WebHost::ProcessMessages() {
-  if (!RoundDue()) return;
-  const double start = emscripten_get_now();
-  Flush();
+  // The calls within a stride return here, before anything that may yield
+  // (what Asyncify makes each call pay for).
+  if (--calls_to_clock_read_ > 0) return;
+  Round();
+}
+
+void WebHost::Round() {
+  // The first call of all is a round at once.
+  const double now = last_round_ms_ < 0 ? emscripten_get_now() : ClockAtStrideEnd();
+  if (!RoundDue(now)) return;
+  Flush(Log::kWhenShown);
   page_yield();
   HandleWaitingEvents();
-  EndRound(start);
+  EndRound(now);
 }
 
 void WebHost::PauseTick() {
-  if (!RoundDue()) return;
-  const double start = emscripten_get_now();
-  Flush();
+  // Ticks come every few milliseconds already: each reads the clock.
+  const double now = emscripten_get_now();
+  if (!RoundDue(now)) return;
+  Flush(Log::kWhenShown);
   page_yield();
   CheckStop();
-  EndRound(start);
+  EndRound(now);
 }
 
 void WebHost::CheckStop() {

@@ -35,7 +35,8 @@ class WebHost : public HeadlessHost {
 
   std::string AskText() override;
   // Yields to the browser only when some milliseconds have passed since the
-  // last round, as the window does.
+  // last round, as the window does. The clock is looked at only once in a
+  // stride of calls (kClockReadMs).
   void ProcessMessages() override;
   // During a pause the page is painted (what was printed before it shows)
   // and Stop is heard, on the same spacing; clicks wait in the page's queue
@@ -47,17 +48,35 @@ class WebHost : public HeadlessHost {
   // the panes whole at the next batch.
   void RestoreState(const HostState& state) override;
 
-  // Hands the page what changed since the last batch.
-  void Flush();
+  // Hands the page what changed since the last batch. The rounds of a run
+  // leave the log out while the page does not show it (its pane folded):
+  // carrying a loop's thousands of lines a round to the page costs more than
+  // the loop; it gets them at the next batch that carries the log.
+  enum class Log { kAlways, kWhenShown };
+  void Flush(Log log = Log::kAlways);
 
   static constexpr double kMinMessageIntervalMs = 5;
   static constexpr double kMaxMessageIntervalMs = 50;
+  // Reading the browser's clock costs more than a loop's work between two
+  // message places, so ProcessMessages reads it once in a stride of calls,
+  // which follows the run's pace: it doubles while reads come sooner than
+  // half of kClockReadMs apart and halves when they come later, between 1
+  // and kMaxClockStride. A stop or a click then waits a few milliseconds
+  // more at most, unless a run turns at once from quick places to slow ones
+  // (then once, for up to kMaxClockStride places).
+  static constexpr double kClockReadMs = 1;
+  static constexpr int kMaxClockStride = 1024;
 
  private:
-  // Whether the next round of the browser's work is due, and the spacing
-  // after a round that began at `start`.
-  bool RoundDue() const;
+  // Whether the next round of the browser's work is due at `now`, and the
+  // spacing after a round that began at `start`.
+  bool RoundDue(double now) const;
   void EndRound(double start);
+  // The clock at the call of ProcessMessages that ends a stride; sets the
+  // next stride.
+  double ClockAtStrideEnd();
+  // ProcessMessages at the end of a stride: a round when one is due.
+  [[gnu::noinline]] void Round();
   void HandleWaitingEvents();
   // Ends the run when the page asked to stop it.
   void CheckStop();
@@ -77,6 +96,9 @@ class WebHost : public HeadlessHost {
   bool bold_reset_ = false;  // the bold sent so far is gone
   double last_round_ms_ = -1;
   double message_interval_ms_ = kMinMessageIntervalMs;
+  int clock_stride_ = 1;
+  int calls_to_clock_read_ = 1;
+  double last_clock_read_ms_ = -1;
 };
 
 // Messages for the page: UTF-8 when they are valid UTF-8 (a path from the

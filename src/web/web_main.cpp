@@ -169,6 +169,43 @@ EMSCRIPTEN_KEEPALIVE void web_load(char* bytes, int length, const char* name) {
   RunPageEvent([&] { game->session.Load(path); });
 }
 
+// «Перезагрузить квест»: takes the quest file's new bytes (allocated with
+// malloc by the page), keeps them as a file and makes this game's moves again
+// on them (GameSession::ReplayOn), so that the reader stands where they were
+// on the new text. A move that can no longer be made stops the replay there,
+// and the error box says which and why. True when every move was made again.
+EMSCRIPTEN_KEEPALIVE int web_reload(char* bytes, int length, const char* name) {
+  const std::string quest = Take(bytes, length);
+  if (!AtRest()) return 0;
+  const std::string path = QuestPath(name, beresta::Sha256Hex(quest));
+  const std::string error = PlaceQuest(path, quest);
+  if (!error.empty()) {
+    Refuse("Cannot open file \"" + std::string(name) + "\". " + error);
+    return 0;
+  }
+  beresta::ReplayReport report;
+  // Not when stopped in mid-replay (the moves made until then stay) or when
+  // the error box told what ended it.
+  bool finished = false;
+  try {
+    RunHandler([&] {
+      report = game->session.ReplayOn(path);
+      finished = true;
+    });
+  } catch (const RunStopped&) {
+    running = 0;
+  }
+  // A move stopped while it answered from its recorded answers leaves none
+  // for the next input.
+  game->engine.SetAnswerSource(nullptr);
+  game->host.Flush();
+  if (!report.stopped.empty()) {
+    Refuse(report.stopped);
+    return 0;
+  }
+  return finished && report.replayed == report.moves;
+}
+
 // How the next loads read quest bytes: 0 auto, 1 UTF-8, 2 Windows-1251.
 EMSCRIPTEN_KEEPALIVE void web_set_encoding(int kind) {
   quest_encoding = kind == 1   ? beresta::QuestEncoding::kUtf8

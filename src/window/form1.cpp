@@ -22,6 +22,7 @@
 #include "host/hot_link.h"
 #include "window/form1_layout.h"
 #include "window/pane_text.h"
+#include "window/translations.h"
 #include "window/ui_text.h"
 
 namespace beresta {
@@ -232,6 +233,7 @@ void TForm1::FormCreate() {
   ParseQuestEncoding(settings_.encoding.toStdString(), encoding);
   engine_->SetQuestEncoding(encoding);
   session_ = std::make_unique<GameSession>(*engine_, *host_);
+  session_->SetLanguage(InterfaceLanguage());
   session_->SetQuestFile(quest_file_);
 }
 
@@ -349,7 +351,7 @@ void TForm1::AfterOutermostRun() {
     return;
   }
   host_->EndAbort();
-  NoteInLog(QStringLiteral("Выполнение остановлено"));
+  NoteInLog(Ui::tr("Выполнение остановлено"));
   // Over the story, which stays as the quest left it: the reader sees why
   // it ends there and how to go back.
   Notice->Show(Ui::tr("Выполнение квеста остановлено. Ctrl+Z отменит ход."));

@@ -93,7 +93,7 @@ void TForm1::RebuildRecentMenu(bool prune) {
       kept << path;
       continue;
     }
-    NoteInLog(QStringLiteral("Нет файла %1: он убран из недавних").arg(path));
+    NoteInLog(Ui::tr("Нет файла %1: он убран из недавних").arg(path));
   }
   if (kept != settings_.recent) {
     settings_.recent = kept;
@@ -122,11 +122,10 @@ void TForm1::BuildExamplesMenu() {
 
 void TForm1::SaveSettings() {
   const bool written = SaveWindowSettings(settings_file_, settings_);
-  NoteWrite(
-      settings_failing_,
-      written ? QString() : QStringLiteral("cannot write the settings to %1").arg(settings_file_),
-      Ui::tr("Настройки не записаны: они не сохранятся до следующего запуска. "
-             "Причина — в журнале."));
+  NoteWrite(settings_failing_,
+            written ? QString() : Ui::tr("Не удаётся записать настройки в %1").arg(settings_file_),
+            Ui::tr("Настройки не записаны: они не сохранятся до следующего запуска. "
+                   "Причина — в журнале."));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

@@ -93,7 +93,7 @@ void QuestReload::Reload() {
     run_([&] { report = session_.ReplayOn(file); });
     host_.FlushLog();
     if (replayed_) replayed_();
-    if (!report.stopped.empty()) host_.ReportError(BoxText(report.stopped));
+    if (report.Stopped()) host_.ReportError(BoxText(report.stopped));
   });
 }
 

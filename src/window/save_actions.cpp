@@ -204,7 +204,7 @@ void SaveActions::WriteAutosave() {
   // player's own saves do: the window is told, and says so once.
   QString error;
   if (!QDir().mkpath(AutosaveFolder()))
-    error = QStringLiteral("cannot make the folder %1").arg(AutosaveFolder());
+    error = Ui::tr("Не удаётся создать каталог %1").arg(AutosaveFolder());
   else
     error = QString::fromLocal8Bit(
         session_.SaveToFile(Local(AutosavePath(session_.quest_file()))).c_str());

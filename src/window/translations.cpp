@@ -20,16 +20,32 @@ QString WindowLanguage(const QString& setting, const QLocale& system) {
   return system.language() == QLocale::Russian ? QStringLiteral("ru") : QStringLiteral("en");
 }
 
+namespace {
+constexpr char kLanguageProperty[] = "berestaInterfaceLanguage";
+}  // namespace
+
 bool InstallTranslations(QCoreApplication& app, const QString& language) {
   // The sources speak Russian: English needs our translation, Russian
   // needs Qt's.
-  if (language == QLatin1String("ru")) return InstallRussianTranslations(app);
+  if (language == QLatin1String("ru")) {
+    app.setProperty(kLanguageProperty, QStringLiteral("ru"));
+    return InstallRussianTranslations(app);
+  }
   auto* translator = new QTranslator(&app);
   if (!translator->load(QStringLiteral(":/i18n/beresta_en.qm"))) {
     delete translator;
     return false;
   }
-  return QCoreApplication::installTranslator(translator);
+  if (!QCoreApplication::installTranslator(translator)) return false;
+  app.setProperty(kLanguageProperty, QStringLiteral("en"));
+  return true;
+}
+
+Language InterfaceLanguage() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && app->property(kLanguageProperty).toString() == QLatin1String("en")
+             ? Language::kEnglish
+             : Language::kRussian;
 }
 
 }  // namespace beresta

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QString>
 
+#include "base/language.h"
+
 namespace beresta {
 
 // False when the translation is not installed; Qt's English texts remain.
@@ -18,5 +20,9 @@ QString WindowLanguage(const QString& setting, const QLocale& system = QLocale::
 // Installs the window's and Qt's translations for "ru" or "en"; false when
 // one that should be there is not.
 bool InstallTranslations(QCoreApplication& app, const QString& language);
+// The language our words are shown in, for the core's few messages of its
+// own: English once its translation is installed, else Russian (the
+// sources' own).
+Language InterfaceLanguage();
 
 }  // namespace beresta

@@ -9,18 +9,13 @@
 #include <ostream>
 #include <streambuf>
 
+#include "allocation_watch.h"
 #include "cli/story_printer.h"
 
 namespace {
 
 std::atomic<bool> watching{false};
 std::atomic<std::size_t> largest{0};
-
-void* Allocate(std::size_t size) {
-  if (watching.load() && size > largest.load()) largest.store(size);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
 
 // Counts what it is given and keeps nothing.
 class CountingBuffer : public std::streambuf {
@@ -63,21 +58,6 @@ TEST(StoryMemory, PrintingALargeStoryMakesNoCopyOfIt) {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
+void WatchAllocation(std::size_t size) {
+  if (watching.load() && size > largest.load()) largest.store(size);
 }

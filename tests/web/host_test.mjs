@@ -130,6 +130,70 @@ test('a click arrives in the middle of a run and a stop ends the run', async () 
   assert.ok(seen.yields >= 6);
 });
 
+// While the page's log pane is folded, a run's rounds leave the log out;
+// the action's end brings it, as the pane has it, also when more lines than
+// the pane keeps came after what the page had at the end of the action
+// before (it is sent whole then).
+test('the log left out of a run\'s rounds arrives whole at its end', async (t) => {
+  const { mkdtempSync, writeFileSync } = await import('node:fs');
+  const { tmpdir } = await import('node:os');
+  const dir = mkdtempSync(path.join(tmpdir(), 'beresta-log-'));
+  for (const { name, passes } of [
+    { name: 'within the pane\'s bound', passes: 2000 },
+    { name: 'past the pane\'s bound', passes: 70000 },
+  ]) {
+    await t.test(name, async () => {
+      const quest = ['pln start', 'btn loop, go', 'end', ':loop', 'i=i+1',
+        `if i=${passes} then goto done else goto loop`, ':done', 'pln done', 'end', ''].join('\r\n');
+      const file = path.join(dir, 'loop.qst');
+      writeFileSync(file, quest);
+      const { player } = await makePlayer({ ui: { logShown: () => false } });
+      player.open(Buffer.from(quest), 'loop.qst');
+      await player.idle();
+      player.choose(1);
+      await player.idle();
+      assert.equal(player.log, cliState(file, ['--choose', '1']).log);
+    });
+  }
+});
+
+// A stop in the middle of a reload's replay ends it there; what follows
+// plays on, its input box asking the player again. The new text's greeting
+// runs on until it is stopped.
+test('a reload stopped in mid-replay leaves a game that plays on', async () => {
+  const quest = (mark, endless) => Buffer.from([':start', `pln Начало${mark}.`, 'btn hello, Привет',
+    'end', ':hello', 'input name', `pln Привет${mark}, #%name$.`,
+    ...(endless ? [':loop', 'goto loop'] : []), 'end', ''].join('\r\n'));
+  let stopWhen = null;
+  const { player, seen } = await makePlayer({
+    answers: ['Вася', 'Петя'],
+    onYield: (p) => {
+      if (stopWhen && p.story.text.includes(stopWhen)) {
+        stopWhen = null;
+        p.stop();
+      }
+    },
+  });
+  player.open(quest(' v1', false), 'hello.qst');
+  await player.idle();
+  player.choose(1);
+  await player.idle();
+  assert.equal(player.story.text, 'Memo2\r\nНачало v1.\r\nПривет\r\nПривет v1, Вася.');
+  // Stopped in the greeting, made again with its recorded answer.
+  stopWhen = 'Привет v2, Вася.';
+  assert.equal(await player.reload(quest(' v2', true), 'hello.qst'), false);
+  assert.equal(player.story.text, 'Memo2\r\nНачало v2.\r\nПривет\r\nПривет v2, Вася.');
+  assert.equal(seen.asked, 1);
+  player.startAfresh();
+  await player.idle();
+  stopWhen = 'Петя';
+  player.choose(1);
+  await player.idle();
+  assert.equal(seen.asked, 2);
+  assert.match(player.story.text, /Привет v2, Петя\.$/);
+  assert.deepEqual(seen.errors, []);
+});
+
 test('opening a quest during a run stops the run and starts a new game', async () => {
   const { player, seen } = await makePlayer({
     onYield: (p, s) => {

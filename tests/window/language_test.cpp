@@ -71,6 +71,24 @@ class LanguageTest : public QObject {
     QCOMPARE(seen[0].buttons, (QStringList{"OK", "Cancel"}));
   }
 
+  // The core's own messages follow the window's language: a replay that
+  // stops says why in English; the stop notice in the log too.
+  void theCoresMessagesInTheWindowsLanguage() {
+    QCOMPARE(InterfaceLanguage(), Language::kEnglish);
+    Window w;
+    WriteQuest("test.qst", {":start", "btn hall, Войти", "end", ":hall", "pln Двор", "end"});
+    w.Load();
+    w.ClickLink(0);
+    QTRY_VERIFY(w.Story().contains("Двор"));
+    WriteQuest("test.qst", {":start", "btn garden, Войти", "end", ":garden", "end"});
+    w.form.host().Modals().Queue({});
+    w.form.reload().Reload();
+    QTRY_COMPARE(w.form.host().Modals().Seen().size(), std::size_t{1});
+    QCOMPARE(w.form.host().Modals().Seen()[0].text,
+             QString("Move 2 of 2 (\"Войти\") can no longer be made: the new text has no such "
+                     "link."));
+  }
+
   void languageMenuKeepsTheChoice() {
     ScratchDir dir;
     {

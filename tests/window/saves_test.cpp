@@ -223,13 +223,13 @@ class SavesTest : public QObject {
     QVERIFY(w.form.Notice->text().startsWith("Автосохранение не записано"));
     // Over the story, not in it.
     QCOMPARE(w.Story(), QString("Memo2\r\nХолл\r\nВыйти"));
-    QCOMPARE(Utf(w.form.host().LogText()).count("cannot make the folder"), 1);
+    QCOMPARE(Utf(w.form.host().LogText()).count("Не удаётся создать каталог"), 1);
     for (int i = 0; i < 3; ++i) {
       w.form.ChooseByNumber(1);
       w.Settle();
     }
     QVERIFY(!w.form.Notice->isVisible());
-    QCOMPARE(Utf(w.form.host().LogText()).count("cannot make the folder"), 1);
+    QCOMPARE(Utf(w.form.host().LogText()).count("Не удаётся создать каталог"), 1);
     // Written again, then failing again: said again.
     qputenv("XDG_DATA_HOME", data);
     w.form.ChooseByNumber(1);
@@ -239,7 +239,7 @@ class SavesTest : public QObject {
     w.form.ChooseByNumber(1);
     w.Settle();
     QVERIFY(w.form.Notice->isVisible());
-    QCOMPARE(Utf(w.form.host().LogText()).count("cannot make the folder"), 2);
+    QCOMPARE(Utf(w.form.host().LogText()).count("Не удаётся создать каталог"), 2);
     qputenv("XDG_DATA_HOME", data);
   }
 
@@ -257,7 +257,7 @@ class SavesTest : public QObject {
     QVERIFY(form.Notice->text().startsWith("Настройки не записаны"));
     form.ZoomStep(1);
     form.ZoomStep(-1);
-    QCOMPARE(Utf(form.host().LogText()).count("cannot write the settings"), 1);
+    QCOMPARE(Utf(form.host().LogText()).count("Не удаётся записать настройки"), 1);
   }
 
   void autosavingTurnedOff() {
@@ -332,7 +332,7 @@ class SavesTest : public QObject {
     QCOMPARE(seen.size(), std::size_t{1});
     QVERIFY(seen[0].critical);
     QVERIFY2(
-        seen[0].text.startsWith(dir.Path("bad.bsave") + " is damaged: it is not complete JSON"),
+        seen[0].text.startsWith(dir.Path("bad.bsave") + " повреждено: это не законченный JSON"),
         qPrintable(seen[0].text));
     QVERIFY(Same(w.Now(), before));
   }

@@ -27,6 +27,7 @@ function setLanguage(choice) {
   updateControls();
   showAbout(false);
   if (!resumeBar.hidden) offerResume($('resume-text').dataset.name);
+  if (!changedBar.hidden) offerReload($('changed-text').dataset.name);
 }
 applyLanguage(document, language);
 $('language-select').value = chosenLanguage();
@@ -199,6 +200,7 @@ function setNotice(key, ...args) {
 function updateControls() {
   $('stop-button').disabled = !player.running;
   $('afresh-button').disabled = !player.game?.present;
+  $('reload-button').disabled = !player.game;
   status.textContent = player.running ? say('running') : notice ? say(...notice) : '';
   document.body.classList.toggle('running', player.running);
 }
@@ -247,6 +249,7 @@ const player = new Player(globalThis.createBeresta, {
   ask,
   error: showError,
   yieldToBrowser,
+  logShown: () => $('log-pane').open,
   changed() {
     // During a run the page is drawn once per frame at most; at the end of
     // an action at once, so that what it shows is final.
@@ -314,10 +317,36 @@ $('resume-afresh').addEventListener('click', () => {
   player.startAfresh();
 });
 
-async function openQuest(bytes, name, { resumed = false } = {}) {
+// Where the game's quest was read from, for «Перезагрузить квест»: a file
+// handle ({ handle, lastModified }) or an address ({ address }), which can be
+// read again; null for a file the page was only given (the file input, a
+// drop without a handle, the last game from the storage). It holds for the
+// quest whose SHA-256 it notes once read: a save restored since may have made
+// another quest the game's.
+let questSource = null;
+function sourceOfGame() {
+  return questSource && questSource.sha256 === player.game?.sha256 ? questSource : null;
+}
+
+// The bar offered when the quest's file changed on disk (a handle's file
+// whose lastModified moved, seen when the page gets the focus back).
+const changedBar = $('changed-bar');
+function offerReload(name) {
+  $('changed-text').textContent = say('changed', name);
+  $('changed-text').dataset.name = name;
+  changedBar.hidden = false;
+}
+function closeChanged() {
+  changedBar.hidden = true;
+}
+
+async function openQuest(bytes, name, { resumed = false, source = null } = {}) {
   closeResume();
+  closeChanged();
+  questSource = source;
   titled(name);
   await player.open(bytes, name);
+  if (source) source.sha256 = player.game?.sha256;
   if (player.continued) {
     if (resumed) offerResume(name);
     else setNotice('continued');
@@ -344,14 +373,30 @@ async function whileReading(work) {
   }
 }
 
-function openFile(file) {
+// Opens the file; `source` says where it can be read again.
+function openFile(file, source = null) {
   if (!file || tooLarge(file.size, file.name)) return Promise.resolve();
   return whileReading(async () => {
     try {
-      openQuest(new Uint8Array(await file.arrayBuffer()), file.name);
+      openQuest(new Uint8Array(await file.arrayBuffer()), file.name, { source });
     } catch (failure) {
       player.reportError(`Cannot open file "${file.name}". ${failure.message || failure}`);
     }
+  });
+}
+
+// A file handle (the file picker's, a drop's, the system's for an installed
+// page): its file is opened, and read again from it on reload.
+function openHandle(handle) {
+  return whileReading(async () => {
+    let file;
+    try {
+      file = await handle.getFile();
+    } catch (failure) {
+      player.reportError(`Cannot open file "${handle.name}". ${failure.message || failure}`);
+      return;
+    }
+    await openFile(file, { handle, lastModified: file.lastModified });
   });
 }
 
@@ -366,30 +411,131 @@ function openUrl(address) {
   return whileReading(() => fetchQuest(address));
 }
 
-async function fetchQuest(address) {
+// Reads the quest at the address; opens it, or with `reload` reloads the
+// game on it.
+async function fetchQuest(address, { reload = false } = {}) {
+  const use = reload ? reloadOn : (bytes, name) => openQuest(bytes, name, { source: { address } });
   let url = null;
   try {
     const inline = inlineQuest(address);
-    if (inline) return openQuest(inline, address.split('/').pop());
+    if (inline) return use(inline, address.split('/').pop());
     url = questAddress(address, location.href);
     if (!url) throw new Error(say('address-refused'));
-    const response = await fetch(url);
+    // A reload reads the quest's new text, not what a cache kept.
+    const response = await fetch(url, reload ? { cache: 'no-store' } : {});
     if (!response.ok) throw new Error(`${response.status} ${response.statusText}`.trim());
     const name = decodeURIComponent(url.pathname.split('/').pop() || 'quest.qst');
     if (tooLarge(Number(response.headers.get('content-length') || 0), name)) return;
     const bytes = new Uint8Array(await response.arrayBuffer());
     if (tooLarge(bytes.length, name)) return;
-    openQuest(bytes, name);
+    use(bytes, name);
   } catch (failure) {
     player.reportError(`Cannot open file "${url ? url.href : address}". ${failure.message || failure}`);
   }
 }
 
+// «Перезагрузить квест» with the quest's new bytes: the game's moves are
+// made again on them (a move that cannot be made is told in the error box).
+async function reloadOn(bytes, name) {
+  closeChanged();
+  const source = sourceOfGame();
+  const replayed = await player.reload(bytes, name);
+  if (source && source === questSource) source.sha256 = player.game?.sha256;
+  if (replayed) setNotice('reloaded');
+}
+
+// Reads the game's quest again from where it came and reloads on it; a
+// file the page was only given is picked again.
+function reloadQuest() {
+  if (!player.game) return Promise.resolve();
+  closeChanged();
+  const source = sourceOfGame();
+  if (source?.address) return whileReading(() => fetchQuest(source.address, { reload: true }));
+  if (!source?.handle) {
+    setNotice('reload.pick');
+    return pickQuest({ reload: true });
+  }
+  return whileReading(async () => {
+    try {
+      const file = await source.handle.getFile();
+      if (tooLarge(file.size, file.name)) return;
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      source.lastModified = file.lastModified;
+      reloadOn(bytes, file.name);
+    } catch (failure) {
+      player.reportError(`Cannot open file "${source.handle.name}". ${failure.message || failure}`);
+    }
+  });
+}
+
+// Whether the handle's file changed since it was read: then the reload is
+// offered, once for each change.
+let checking = false;
+async function checkQuestChanged() {
+  const source = sourceOfGame();
+  if (!source?.handle || !player.game || !changedBar.hidden || checking) return;
+  checking = true;
+  try {
+    const file = await source.handle.getFile();
+    if (source === sourceOfGame() && file.lastModified !== source.lastModified) {
+      source.lastModified = file.lastModified;
+      offerReload(file.name);
+    }
+  } catch {
+    // gone, or no longer granted: nothing to offer
+  } finally {
+    checking = false;
+  }
+}
+globalThis.addEventListener('focus', checkQuestChanged);
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'visible') checkQuestChanged();
+});
+$('reload-button').addEventListener('click', () => reloadQuest());
+$('changed-reload').addEventListener('click', () => reloadQuest());
+$('changed-close').addEventListener('click', () => closeChanged());
+
 // The file pickers are buttons, which Tab reaches; the inputs stay hidden.
-$('open-button').addEventListener('click', () => $('file-input').click());
+// Where the browser has the file system's picker, its handle lets the page
+// read the file again; else the file input gives a file once. With
+// `reload`, the file picked is the game's quest read again.
+let pickingToReload = false;
+async function pickQuest({ reload = false } = {}) {
+  if (typeof globalThis.showOpenFilePicker !== 'function') {
+    pickingToReload = reload;
+    $('file-input').click();
+    return;
+  }
+  let handle;
+  try {
+    [handle] = await globalThis.showOpenFilePicker({
+      types: [{ description: 'Quest', accept: { 'text/plain': ['.qst', '.txt'] } }],
+    });
+  } catch {
+    return; // the picker closed without a file
+  }
+  if (!reload) return openHandle(handle);
+  questSource = { handle, lastModified: 0, sha256: player.game?.sha256 };
+  return reloadQuest();
+}
+$('open-button').addEventListener('click', () => pickQuest());
 $('file-input').addEventListener('change', (event) => {
-  openFile(event.target.files[0]);
+  const file = event.target.files[0];
   event.target.value = '';
+  const reload = pickingToReload;
+  pickingToReload = false;
+  if (!reload) return openFile(file);
+  if (!file || tooLarge(file.size, file.name)) return;
+  whileReading(async () => {
+    try {
+      reloadOn(new Uint8Array(await file.arrayBuffer()), file.name);
+    } catch (failure) {
+      player.reportError(`Cannot open file "${file.name}". ${failure.message || failure}`);
+    }
+  });
+});
+$('file-input').addEventListener('cancel', () => {
+  pickingToReload = false;
 });
 $('demo-button').addEventListener('click', () => openUrl('demo.qst'));
 $('afresh-button').addEventListener('click', () => {
@@ -411,7 +557,7 @@ async function showAbout(open = true) {
     sizeText(language, used)) : '';
 }
 $('about-button').addEventListener('click', () => showAbout());
-Object.assign(globalThis.beresta, { openFile, openUrl, showAbout });
+Object.assign(globalThis.beresta, { openFile, openHandle, openUrl, reloadQuest, checkQuestChanged, showAbout });
 
 // Dropping a file anywhere on the page opens it.
 let dragDepth = 0;
@@ -430,7 +576,22 @@ document.addEventListener('drop', (event) => {
   dragDepth = 0;
   dropHint.hidden = true;
   if (modalOpen()) return;
-  openFile(event.dataTransfer?.files[0]);
+  const file = event.dataTransfer?.files[0];
+  // A handle, where the browser gives one, lets the page read the file again.
+  const item = event.dataTransfer?.items?.[0];
+  const handle = item?.kind === 'file' && typeof item.getAsFileSystemHandle === 'function'
+    ? item.getAsFileSystemHandle() : null;
+  if (!handle) return openFile(file);
+  whileReading(async () => {
+    let given = null;
+    try {
+      given = await handle;
+    } catch {
+      // no handle: the file alone
+    }
+    if (given?.kind === 'file') openHandle(given);
+    else openFile(file);
+  });
 });
 
 // Digits 1-9 choose the link with that number; Ctrl+Z and Ctrl+Y undo and
@@ -453,9 +614,8 @@ document.addEventListener('keydown', (event) => {
 if ('launchQueue' in globalThis) {
   globalThis.launchQueue.setConsumer(async (params) => {
     for (const handle of params.files || []) {
-      const file = await handle.getFile();
-      if (/\.bsave$/i.test(file.name)) saves.importSave(file);
-      else openFile(file);
+      if (/\.bsave$/i.test(handle.name)) saves.importSave(await handle.getFile());
+      else openHandle(handle);
     }
   });
 }

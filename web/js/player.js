@@ -112,7 +112,9 @@ export class PageLog {
 export class Player {
   // createModule: the module factory (createBeresta). ui: what the page does
   // for the host: ask() -> Promise<string|null> (the input box), error(text)
-  // -> Promise (the error box), yieldToBrowser() -> Promise, changed(); and,
+  // -> Promise (the error box), yieldToBrowser() -> Promise, changed(),
+  // optionally logShown() (whether the log pane is open: while it is not, a
+  // run's rounds leave the log for the action's end); and,
   // where the page keeps saves, autosaveOf(name, sha256) ->
   // Promise<string|null> (the text of the quest's autosave),
   // questBytes(sha256) -> Promise<Uint8Array|null> (a quest opened before)
@@ -182,6 +184,9 @@ export class Player {
       linksBegin: (epoch) => this.story.linksBegin(epoch),
       link: (start, length, target) => this.story.link(start, length, target),
       log: (tail) => this.pageLog.append(tail),
+      logReset: () => this.clearLog(),
+      // A run's rounds bring the log only while the page shows it.
+      logShown: () => (this.ui.logShown ? this.ui.logShown() : true),
       inventoryBegin: () => {
         this.inventory = [];
       },
@@ -223,6 +228,15 @@ export class Player {
   // when there is one, else the panes are fresh and the quest loads.
   open(bytes, name) {
     return this.enqueue({ kind: 'open', bytes: new Uint8Array(bytes), name, stops: true });
+  }
+
+  // «Перезагрузить квест»: the quest's new bytes (read again from its file
+  // or address, named `name`), and this game's moves made again on them, so
+  // that the reader stands where they were on the new text. A move that can
+  // no longer be made stops the replay there and is told in the error box.
+  // Resolves with whether every move was made again.
+  reload(bytes, name) {
+    return this.enqueue({ kind: 'reload', bytes: new Uint8Array(bytes), name, stops: true });
   }
 
   // The game's quest from its start, in fresh panes: an event that can be
@@ -407,6 +421,17 @@ export class Player {
     }
     if (!this.module) return false;
     if (action.kind === 'restore') return this.restoreNow(action.bytes, action.name);
+    if (action.kind === 'reload') {
+      const sha256 = this.sha256(action.bytes);
+      this.knownQuests.set(sha256, action.bytes);
+      this.ui.questOpened?.(action.name, sha256, action.bytes);
+      // The panes are put back and the moves made again: the story shows its
+      // end, where the reader was.
+      this.restoring = true;
+      const replayed = await this.module.ccall('web_reload', 'number', ['number', 'number', 'string'],
+        [this.copyIn(action.bytes), action.bytes.length, action.name], { async: true });
+      return replayed !== 0;
+    }
     if (action.kind === 'undo' || action.kind === 'redo') {
       this.restoring = true;
       return this.module[`_web_${action.kind}`]() !== 0;

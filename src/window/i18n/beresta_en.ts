@@ -469,5 +469,21 @@ MIT licence. © the authors of Beresta.</translation>
         <source>Начало истории — в классическом виде (Вид → Классический вид)</source>
         <translation>The story&apos;s start is in the classic view (View → Classic view)</translation>
     </message>
+    <message>
+        <source>Выполнение остановлено</source>
+        <translation>The run was stopped</translation>
+    </message>
+    <message>
+        <source>Нет файла %1: он убран из недавних</source>
+        <translation>There is no file %1: it is taken off the recent ones</translation>
+    </message>
+    <message>
+        <source>Не удаётся записать настройки в %1</source>
+        <translation>Cannot write the settings to %1</translation>
+    </message>
+    <message>
+        <source>Не удаётся создать каталог %1</source>
+        <translation>Cannot make the folder %1</translation>
+    </message>
 </context>
 </TS>

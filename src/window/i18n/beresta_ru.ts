@@ -469,5 +469,21 @@ Esc останавливает выполнение квеста.
         <source>Начало истории — в классическом виде (Вид → Классический вид)</source>
         <translation>Начало истории — в классическом виде (Вид → Классический вид)</translation>
     </message>
+    <message>
+        <source>Выполнение остановлено</source>
+        <translation>Выполнение остановлено</translation>
+    </message>
+    <message>
+        <source>Нет файла %1: он убран из недавних</source>
+        <translation>Нет файла %1: он убран из недавних</translation>
+    </message>
+    <message>
+        <source>Не удаётся записать настройки в %1</source>
+        <translation>Не удаётся записать настройки в %1</translation>
+    </message>
+    <message>
+        <source>Не удаётся создать каталог %1</source>
+        <translation>Не удаётся создать каталог %1</translation>
+    </message>
 </context>
 </TS>

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "support/quest_bytes.h"
@@ -192,6 +193,52 @@ TEST(Check, EachRuleReportsItsLines) {
        {"2 warning: a NUL byte ends the text here"}},
   };
   for (const RuleCase& c : cases) ExpectFindings(c);
+}
+
+// Each finding's code, which editors and scripts match on: the same in both
+// languages, while the message is each language's own. Together the cases
+// give every code check has.
+TEST(Check, EachFindingHasItsCodeInEveryLanguage) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> codes;  // in the order of the findings
+  } cases[] = {
+      {QuestBytes(
+           {":start", "goto hall", "btn , Go", "btn start,", "end", ":a", "end", ":A", "end"}),
+       {"missing-label", "no-target", "btn-no-caption", "unnamed-location", "duplicate-label"}},
+      {QuestBytes({"pln\tHello", "perkill now", "inv x", "inv+меч", "inv- старый меч"}),
+       {"run-together", "kill-run-on", "inv-sign", "inv-blank", "inv-item"}},
+      {QuestBytes({"inv+ two, меч", "pln #coins", std::string(5000, 'x')}),
+       {"inv-count", "unclosed-group", "long-line"}},
+      {QuestBytes({"if a=1 pln x", "if coins>5 then pln a", "if 1=1 then pln b",
+                   "if riddle=эхо then pln c", "title=hello", "pause soon", "anykey now",
+                   "end & pln x", "end of it", "input"}),
+       {"if-no-then", "text-order", "constant-condition", "unstored-word", "unstored-value-word",
+        "pause-argument", "anykey-argument", "never-runs", "after-end", "no-variable-name"}},
+      {"\xEF\xBB\xBF:start\nend\n", {"utf8-file"}},
+      {"pln \xD0\xBF\xD1\x80\xD0\xB8 \xE2\x89\xA0\n", {"utf8-misread"}},
+      {std::string("pln a\n\0pln b\n", 14), {"nul-byte"}},
+  };
+  std::set<std::string> all;
+  for (const auto& c : cases) {
+    const QuestSource source = QuestSourceFromBytes("q.qst", c.bytes);
+    const std::vector<Finding> english = CheckQuest(source, Language::kEnglish);
+    const std::vector<Finding> russian = CheckQuest(source, Language::kRussian);
+    std::vector<std::string> codes;
+    for (const Finding& f : english) codes.push_back(f.code);
+    EXPECT_EQ(codes, c.codes) << c.bytes.substr(0, 80);
+    ASSERT_EQ(russian.size(), english.size());
+    for (std::size_t i = 0; i < english.size(); ++i) {
+      all.insert(english[i].code);
+      EXPECT_EQ(russian[i].code, english[i].code);
+      EXPECT_EQ(russian[i].line, english[i].line);
+      EXPECT_EQ(russian[i].error, english[i].error);
+      EXPECT_NE(russian[i].message, english[i].message) << english[i].message;
+      // What points at the place in the line is the English wording.
+      EXPECT_EQ(russian[i].english, english[i].message);
+    }
+  }
+  EXPECT_EQ(all.size(), 26u);
 }
 
 TEST(Check, CleanQuestsReportNothing) {

@@ -131,10 +131,16 @@ TEST(QuestOutline, FindingsPointAtTheirWords) {
     std::size_t line, begin, end;
   };
   const std::vector<Case> cases = {
-      {{2, true, "goto \"hall\": there is no such label"}, 1, 5, 9},
-      {{3, true, "btn without a caption: its link can never be clicked"}, 2, 0, 3},
-      {{4, false, "\"<\" and \">\" compare texts byte by byte"}, 3, 4, 5},
-      {{5, false, "something about the line"}, 4, 0, 5},
+      {{2, true, "goto \"hall\": there is no such label", "", ""}, 1, 5, 9},
+      {{3, true, "btn without a caption: its link can never be clicked", "", ""}, 2, 0, 3},
+      {{4, false, "\"<\" and \">\" compare texts byte by byte", "", ""}, 3, 4, 5},
+      {{5, false, "something about the line", "", ""}, 4, 0, 5},
+      // In Russian the English wording points.
+      {{2, true, "\"x\" такой метки нет", "missing-label", "goto \"hall\": there is no such label"},
+       1,
+       5,
+       9},
+      {{3, true, "по ссылке btn без подписи", "btn-no-caption", "btn without a caption"}, 2, 0, 3},
   };
   for (const Case& c : cases) {
     const std::optional<TextRange> r = FindingRange(source, c.finding);
@@ -143,8 +149,8 @@ TEST(QuestOutline, FindingsPointAtTheirWords) {
     EXPECT_EQ(r->begin, c.begin) << c.finding.message;
     EXPECT_EQ(r->end, c.end) << c.finding.message;
   }
-  EXPECT_FALSE(FindingRange(source, {0, true, "the file"}));
-  EXPECT_FALSE(FindingRange(source, {99, true, "past the end"}));
+  EXPECT_FALSE(FindingRange(source, {0, true, "the file", "", ""}));
+  EXPECT_FALSE(FindingRange(source, {99, true, "past the end", "", ""}));
 }
 
 TEST(Utf16Columns, CountSurrogatePairsAndBadBytesAsTheConversionDoes) {
@@ -317,6 +323,50 @@ TEST(LspServer, AnswersForAQuestOfManyLocations) {
   EXPECT_EQ(out[0]["result"][kLocations - 1]["detail"], "lines 7997–8001");
   EXPECT_EQ(out[1]["result"].size(), 1u);
   EXPECT_EQ(out[1]["result"][0]["range"]["start"]["line"], 4 * kLocations - 2);
+}
+
+// The client's initialize names the language of the diagnostics, hovers and
+// outline; the diagnostic's code and place are the same in each.
+TEST(LspServer, TheClientsLocaleNamesTheLanguage) {
+  const struct {
+    const char* params;
+    Language start;
+    std::string message, hover, detail;
+  } cases[] = {
+      {R"({})", Language::kEnglish, "goto \"nowhere\": there is no such label",
+       "There is no label of this name.", "lines 1–2"},
+      {R"({"locale":"ru"})", Language::kEnglish, "goto \"nowhere\": такой метки нет",
+       "Метки с таким именем нет.", "строки 1–2"},
+      {R"({"locale":"en-US"})", Language::kRussian, "goto \"nowhere\": there is no such label",
+       "There is no label of this name.", "lines 1–2"},
+      {R"({"locale":7})", Language::kRussian, "goto \"nowhere\": такой метки нет",
+       "Метки с таким именем нет.", "строки 1–2"},
+  };
+  for (const auto& c : cases) {
+    LspServer server(c.start);
+    server.Receive(std::string(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":)") +
+                   c.params + "}");
+    const json open = {
+        {"jsonrpc", "2.0"},
+        {"method", "textDocument/didOpen"},
+        {"params", {{"textDocument", {{"uri", "untitled:q"}, {"text", ":a\ngoto nowhere\n"}}}}}};
+    server.Receive(open.dump());
+    server.Idle();
+    std::vector<json> out = server.TakeOutgoing();
+    ASSERT_EQ(out.size(), 2u) << c.params;
+    const json& diagnostic = out[1]["params"]["diagnostics"].at(0);
+    EXPECT_EQ(diagnostic["message"], c.message) << c.params;
+    EXPECT_EQ(diagnostic["code"], "missing-label");
+    EXPECT_EQ(diagnostic["range"]["start"]["character"], 5) << c.params;
+    server.Receive(
+        R"({"jsonrpc":"2.0","id":2,"method":"textDocument/hover","params":{"textDocument":{"uri":"untitled:q"},"position":{"line":1,"character":7}}})");
+    server.Receive(
+        R"({"jsonrpc":"2.0","id":3,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":"untitled:q"}}})");
+    out = server.TakeOutgoing();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0]["result"]["contents"]["value"], c.hover) << out[0].dump();
+    EXPECT_EQ(out[1]["result"][0]["detail"], c.detail);
+  }
 }
 
 TEST(LspServer, FileUrisBecomePaths) {

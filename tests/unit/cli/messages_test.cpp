@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "support/quest_fixture.h"
@@ -112,6 +113,11 @@ TEST_F(CliLanguageTest, HelpAndThePlayersWordsFollowTheLocale) {
               std::string::npos)
         << usage;
     EXPECT_NE(usage.find("\n\n" + c.help_start), std::string::npos) << usage;
+    // The session's own words too; the system's reason is its own.
+    EXPECT_NE(Run(c.environment, "--restore '" + quest + ".none'")
+                  .find(russian ? "не удаётся восстановить " : "cannot restore "),
+              std::string::npos)
+        << c.environment;
     const std::string played = Run(c.environment, "'" + quest + "'", "7\n1\nq\n");
     EXPECT_NE(played.find(c.no_choice), std::string::npos) << c.environment << played;
     // The quest's words and the error's own words in every language; the
@@ -137,6 +143,70 @@ TEST_F(CliLanguageTest, TheAuthorToolsSpeakTheLocalesLanguage) {
             std::string::npos);
   EXPECT_NE(Run("LANG=ru_RU.UTF-8", "check").find("укажите хотя бы один файл квеста"),
             std::string::npos);
+}
+
+// check and explore on a quest with planted mistakes: the human text in the
+// locale's language, the codes, lines, severities and JSON keys the same in
+// both, the FILE:LINE prefixes as editors read them.
+TEST_F(CliLanguageTest, CheckAndExploreSayTheirFindingsInTheLocalesLanguageWithTheSameCodes) {
+  const std::string quest = WriteQuest(testing_support::Lines(
+      {"goto start", ":start", "btn hall, In", "btn ,", "btn trap, Trap", "end", ":hall",
+       "goto nowhere", ":trap", "pause x", "end", ":lost", "end"}));
+  const struct {
+    std::string environment;
+    std::vector<std::string> check_says;
+    std::vector<std::string> explore_says;
+    std::string never_run, prologue;
+  } cases[] = {
+      {"LANG=en_US.UTF-8",
+       {":4: error: btn without a caption", ":8: error: goto \"nowhere\": there is no such label",
+        ":10: warning: the pause \"x\" is no number",
+        ":12: warning: the location \"lost\" is never named"},
+       {"Explored ", "Locations never reached: 1: lost", "Links never taken: ",
+        "Errors: 1\n  'x' is not a valid floating point value., after 1 choices",
+        "# Found by beresta-cli explore, seed 1."},
+       ": never run",
+       "(prologue)"},
+      {"LANG=ru_RU.UTF-8",
+       {":4: error: btn без подписи", ":8: error: goto \"nowhere\": такой метки нет",
+        ":10: warning: пауза \"x\" — не число",
+        ":12: warning: локацию \"lost\" не называет ни один goto, proc или btn"},
+       {"Исследован ", "Недостигнутые локации: 1: lost", "Ссылки, по которым не прошли ни разу: ",
+        // The quest's own error keeps its words.
+        "Ошибки: 1\n  'x' is not a valid floating point value., после выборов: 1",
+        "# Найдено командой beresta-cli explore, зерно 1."},
+       ": не выполнялась",
+       "(пролог)"},
+  };
+  nlohmann::json first;
+  for (const auto& c : cases) {
+    const std::string checked = Run(c.environment, "check '" + quest + "'");
+    for (const std::string& said : c.check_says)
+      EXPECT_NE(checked.find(quest + said), std::string::npos) << said << "\n" << checked;
+    const std::string explored =
+        Run(c.environment, "explore '" + quest + "' --runs 20 --jobs 1 --coverage -");
+    for (const std::string& said : c.explore_says)
+      EXPECT_NE(explored.find(said), std::string::npos) << said << "\n" << explored;
+    EXPECT_NE(explored.find(quest + ":13" + c.never_run), std::string::npos) << explored;
+    EXPECT_NE(Run(c.environment, "map '" + quest + "'").find("label=\"" + c.prologue + "\""),
+              std::string::npos);
+    // The records differ in their messages only.
+    nlohmann::json records =
+        nlohmann::json::parse(Run(c.environment, "check --json '" + quest + "'"));
+    ASSERT_EQ(records.size(), 5u) << records.dump(1);
+    for (nlohmann::json& r : records) {
+      EXPECT_FALSE(r.at("code").get<std::string>().empty()) << r.dump();
+      EXPECT_EQ(r.at("message").get<std::string>().find('{'), std::string::npos) << r.dump();
+      r.erase("message");
+    }
+    if (first.is_null())
+      first = records;
+    else
+      EXPECT_EQ(records, first);
+  }
+  EXPECT_EQ(first[2].at("code"), "missing-label");
+  EXPECT_EQ(first[2].at("severity"), "error");
+  EXPECT_EQ(first[2].at("line"), 8);
 }
 
 }  // namespace

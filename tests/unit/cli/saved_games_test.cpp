@@ -134,9 +134,10 @@ TEST_F(CliSaves, ABadSaveIsAnErrorAndNothingRuns) {
     std::string file;
     std::string message;
   } cases[] = {
-      {cut, cut + " is damaged: it is not complete JSON"},
-      {foreign, foreign + " is not a save of this player"},
-      {SavePath("none.save"), "cannot restore " + SavePath("none.save") + ": No such file"},
+      {cut, cut + " повреждено: это не законченный JSON"},
+      {foreign, foreign + " — не сохранение этого проигрывателя"},
+      {SavePath("none.save"),
+       "не удаётся восстановить " + SavePath("none.save") + ": No such file"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run({"--json", "--restore", c.file, "--choose", "1", quest}), 1) << c.file;
@@ -149,7 +150,7 @@ TEST_F(CliSaves, ABadSaveIsAnErrorAndNothingRuns) {
   }
   // A save that cannot be written is an error too; the state is printed.
   EXPECT_EQ(Run({"--json", "--save", SavePath("no/such/folder.save"), quest}), 1);
-  EXPECT_NE(err.str().find("cannot save"), std::string::npos);
+  EXPECT_NE(err.str().find("не удаётся сохранить"), std::string::npos);
 }
 
 TEST_F(CliSaves, TheQuestBesideASaveIsWhatLoadLoads) {
@@ -191,7 +192,7 @@ TEST_F(CliSaves, TheTerminalPlayerSavesWhereThePlayerQuitsAndRestoresFromASave) 
   // The restored game's turns are not known: undo shows its story whole.
   EXPECT_EQ(out.str(), "Memo2\nHall\nOut\nYard\n[1] Back\n> \nMemo2\nHall\n[1] Out\n> ");
   EXPECT_EQ(Run({"--restore", save + ".none"}, "q\n"), 1);
-  EXPECT_NE(err.str().find("Ошибка: cannot restore"), std::string::npos);
+  EXPECT_NE(err.str().find("Ошибка: не удаётся восстановить"), std::string::npos);
 }
 
 // A path is the system's UTF-8 text, and the error that names it reads as
@@ -200,10 +201,12 @@ TEST_F(CliSaves, ErrorsNameACyrillicPathAsItIs) {
   const std::string quest = WriteQuest(Lines({":start", "btn start, Снова", "end"}));
   const std::string folder = fs::path(SavePath()).parent_path().string() + "/нет";
   EXPECT_EQ(Run({"--save", folder + "/игра.bsave", quest}, "q\n"), 1);
-  EXPECT_NE(err.str().find("Ошибка: cannot save " + folder + "/игра.bsave: "), std::string::npos)
+  EXPECT_NE(err.str().find("Ошибка: не удаётся сохранить " + folder + "/игра.bsave: "),
+            std::string::npos)
       << err.str();
   EXPECT_EQ(Run({"--restore", folder + "/игра.bsave"}, "q\n"), 1);
-  EXPECT_NE(err.str().find("Ошибка: cannot restore " + folder + "/игра.bsave: "), std::string::npos)
+  EXPECT_NE(err.str().find("Ошибка: не удаётся восстановить " + folder + "/игра.bsave: "),
+            std::string::npos)
       << err.str();
 }
 
@@ -233,12 +236,14 @@ TEST_F(CliSaves, TerminalCommands) {
                            std::string(MessageText(Message::kSessionHelp, Language::kRussian)) +
                            "> ");
   // Errors go to standard error, as the story does not.
-  EXPECT_EQ(err.str(), "Ошибка: cannot restore " + save + ".none: No such file or directory\n");
+  EXPECT_EQ(err.str(),
+            "Ошибка: не удаётся восстановить " + save + ".none: No such file or directory\n");
   // A save that fails says why there too.
   const std::string folder = fs::path(save).parent_path().string();
   EXPECT_EQ(Run({quest}, "save " + folder + "\nq\n"), 0);
   EXPECT_EQ(out.str(), hall.substr(1) + "> > ");
-  EXPECT_NE(err.str().find("Ошибка: cannot save " + folder + ": cannot replace"), std::string::npos)
+  EXPECT_NE(err.str().find("Ошибка: не удаётся сохранить " + folder + ": не удаётся заменить"),
+            std::string::npos)
       << err.str();
 }
 

@@ -278,17 +278,52 @@ TEST_F(ConditionsTest, KeptConditionReadsEveryKindOfValueAsACutOne) {
                       EngineTestAccess::substitution(engine), CuttingTokenizer());
   auto& variables = EngineTestAccess::variables(engine);
   const std::vector<Value> values = {
-      Value::String("7"),   Value::String("1<2"),  Value::String("and"),   Value::String(" or "),
-      Value::String("not"), Value::String(" 7 "),  Value::String("\"x\""), Value::String("#b$"),
-      Value::String("2+5"), Value::String(" 2+5"), Value::String("2+5 "),  Value::String("-7"),
-      Value::String(""),    Value::String("key"),  Value::Integer(7),      Value::Integer(-3),
+      Value::String("7"),
+      Value::String("1<2"),
+      Value::String("and"),
+      Value::String(" or "),
+      Value::String("not"),
+      Value::String(" 7 "),
+      Value::String("\"x\""),
+      Value::String("#b$"),
+      Value::String("2+5"),
+      Value::String(" 2+5"),
+      Value::String("2+5 "),
+      Value::String("-7"),
+      Value::String(""),
+      Value::String("key"),
+      Value::Integer(7),
+      Value::Integer(-3),
       Value::Real(7.5),
+      // A blank beside a sum decides which evaluator computes it.
+      Value::String("1/3 "),
+      Value::String(" 1/3"),
+      Value::String("1/3"),
   };
   for (const bool is_string : {true, false}) {
-    for (const std::string text :
-         {"s=7",  "s<>7", "s=s",   "s and a=7", "a=7 or s", "not s", "s=key",
-          "s>1",  "%s=7", " s =7", "s = 7 ",    "=s",       "s=",    "s==a",
-          "s=>a", "s><7", "s<=b",  "s>=\"7\"",  "7=s",      "s=#a$"}) {
+    for (const std::string text : {"s=7",
+                                   "s<>7",
+                                   "s=s",
+                                   "s and a=7",
+                                   "a=7 or s",
+                                   "not s",
+                                   "s=key",
+                                   "s>1",
+                                   "%s=7",
+                                   " s =7",
+                                   "s = 7 ",
+                                   "=s",
+                                   "s=",
+                                   "s==a",
+                                   "s=>a",
+                                   "s><7",
+                                   "s<=b",
+                                   "s>=\"7\"",
+                                   "7=s",
+                                   "s=#a$",
+                                   "s=0,333333333333333",
+                                   "s=0.333333333333333",
+                                   "0,333333333333333=s"}) {
       for (const Value& value : values) {
         variables.Clear();
         Number("a", "7");
@@ -321,6 +356,52 @@ TEST_F(ConditionsTest, KeptConditionReadsEveryKindOfValueAsACutOne) {
         EXPECT_EQ(CreatedSince(0), expected_created) << shown;
       }
     }
+  }
+}
+
+// A form kept for a condition holds where it found each name; a table
+// replaced whole (a restored game, undo), perkill and a table with the same
+// names in another order must all be read anew. A name with a blank at an
+// edge reads as itself, unless a restored table has an entry of that very
+// name.
+TEST_F(ConditionsTest, KeptFormFollowsTheTablesItReads) {
+  auto& variables = EngineTestAccess::variables(engine);
+  auto& conditions = EngineTestAccess::conditions(engine);
+  std::shared_ptr<const ConditionForm> kept;
+  const std::string text = "k = 1 and m = 2";
+  EXPECT_FALSE(conditions.EvalCondition(text, kept));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(NewVariables(), (Created{"k:n=0"}));  // the right side was not reached
+  Number("k", "1");
+  Number("m", "2");
+  EXPECT_TRUE(conditions.EvalCondition(text, kept));
+  // The same names at each other's places, then another value.
+  variables.ReplaceTable({{"m", false, Value::String("2")}, {"k", false, Value::String("1")}});
+  EXPECT_TRUE(conditions.EvalCondition(text, kept));
+  variables.ReplaceTable({{"k", false, Value::String("2")}, {"m", false, Value::String("2")}});
+  EXPECT_FALSE(conditions.EvalCondition(text, kept));
+  variables.Clear();
+  EXPECT_FALSE(conditions.EvalCondition(text, kept));
+  EXPECT_EQ(CreatedSince(0), (Created{"k:n=0"}));
+
+  std::shared_ptr<const ConditionForm> edged;
+  variables.ReplaceTable({{"s", true, Value::String("x")}});
+  EXPECT_FALSE(conditions.EvalCondition("5 = s ", edged));  // " s " stays, then reads s
+  variables.ReplaceTable({{" s ", true, Value::String("5")}, {"s", true, Value::String("x")}});
+  EXPECT_TRUE(conditions.EvalCondition("5 = s ", edged));
+  variables.ReplaceTable({{" s ", true, Value::String("5")}});
+  EXPECT_FALSE(conditions.EvalCondition("5 = s ", edged));  // s itself is none: 0
+}
+
+// The first condition an engine meets may be the empty one, kept like any.
+TEST(ConditionFirstKeyTest, EmptyAndBlankConditionsHoldFromTheFirstRun) {
+  for (const std::string text : {"", " ", "and", "not"}) {
+    ExpressionEngine fresh;
+    std::shared_ptr<const ConditionForm> kept;
+    const bool first = EngineTestAccess::conditions(fresh.engine).EvalCondition(text, kept);
+    EXPECT_EQ(EngineTestAccess::conditions(fresh.engine).EvalCondition(text, kept), first) << text;
+    ExpressionEngine plain(EngineOptions{.fast_paths = false});
+    EXPECT_EQ(EngineTestAccess::conditions(plain.engine).EvalCondition(text), first) << text;
   }
 }
 

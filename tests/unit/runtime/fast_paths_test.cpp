@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 // The window's model, on the author tools' virtual clock where asked: the
 // steps of each pause are noted. Without hooks, a quest that runs on and on
-// is ended by the log's length, alike on both.
+// is ended by the length of what one action logs, alike on both.
 class DuelHost : public HeadlessHost {
  public:
   void LogAppendLine(const std::string& text) override {
@@ -132,8 +132,10 @@ class Duel {
  private:
   template <typename F>
   void Both(F&& action) {
-    action(fast_);
-    action(plain_);
+    for (Player* p : {&fast_, &plain_}) {
+      p->host.log_lines = 0;  // the log's bound is per action
+      action(*p);
+    }
   }
 
   // A few chosen message places click the first link, as a player's click
@@ -170,6 +172,35 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   return "fast:  ..." + a.substr(from, 400) + "\nplain: ..." + b.substr(from, 400);
 }
 
+// A condition of comparisons and tests joined by "and", "or" and "not":
+// numbers and strings, groups, arithmetic, empty sides, blanks or none
+// around the signs, Cyrillic in either case, and variables whose texts are
+// connectives, signs or quotes.
+std::string RandomCondition(std::mt19937& rng) {
+  auto pick = [&](std::size_t n) { return rng() % n; };
+  static const char* const atoms[] = {"n",    "v",      "s",      "1",   "0",  "x",     "a b",
+                                      "#n$",  "n+1",    "2*3",    "",    " ",  "item0", "item1",
+                                      "w",    "q",      "and",    "Or",  "%s", "#%s$",  "ïóòü",
+                                      "ÏÓÒÜ", "Çîëîòî", "çîëîòî", "1,5", "-1", "rn",    "\"a<b\""};
+  static const char* const signs[] = {"=", "<>", ">", "<", "<=", ">=", "", "==", "=<"};
+  static const char* const joins[] = {" and ", " or ", " and not ", " or not ",
+                                      " not ", "and",  " or",       "or not"};
+  static const char* const gaps[] = {"", " ", "  "};
+  std::string text = pick(6) == 0 ? "not " : "";
+  for (std::size_t n = 1 + pick(4); n > 0; --n) {
+    text += atoms[pick(std::size(atoms))];
+    if (pick(5) != 0) {
+      const char* gap = gaps[pick(3)];
+      text += gap;
+      text += signs[pick(std::size(signs))];
+      text += gap;
+      text += atoms[pick(std::size(atoms))];
+    }
+    if (n > 1) text += joins[pick(std::size(joins))];
+  }
+  return text;
+}
+
 // A quest of a few locations that mixes every statement: jumps forward only
 // (to a location past the last one too) and a loop with a bound, so that
 // every run ends.
@@ -179,6 +210,8 @@ std::string GenerateQuest(std::mt19937& rng) {
   auto later = [&](int l) { return "l" + std::to_string(l + 1 + pick(locations - l)); };
   auto any = [&] { return "L" + std::to_string(pick(locations)); };  // capitals as well
   std::vector<std::string> lines = {"n=0", "instr s = \xEF\xF3\xF2\xFC", "instr e="};
+  // Variables that change how a condition is cut once read into it.
+  if (pick(2)) lines.insert(lines.end(), {"instr w = <", "instr q = \"a\tb\"", "instr and = or"});
   if (pick(2)) lines.insert(lines.end(), {":common", "n=n+1", "end"});
   const std::vector<std::string> conditions = {"n>2",
                                                "n<1 or s=x",
@@ -215,12 +248,12 @@ std::string GenerateQuest(std::mt19937& rng) {
           lines.push_back("inv- " + std::to_string(pick(3)) + ", item" + std::to_string(pick(3)));
           break;
         case 6:
-          lines.push_back("if " + conditions[pick(10)] +
+          lines.push_back("if " + (pick(2) ? conditions[pick(10)] : RandomCondition(rng)) +
                           " then pln yes&n=n+1 else pln no & inv+ 2, coin");
           break;
         case 7:
-          lines.push_back("if " + conditions[pick(10)] + " then " + (pick(2) ? "goto " : "proc ") +
-                          later(l));
+          lines.push_back("if " + (pick(2) ? conditions[pick(10)] : RandomCondition(rng)) +
+                          " then " + (pick(2) ? "goto " : "proc ") + later(l));
           break;
         case 8:
           lines.push_back("btn " + any() + ", \xC8\xE4\xF2\xE8 #n$");

@@ -45,7 +45,7 @@ TEST_F(ReplayTest, TheMovesAreMadeAgainOnTheNewText) {
   const ReplayReport report = session.ReplayOn(quest);
   EXPECT_EQ(report.moves, 3u);
   EXPECT_EQ(report.replayed, 3u);
-  EXPECT_EQ(report.stopped, "");
+  EXPECT_FALSE(report.Stopped());
   // The same place on the new text, the answer given again.
   EXPECT_EQ(Story(), "Gate.\r\nIn\r\nGood day, Ivan.\r\nOut\r\nThe yard, rewritten.\r\nBack");
   EXPECT_EQ(Var("current_loc"), "yard");
@@ -63,7 +63,12 @@ TEST_F(ReplayTest, AMoveWhoseLinkIsGoneStopsTheReplayAndSaysWhich) {
   Rewrite(edited);
   const ReplayReport report = session.ReplayOn(quest);
   EXPECT_EQ(report.replayed, 2u);
-  EXPECT_EQ(report.stopped, "Ход 3 из 3 («Out») сделать нельзя: в новом тексте нет этой ссылки.");
+  EXPECT_EQ(ReplayStopText(report, Language::kRussian),
+            "Ход 3 из 3 («Out») сделать нельзя: в новом тексте нет этой ссылки.");
+  EXPECT_EQ(ReplayStopText(report, Language::kEnglish),
+            "Move 3 of 3 (\"Out\") can no longer be made: the new text has no such link.");
+  // The report words it in the session's language, English unless told.
+  EXPECT_EQ(report.stopped, ReplayStopText(report, Language::kEnglish));
   // It stands where the last move that could be made left it.
   EXPECT_EQ(Var("current_loc"), "hall");
   EXPECT_EQ(Story(), "Gate.\r\nIn\r\nHello Ivan.\r\nOut");
@@ -84,9 +89,39 @@ TEST_F(ReplayTest, TheMovesGoWithASaveAndARestartIsAMove) {
   EXPECT_EQ(other.Moves(), moves);
   // And replayed, they give the game as it was.
   const ReplayReport report = other.ReplayOn(quest);
-  EXPECT_EQ(report.replayed, 5u) << report.stopped;
+  EXPECT_EQ(report.replayed, 5u) << ReplayStopText(report, Language::kEnglish);
   EXPECT_EQ(TakeSnapshot(other_engine, host).variable_table,
             TakeSnapshot(engine, host).variable_table);
+}
+
+}  // namespace
+}  // namespace beresta
+
+namespace beresta {
+namespace {
+
+// Why a replay stopped, in the language the front end asks for; each reason
+// its own words in both, with the move and the detail it names.
+TEST(ReplayStopText, EveryReasonIsWordedInBothLanguages) {
+  using Stop = ReplayReport::Stop;
+  const struct {
+    Stop stop;
+    std::string english, russian;
+  } cases[] = {
+      {Stop::kNone, "", ""},
+      {Stop::kRunning, "The quest cannot be reloaded while it runs.",
+       "Нельзя перезагрузить квест, пока он идёт."},
+      {Stop::kCannotLoad, "The quest cannot be loaded: why", "Квест не загрузить: why"},
+      {Stop::kLinkGone,
+       "Move 3 of 4 (\"why\") can no longer be made: the new text has no such link.",
+       "Ход 3 из 4 («why») сделать нельзя: в новом тексте нет этой ссылки."},
+  };
+  for (const auto& c : cases) {
+    const ReplayReport report{4, 2, c.stop, "why", ""};
+    EXPECT_EQ(report.Stopped(), c.stop != Stop::kNone);
+    EXPECT_EQ(ReplayStopText(report, Language::kEnglish), c.english);
+    EXPECT_EQ(ReplayStopText(report, Language::kRussian), c.russian);
+  }
 }
 
 }  // namespace
