@@ -67,10 +67,9 @@ struct InputEnded {};
 class TerminalHost : public HeadlessHost {
  public:
   TerminalHost(std::istream& in, std::ostream& out, Language language, std::size_t width)
-      : in_(in), out_(out), language_(language), printer_(width) {
-    // Message processing is due only once Ctrl+C has come: it stops the run.
-    SetMessagesDueFlag(&InterruptWatch::Flag());
-  }
+      : in_(in), out_(out), language_(language), printer_(width) {}
+  // Message processing is due only once Ctrl+C has come: it stops the run.
+  const std::atomic<bool>& MessagesDue() const override { return InterruptWatch::Flag(); }
   void ProcessMessages() override {
     if (InterruptWatch::Take()) throw RunInterrupted{};
     HeadlessHost::ProcessMessages();

@@ -470,8 +470,7 @@ std::string_view Conditions::ExpandSide(std::string_view side, ArithmeticKind ki
   }
   // ExpandValueInPlace's way for a number and for words without groups: the
   // group search's cut, then the value's.
-  Pump();
-  Pump();
+  Pump(2);
   if (number) return side;
   // ComputeValue of words: each that is no arithmetic text becomes its
   // variable's value.

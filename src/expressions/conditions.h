@@ -8,7 +8,7 @@
 
 #include "base/short_text.h"
 #include "expressions/substitution.h"
-#include "host/host.h"
+#include "host/message_places.h"
 #include "state/inventory_store.h"
 
 namespace beresta {
@@ -77,11 +77,11 @@ struct ConditionForm {
 
 class Conditions {
  public:
-  // With `messages` (the host whose messages are processed) and `cut` (a
-  // tokenizer that processes none), the form of a condition text is kept
+  // With `messages` (where the places of cuts whose tokens are known are
+  // made) and `cut` (a tokenizer that makes no place), the form of a condition text is kept
   // for the texts that come back.
   Conditions(VariableStore& variables, InventoryStore& inventory, Substitution& substitution,
-             TokenizeFn tokenize, Host* messages = nullptr, TokenizeFn cut = nullptr)
+             TokenizeFn tokenize, MessagePlaces* messages = nullptr, TokenizeFn cut = nullptr)
       : variables_(variables),
         inventory_(inventory),
         substitution_(substitution),
@@ -131,13 +131,13 @@ class Conditions {
   // The form of the text, after the messages its cut processes.
   std::shared_ptr<const ConditionForm> CutForm(const std::string& text,
                                                std::shared_ptr<const ConditionForm>& kept);
-  void Pump() { messages_->PumpMessages(); }
+  void Pump(int count = 1) { messages_->Make(count); }
 
   VariableStore& variables_;
   InventoryStore& inventory_;
   Substitution& substitution_;
   TokenizeFn tokenize_;
-  Host* messages_;
+  MessagePlaces* messages_;
   TokenizeFn cut_;
   // The form of each condition text.
   TextCache<ConditionForm> forms_;

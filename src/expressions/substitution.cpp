@@ -224,7 +224,7 @@ SubstitutionPlan Substitution::PlanGroups(SubstitutionPlan plan, const TokenizeF
 void Substitution::AppendGroup(std::string& out, const SubstitutionPlan::Piece& piece,
                                bool valueMode) {
   assert(piece.kind == SubstitutionPlan::Piece::Kind::kGroup);
-  for (int i = 0; i < piece.messages; ++i) ProcessMessages();
+  MakePlaces(piece.messages);
   // The group's value as the store reads it, an entry's own text in place.
   Value made;
   const Value& read = variables_.Read(piece.name, piece.slot, made);
@@ -239,13 +239,13 @@ void Substitution::AppendGroup(std::string& out, const SubstitutionPlan::Piece& 
       out.size() + text.size() <= limits::kBuiltTextBytes && text.find('#') == std::string::npos) {
     // Appended before the messages, which may change the store it is in.
     out += text;
-    ProcessMessages();  // the second search, which finds no group
+    MakePlaces();  // the second search, which finds no group
     return;
   }
   if (stored) value = *stored;
   if (!value.empty() && value.size() < limits::kLineLength &&
       value.find('#') == std::string::npos) {
-    ProcessMessages();  // the second search, which finds no group
+    MakePlaces();  // the second search, which finds no group
   } else {
     // The rest as ExpandText goes on after its first pass.
     if (value.size() > limits::kBuiltTextBytes) RaiseTextTooLong(limits::kBuiltTextBytes);
@@ -264,7 +264,7 @@ std::string Substitution::Substitute(const SubstitutionPlan& plan) {
     case SubstitutionPlan::Kind::kGeneral:
       return SubstituteText(plan.text, plan.value_mode);
     case SubstitutionPlan::Kind::kConstant:
-      for (int i = 0; i < plan.messages; ++i) ProcessMessages();
+      MakePlaces(plan.messages);
       return plan.constant;
     case SubstitutionPlan::Kind::kValues:
       return SubstituteValues(plan);
@@ -276,12 +276,11 @@ std::string Substitution::Substitute(const SubstitutionPlan& plan) {
 
 std::string Substitution::SubstituteValues(const SubstitutionPlan& plan) {
   assert(plan.kind == SubstitutionPlan::Kind::kValues && plan.pieces.size() == plan.joined.size());
-  ProcessMessages();  // the text's own cut
+  MakePlaces();  // the text's own cut
   std::string out;
   for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
     // The group search cuts the token, then ComputeValue cuts it again.
-    ProcessMessages();
-    ProcessMessages();
+    MakePlaces(2);
     const SubstitutionPlan::Joined& joined = plan.joined[i];
     if (!joined.fixed)
       AppendBounded(out, ComputeWords(plan.pieces[i]));
@@ -295,7 +294,7 @@ std::string Substitution::SubstituteValues(const SubstitutionPlan& plan) {
 
 std::string Substitution::SubstituteGroups(const SubstitutionPlan& plan) {
   using Piece = SubstitutionPlan::Piece;
-  ProcessMessages();  // the text's own cut
+  MakePlaces();  // the text's own cut
   std::string out;
   for (const Piece& piece : plan.parts) {
     switch (piece.kind) {
@@ -305,7 +304,7 @@ std::string Substitution::SubstituteGroups(const SubstitutionPlan& plan) {
         if (plan.value_mode) {
           AppendBounded(out, ExpandText(piece.text, true).Text());
         } else {
-          ProcessMessages();  // its search's cut
+          MakePlaces();  // its search's cut
           AppendBounded(out, piece.text);
         }
         break;
@@ -385,9 +384,7 @@ bool Substitution::SubstituteCount(const SubstitutionPlan& plan, std::string& va
          plan.pieces[0].size() == 1 && plan.joined[1].fixed && plan.joined[2].fixed);
   // SubstituteValues's messages and reads, in its order: the text's cut,
   // then two for each of the three pieces, the name read after its own.
-  ProcessMessages();
-  ProcessMessages();
-  ProcessMessages();
+  MakePlaces(3);
   const SubstitutionPlan::Word& word = plan.pieces[0][0];
   std::string scratch;
   const std::string* known = variables_.TextIfExists(word.text, word.slot, scratch);
@@ -399,7 +396,7 @@ bool Substitution::SubstituteCount(const SubstitutionPlan& plan, std::string& va
       count + (plan.count_step < 0 ? -plan.count_step : plan.count_step) < kIntegerSumBound;
   std::string first;
   if (!summed) first = ComputeWords(plan.pieces[0]);
-  for (int i = 0; i < 4; ++i) ProcessMessages();
+  MakePlaces(4);
   if (summed) {
     char digits[24];
     const auto written = std::to_chars(digits, digits + sizeof digits, count + plan.count_step);
@@ -417,7 +414,7 @@ const std::string& Substitution::SubstituteKept(const std::string& text, bool va
                                                 std::shared_ptr<const SubstitutionPlan>& kept,
                                                 std::string& result) {
   if (kept && kept->kind == SubstitutionPlan::Kind::kConstant) {
-    for (int i = 0; i < kept->messages; ++i) ProcessMessages();
+    MakePlaces(kept->messages);
     return kept->constant;
   }
   result = Substitute(text, valueMode, kept);
@@ -434,7 +431,7 @@ std::string Substitution::SubstituteText(const std::string& text, bool valueMode
       cut_(text, toks);
       pieces = pieces_.Insert(text, Pieces(toks));
     }
-    ProcessMessages();
+    MakePlaces();
   } else {
     pieces = std::make_shared<const std::vector<std::string>>(Pieces(Tokenize(text)));
   }
@@ -483,7 +480,7 @@ std::shared_ptr<const Substitution::PassSearch> Substitution::FindPassGroups(
   // anew only where that could come out differently.
   if (cut_ && text.find('#') == std::string::npos && text.size() < limits::kLineLength) {
     // No "#" token can come out of it: only the messages of the cut remain.
-    ProcessMessages();
+    MakePlaces();
     return no_groups_;
   }
   auto uncut = [this](const std::string& t) {
@@ -514,7 +511,7 @@ std::shared_ptr<const Substitution::PassSearch> Substitution::FindPassGroups(
     search.group_slots.resize(search.groups.size());
     known = passes_.Insert(text, std::move(search));
   }
-  for (int i = 0; i < known->cuts; ++i) ProcessMessages();
+  MakePlaces(known->cuts);
   return known;
 }
 
@@ -585,12 +582,12 @@ void Substitution::ExpandValueInPlace(std::string& text, ArithmeticKind kind) {
     return;
   }
   // As ExpandText and ComputeValue go, with the same messages.
-  ProcessMessages();  // the group search's cut
+  MakePlaces();  // the group search's cut
   if (kind == ArithmeticKind::kNone) {
     text = ComputeValue(text).Text();
     return;
   }
-  ProcessMessages();  // the cut of the arithmetic text
+  MakePlaces();  // the cut of the arithmetic text
   if (kind == ArithmeticKind::kWithOperator && !IsOperatorChar(text.front()))
     text = EvalArithmetic(text, 15);
 }
@@ -599,7 +596,7 @@ Value Substitution::ExpandText(const std::string& text, bool valueMode) {
   if (text.empty()) return Value::String("");
   if (cut_ && text.find('#') == std::string::npos && text.size() < limits::kLineLength) {
     // No pass: the group search only takes the messages of its cut.
-    ProcessMessages();
+    MakePlaces();
     if (valueMode) return ComputeValue(text);
     return Value::String(text);
   }
@@ -638,7 +635,7 @@ bool Substitution::NextPass(std::string& current, std::string next,
     // too long". Only a value typed with line breaks in it gets past that,
     // and it must not grow on from here. Only the cut's error is wanted.
     if (messages_ && cut_ && check_) {
-      ProcessMessages();
+      MakePlaces();
       check_(next);
     } else {
       Tokenize(next);
@@ -674,7 +671,7 @@ Value Substitution::ComputeValue(const std::string& text) {
     // the text: the cut would only take its messages.
     const bool computed = kind == ArithmeticKind::kWithOperator && !IsOperatorChar(text.front());
     std::string joined = text;
-    ProcessMessages();
+    MakePlaces();
     if (computed) return Value::String(EvalArithmetic(joined, 15));
     return Value::String(std::move(joined));
   }

@@ -11,7 +11,7 @@
 
 #include "arith/inline_arithmetic.h"
 #include "base/text_cache.h"
-#include "host/host.h"
+#include "host/message_places.h"
 #include "state/value.h"
 #include "state/variable_store.h"
 
@@ -73,12 +73,12 @@ struct SubstitutionPlan {
 
 class Substitution {
  public:
-  // With `messages`, the host whose message processing stands where a
-  // tokenizer call would give tokens already known, and `cut`, a tokenizer
+  // With `messages`, where the message places of the cuts that would give
+  // tokens already known are made, and `cut`, a tokenizer
   // that processes no messages, texts are substituted by plans kept for the
   // texts that come back; with `check` besides (what `cut` throws, without
   // the tokens), a text cut only for its error is not cut into tokens.
-  Substitution(VariableStore& variables, TokenizeFn tokenize, Host* messages = nullptr,
+  Substitution(VariableStore& variables, TokenizeFn tokenize, MessagePlaces* messages = nullptr,
                TokenizeFn cut = nullptr, CheckFn check = nullptr)
       : variables_(variables),
         tokenize_(std::move(tokenize)),
@@ -139,11 +139,12 @@ class Substitution {
   static std::vector<std::string> PassGroupsCut(
       const std::string& text,
       const std::function<std::vector<std::string>(std::string_view)>& cut);
-  void ProcessMessages() {
+  // The message places of `count` cuts whose tokens are known.
+  void MakePlaces(int count = 1) {
     if (messages_)
-      messages_->PumpMessages();
+      messages_->Make(count);
     else
-      Tokenize("");
+      for (; count > 0; --count) Tokenize("");
   }
   // The plan of a text that holds "#".
   static SubstitutionPlan PlanGroups(SubstitutionPlan plan, const TokenizeFn& cut);
@@ -174,7 +175,7 @@ class Substitution {
 
   VariableStore& variables_;
   TokenizeFn tokenize_;
-  Host* messages_;
+  MessagePlaces* messages_;
   TokenizeFn cut_;
   CheckFn check_;
   TextCache<SubstitutionPlan> plans_[2];  // without and with value mode

@@ -4,6 +4,7 @@
 // play quests on it.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -53,6 +54,7 @@ class HeadlessHost : public Host {
 
   std::string AskText() override;
   void ProcessMessages() override;
+  const std::atomic<bool>& MessagesDue() const override { return due_; }
   void ReportError(const std::string& message) override;
   void ReportErrorAt(const std::string& message, const ErrorPlace& place) override;
   HostState CaptureState() override;
@@ -64,13 +66,13 @@ class HeadlessHost : public Host {
   // Called at every message processing: tests use it to click in mid-run.
   void SetMessageHook(std::function<void()> hook) {
     message_hook_ = std::move(hook);
-    if (idle_without_hook_) SetMessagesIdle(!message_hook_);
+    if (idle_without_hook_) due_.store(static_cast<bool>(message_hook_));
   }
   // For a plain model (one that overrides no ProcessMessages): without a
-  // hook, message processing is skipped at the test in PumpMessages.
+  // hook, no message place calls ProcessMessages.
   void SetIdleWithoutHook() {
     idle_without_hook_ = true;
-    SetMessagesIdle(!message_hook_);
+    due_.store(static_cast<bool>(message_hook_));
   }
 
   // The log pane: "Memo1" and its most recent kLogPaneLines lines, joined
@@ -101,6 +103,7 @@ class HeadlessHost : public Host {
   std::deque<std::string> answers_;
   std::function<void()> message_hook_;
   bool idle_without_hook_ = false;
+  std::atomic<bool> due_{true};  // every place is due for a model that handles them itself
   std::vector<std::string> errors_;
   std::vector<ErrorPlace> error_places_;
 };

@@ -83,19 +83,15 @@ class Host {
   virtual std::string AskText() = 0;
 
   // Lets the window handle what is waiting (painting, clicks); handlers that
-  // run here may run script.
+  // run here may run script. The engine calls it at a message place (where
+  // a text is cut) while the flag below is raised.
   virtual void ProcessMessages() = 0;
-  // What a run calls at every place where the window handles its messages:
-  // ProcessMessages, unless the host has said it has nothing to do there,
-  // where the call costs a test (a loop makes twenty of them a pass).
-  void PumpMessages() {
-    if (messages_idle_) return;
-    if (messages_due_ && !messages_due_->load(std::memory_order_relaxed)) return;
-    ProcessMessages();
-  }
-  // Whether PumpMessages does nothing now and until the host says otherwise:
-  // a caller may then skip the places it would make.
-  bool MessagesIdle() const { return messages_idle_; }
+  // Raised while a message place would do something: a round of the host's
+  // messages is due. A place where it is down costs the engine a test of it
+  // (a loop makes twenty places a pass), so a host that has nothing to do
+  // keeps it down and raises it when that changes (another thread may).
+  // It lives as long as the host. This one is always raised.
+  virtual const std::atomic<bool>& MessagesDue() const;
   // Called by the pause loop every few milliseconds of its steps, where no
   // message is processed; a window may end the run from here (close, Stop).
   virtual void PauseTick() {}
@@ -122,21 +118,6 @@ class Host {
   // Why the host could not show a state (its story past what its widgets
   // hold), or empty; asked before a saved game replaces anything.
   virtual std::string CannotShow(const HostState&) const { return {}; }
-
- protected:
-  // Says whether ProcessMessages does nothing (see PumpMessages). A plain
-  // flag, apart from the due flag below: nothing but the host changes it, so
-  // the tests of places that follow each other fold into one (the window's
-  // flag is another thread's and is read at each).
-  void SetMessagesIdle(bool idle) { messages_idle_ = idle; }
-  // A flag that is false while ProcessMessages would do nothing (no round of
-  // the window's events due): PumpMessages then returns at its test instead
-  // of making the call. Null: every call is made.
-  void SetMessagesDueFlag(const std::atomic<bool>* due) { messages_due_ = due; }
-
- private:
-  bool messages_idle_ = false;
-  const std::atomic<bool>* messages_due_ = nullptr;
 };
 
 // The error box's text: a "." is added when the last character's code is

@@ -11,6 +11,7 @@ namespace beresta {
 
 Engine::Engine(Host& host, EngineOptions options)
     : host_(host),
+      places_(host),
       max_depth_(options.max_depth),
       fast_paths_(options.fast_paths),
       lines_(limits::kTextCacheEntries,
@@ -23,12 +24,12 @@ Engine::Engine(Host& host, EngineOptions options)
       // every text anew through Tokenize: their plain twins.
       substitution_(
           variables_, [this](std::string_view t, tokens& r) { Tokenize(t, r); },
-          fast_paths_ ? &host_ : nullptr, fast_paths_ ? TokenizeFn(TokenizeText) : nullptr,
+          fast_paths_ ? &places_ : nullptr, fast_paths_ ? TokenizeFn(TokenizeText) : nullptr,
           fast_paths_ ? CheckFn(CheckTokenizes) : nullptr),
       conditions_(
           variables_, inventory_, substitution_,
-          [this](std::string_view t, tokens& r) { Tokenize(t, r); }, fast_paths_ ? &host_ : nullptr,
-          fast_paths_ ? TokenizeFn(TokenizeText) : nullptr) {
+          [this](std::string_view t, tokens& r) { Tokenize(t, r); },
+          fast_paths_ ? &places_ : nullptr, fast_paths_ ? TokenizeFn(TokenizeText) : nullptr) {
   inventory_.set_fast_paths(fast_paths_);
   variables_.set_fast_paths(fast_paths_);
 }
@@ -115,7 +116,7 @@ void Engine::Tokenize(std::string_view text, tokens& result) {
   // The text may belong to state that a click handled here replaces (a nested
   // load swaps the script), so it is copied first.
   const std::string own(text);
-  host_.PumpMessages();
+  places_.Make();
   if (fast_paths_)
     TokenizeText(own, result);
   else

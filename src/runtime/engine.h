@@ -17,6 +17,7 @@
 #include "expressions/conditions.h"
 #include "expressions/substitution.h"
 #include "host/host.h"
+#include "host/message_places.h"
 #include "host/quest_encoding.h"
 #include "runtime/compiled_line.h"
 #include "runtime/label_index.h"
@@ -69,7 +70,8 @@ struct RunResult {
 
 // How an engine runs. Every fast path (kept compiled lines, substitution
 // plans and searches, condition parts, the label index, goto's stores in
-// place, the tokenizer's cut without its reader) has a plain twin that
+// place, the tokenizer's cut without its reader, the inventory's index, a
+// pause's steps counted a stretch at a time) has a plain twin that
 // follows the rule as it is written; with `fast_paths` off the engine takes
 // the plain twins only, so that a test can compare the two runs byte for
 // byte.
@@ -214,17 +216,17 @@ class Engine {
   // in `kept` for the next run of the same if.
   std::shared_ptr<const BranchForm> BranchStatements(const std::string& branch,
                                                      std::shared_ptr<const BranchForm>& kept);
-  // goto's bookkeeping: previous_loc, current_loc and the visit counter.
-  void CountVisit(const std::string& target);
-  // The same for the target noted last, where the three stores can be made
-  // in place; false where they must go through SetVariable.
-  bool CountVisitInPlace();
   // The line after the first label whose substituted name is the target.
   std::optional<std::size_t> FindLocation(const std::string& target);
-  // The plain twins of RunText's compiled form, CountVisit and the label
-  // search: the rules as they are written, every text cut anew.
+  // The label keys, places and index, emptied and extended by the label at
+  // table index i.
+  void ClearLabelIndex();
+  void IndexLabel(std::size_t i, const std::string& name);
+  // The places that substituting label i's name makes, for one without groups.
+  int LabelPlaces(std::size_t i) const;
+  // The plain twin of RunText's compiled form: the rule as it is written,
+  // every text cut anew.
   void RunTextPlain(const std::string& text, RunResult& result);
-  void CountVisitPlain(const std::string& target);
   // The label search through the table from one label on.
   std::optional<std::size_t> FindLocationFrom(const std::string& target, std::size_t start);
 
@@ -243,6 +245,8 @@ class Engine {
   };
 
   Host& host_;
+  // Every message place of the runs is made through it.
+  MessagePlaces places_;
   const int max_depth_;
   const bool fast_paths_;
   Unwinding unwinding_;
@@ -262,12 +266,10 @@ class Engine {
   // Beside each label, the lower-cased text its name substitutes to when it
   // holds no group (and so always substitutes to the same text).
   std::vector<std::optional<std::string>> room_keys_;
-  // Beside those, the message places such a name's substitution makes.
-  std::vector<int> room_messages_;
+  // Beside those, the message places that the substitutions of the names of
+  // the labels before each make, summed (the first is 0, the last is all).
+  std::vector<std::uint64_t> room_places_ = {0};
   LabelIndex label_index_;
-  // Changes whenever the label table is replaced, so that a search can tell
-  // that a click handled meanwhile reloaded it.
-  std::uint64_t tables_generation_ = 0;
   TextCache<CompiledLine> lines_;
   TextCache<BranchForm> branches_;
   // The compiled forms of script lines that ran more than once.
@@ -278,13 +280,11 @@ class Engine {
   bool first_run_ = false;
   VariableStore variables_;
   // goto's bookkeeping stores to the same names again and again.
-  VariableSlot previous_slot_, current_slot_, counter_slot_;
-  // The last jump's text and its target; the last goto target and the name
-  // of its visit counter. Each pair starts as the empty text and what it
-  // gives, so that the first key asked for is answered right too.
-  std::string jump_text_, jump_target_;
-  std::string visit_target_, visit_counter_ = "count_";
-  bool visit_target_plain_ = true;  // the target's text is not arithmetic
+  VisitSlots visit_slots_;
+  // The last jump's text, its target and the name of the target's visit
+  // counter. They start as the empty text and what it gives, so that the
+  // first key asked for is answered right too.
+  std::string jump_text_, jump_target_, visit_counter_ = "count_";
   InventoryStore inventory_;
   Substitution substitution_;
   Conditions conditions_;

@@ -2,6 +2,7 @@
 // and expression parts behind the public events, and the runs below them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,7 @@ class EngineTestAccess {
   static InventoryStore& inventory(Engine& e) { return e.inventory_; }
   static Substitution& substitution(Engine& e) { return e.substitution_; }
   static Conditions& conditions(Engine& e) { return e.conditions_; }
+  static std::uint64_t places_made(const Engine& e) { return e.places_.Made(); }
   static void RunText(Engine& e, const std::string& text, RunResult& result) {
     e.RunText(text, result);
   }

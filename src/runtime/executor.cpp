@@ -9,7 +9,7 @@ namespace beresta {
 
 void Engine::PauseFor(long double bound) {
   if (host_.PausesOnVirtualClock()) {
-    host_.PauseCounted(PauseSteps(0, bound));
+    host_.PauseCounted(fast_paths_ ? PauseSteps(0, bound) : PauseStepsOneByOne(0, bound));
     return;
   }
   CountPause(0, bound, [this] { host_.PauseTick(); });
@@ -57,7 +57,7 @@ std::shared_ptr<const BranchForm> Engine::BranchStatements(
     }
   }
   std::shared_ptr<const BranchForm> statements = kept;
-  host_.PumpMessages();  // where the branch's cut takes them
+  places_.Make();  // where the branch's cut takes them
   return statements;
 }
 

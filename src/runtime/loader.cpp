@@ -97,7 +97,7 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
     const std::string line = no_label ? std::string() : script_lines_[n];
     try {
       if (no_label)
-        host_.PumpMessages();  // where the line's cut takes them
+        places_.Make();  // where the line's cut takes them
       else
         Tokenize(line, line_tokens);
     } catch (...) {
@@ -113,27 +113,19 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
 }
 
 void Engine::AddRoom(room label) {
-  room_keys_.push_back(FixedLabelKey(label.name));
-  room_messages_.push_back(room_keys_.back() ? FixedLabelMessages(label.name) : 0);
-  label_index_.Add(room_table_.size(), room_keys_.back());
+  IndexLabel(room_table_.size(), label.name);
   room_table_.push_back(std::move(label));
 }
 
 void Engine::DropCaches() {
-  ++tables_generation_;
+  places_.NoteReplaced();
   lines_.Clear();
   branches_.Clear();
   script_forms_.Reset(script_lines_.size());
   substitution_.ClearCache();
   conditions_.ClearCache();
-  room_keys_.clear();
-  room_messages_.clear();
-  label_index_.Clear();
-  for (std::size_t i = 0; i < room_table_.size(); ++i) {
-    room_keys_.push_back(FixedLabelKey(room_table_[i].name));
-    room_messages_.push_back(room_keys_.back() ? FixedLabelMessages(room_table_[i].name) : 0);
-    label_index_.Add(i, room_keys_.back());
-  }
+  ClearLabelIndex();
+  for (std::size_t i = 0; i < room_table_.size(); ++i) IndexLabel(i, room_table_[i].name);
 }
 
 Engine::NestedRun::NestedRun(Engine& engine) : engine_(engine) {
@@ -199,13 +191,13 @@ void Engine::RunText(const std::string& text, RunResult& result,
                      std::shared_ptr<const CompiledLine>& kept, std::size_t script_line) {
   // The text is not read past the first messages (see RunLoop), but where an
   // error names its statement.
-  const std::uint64_t generation = tables_generation_;
+  const std::uint64_t generation = places_.Generation();
   try {
     RunTextOf(text, result, kept, script_line);
   } catch (...) {
     // A script line's text is gone when a load handled in mid-run replaced
     // the script; its statement is then not named.
-    if (generation == tables_generation_) NoteErrorStatement(text);
+    if (generation == places_.Generation()) NoteErrorStatement(text);
     throw;
   }
 }
@@ -231,7 +223,7 @@ void Engine::RunTextOf(const std::string& text, RunResult& result,
   // Held while it runs: a click handled meanwhile may empty the cache or
   // replace what `kept` belongs to.
   const std::shared_ptr<const CompiledLine> line = kept;
-  host_.PumpMessages();  // where the line's cut takes them
+  places_.Make();  // where the line's cut takes them
   RunCompiled(*line, result);
 }
 

@@ -95,7 +95,7 @@ void Engine::RunCompiled(const CompiledLine& line, RunResult& result) {
     try {
       // An error raised at the statement's messages is the statement's, as
       // where its cut raises it.
-      host_.PumpMessages();  // where the statement's cut takes them
+      places_.Make();  // where the statement's cut takes them
       if (part.empty) continue;
       ExecuteStatement(part.statement, result);
     } catch (...) {

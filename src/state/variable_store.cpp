@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 #include "arith/inline_arithmetic.h"
 #include "arith/math_expression.h"
@@ -124,6 +125,8 @@ int VariableStore::FindAndKeep(std::string_view name, VariableSlot& slot) const 
   slot.found = index >= 0;
   slot.index = slot.found ? static_cast<std::size_t>(index) : variable_table_.size();
   slot.name.assign(name);
+  slot.plain = !name.empty() && name.front() != '%' && !IsRndName(name) &&
+               TrimView(name).size() == name.size() && !IsArithmeticText(name, true);
   return index;
 }
 
@@ -243,12 +246,16 @@ std::optional<Value> VariableStore::ValueIfExists(std::string_view name, Variabl
 
 const std::string* VariableStore::TextIfExists(std::string_view name, VariableSlot& slot,
                                                std::string& text) {
-  if (!IsRndName(name) && TrimView(name).size() == name.size()) {
-    const int index = Find(name, slot);
+  // A lookup by the name as it stands, which finds nothing where the name
+  // is not trimmed; the slot then tells what kind of name it is.
+  const int index = Find(name, slot);
+  assert(SameText(slot.name, name));
+  if (slot.plain || (!IsRndName(name) && TrimView(name).size() == name.size())) {
     if (index < 0) return nullptr;
     // As ValueOfEntry answers, an entry's own string read in place.
     const variable& entry = variable_table_[static_cast<std::size_t>(index)];
-    if (AnswersWithItsValue(entry, name) && entry.value.IsString()) return &entry.value.AsString();
+    if ((slot.plain || AnswersWithItsValue(entry, name)) && entry.value.IsString())
+      return &entry.value.AsString();
   }
   std::optional<Value> value = ValueIfExists(name, slot);
   if (!value) return nullptr;
@@ -266,6 +273,44 @@ Value VariableStore::ValueOfEntry(std::string_view name, std::size_t index) {
   const variable& entry = variable_table_[index];
   if (AnswersWithItsValue(entry, name)) return entry.value;
   return ReadVariable(name);
+}
+
+void VariableStore::CountVisitPlain(std::string_view target, std::string_view counter) {
+  SetVariable("previous_loc", ValueOf("current_loc"), true);
+  SetVariable("current_loc", Value::String(std::string(target)), true);
+  SetVariable(counter, AddCount(ReadVariable(counter), 1), false);
+}
+
+void VariableStore::CountVisit(std::string_view target, std::string_view counter,
+                               VisitSlots& slots) {
+  // What the stores in place rely on: names that SetVariable would not
+  // trim, and a counter that is no other variable of the three.
+  assert(TrimView(target).size() == target.size() && counter.size() == target.size() + 6 &&
+         counter.substr(0, 6) == "count_" && counter.substr(6) == target);
+  const int current = FindFixed("current_loc", slots.current);
+  const int previous = FindFixed("previous_loc", slots.previous);
+  const int count = Find(counter, slots.counter);
+  if (current >= 0 && previous >= 0 && count >= 0) {
+    variable& current_entry = variable_table_[static_cast<std::size_t>(current)];
+    variable& previous_entry = variable_table_[static_cast<std::size_t>(previous)];
+    variable& count_entry = variable_table_[static_cast<std::size_t>(count)];
+    // ValueOf("current_loc") is the entry's value; a text that is not
+    // arithmetic is stored as it stands, and so is the target. The counter
+    // reads as its integer where it is a numeric variable, and the sum of a
+    // count that does not overflow is stored as it stands.
+    if (current_entry.value.IsString() && !IsArithmeticText(current_entry.value.AsString(), true) &&
+        !IsArithmeticText(target, true) && !count_entry.is_string &&
+        count_entry.value.IsInteger() && count_entry.value.AsInteger() >= 0 &&
+        count_entry.value.AsInteger() < std::numeric_limits<std::int64_t>::max()) {
+      previous_entry.value = current_entry.value;
+      current_entry.value.AssignString(target);
+      count_entry.value = Value::Integer(count_entry.value.AsInteger() + 1);
+      return;
+    }
+  }
+  SetVariable("previous_loc", ValueOf("current_loc", slots.current), true, slots.previous);
+  SetVariable("current_loc", Value::String(std::string(target)), true, slots.current);
+  SetVariable(counter, AddCount(ReadVariable(counter, slots.counter), 1), false, slots.counter);
 }
 
 void VariableStore::ReplaceTable(r_variables table) {

@@ -37,6 +37,15 @@ struct VariableSlot {
   bool found = false;
   std::size_t index = 0;  // found: the entry; else the table's size then
   std::string name;
+  // The name is read as it stands and reads its entry's own value: trimmed,
+  // with no "%" in front, neither "rnd" nor arithmetic text.
+  bool plain = false;
+};
+
+// The slots of goto's bookkeeping, kept by the engine from jump to jump:
+// `previous` and `current` are only ever used for their one name each.
+struct VisitSlots {
+  VariableSlot previous, current, counter;
 };
 
 // "rnd" in any case: a name read as a new random number.
@@ -92,13 +101,14 @@ class VariableStore {
   // value; any other is made in `made`. It holds until the store next
   // changes.
   const Value& Read(std::string_view name, VariableSlot& slot, Value& made);
-  // The entry a name finds, for a caller that replaces its value in place
-  // where it knows SetVariable would store the new value as it stands (a
-  // value that is not arithmetic, to a trimmed name other than "rnd").
-  variable* EntryToReplace(std::string_view name, VariableSlot& slot) {
-    const int index = Find(name, slot);
-    return index < 0 ? nullptr : &variable_table_[static_cast<std::size_t>(index)];
-  }
+  // goto's bookkeeping for a target (trimmed and lower-cased) and its visit
+  // counter ("count_" and the target): the value of current_loc stored as
+  // previous_loc, the target as current_loc, the counter's value plus 1 as
+  // the counter, each as SetVariable stores it. Where the three entries are
+  // there and hold what a loop leaves in them, the stores are made in place.
+  void CountVisit(std::string_view target, std::string_view counter, VisitSlots& slots);
+  // The same, through SetVariable each: the rule as it is written.
+  void CountVisitPlain(std::string_view target, std::string_view counter);
   // perkill: every variable goes.
   void Clear();
   // The whole table at once (a restored game); names must be distinct.
@@ -119,6 +129,15 @@ class VariableStore {
     return FindAndKeep(name, slot);
   }
   int FindAndKeep(std::string_view name, VariableSlot& slot) const;
+  // Find through a slot kept for this one name alone: an entry it found is
+  // there while the generation is the same, without comparing the name.
+  int FindFixed(std::string_view name, VariableSlot& slot) const {
+    if (slot.found && slot.generation == generation_) {
+      assert(slot.index < variable_table_.size() && SameText(slot.name, name));
+      return static_cast<int>(slot.index);
+    }
+    return FindAndKeep(name, slot);
+  }
   // The entry a store to the (trimmed) name replaces the value of, or null
   // where it makes one (or, for "rnd", none).
   variable* StoreTarget(std::string_view name, VariableSlot& slot);

@@ -41,7 +41,6 @@ QtHost::QtHost(TLinksRichEdit* story, LogPane* log, QListWidget* inventory, QWid
       dialog_parent_(dialog_parent),
       log_follower_(new EndFollower(log)) {
   story_->SetHost(this);
-  SetMessagesDueFlag(messages_due_.DueFlag());
 }
 
 std::int32_t QtHost::StoryAppendLine(const std::string& text) {

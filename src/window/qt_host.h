@@ -63,6 +63,9 @@ class QtHost : public Host {
   // last round: the window stays responsive at a small cost per tokenized
   // text. Input held by a pause comes first.
   void ProcessMessages() override;
+  // The message clock's flag: up once the interval since the last round has
+  // passed.
+  const std::atomic<bool>& MessagesDue() const override { return *messages_due_.DueFlag(); }
   // Handles waiting events as ProcessMessages does, but holds the player's
   // input back until the next message processing, except Esc; a close
   // request or Stop ends the run here.

@@ -21,6 +21,7 @@
 #include "cli/json_writer.h"
 #include "host/headless_host.h"
 #include "runtime/engine.h"
+#include "runtime/engine_test_access.h"
 #include "saves/game_session.h"
 #include "support/quest_fixture.h"
 
@@ -29,11 +30,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The window's model, on the author tools' virtual clock where asked: the
+// steps of each pause are noted. Without hooks, a quest that runs on and on
+// is ended by the length of what one action logs, alike on both.
+class DuelHost : public HeadlessHost {
+ public:
+  void LogAppendLine(const std::string& text) override {
+    if (log_bound && ++log_lines > 20000) throw QuestError("bound");
+    HeadlessHost::LogAppendLine(text);
+  }
+  bool PausesOnVirtualClock() const override { return virtual_clock; }
+  void PauseCounted(std::uint64_t steps) override { pauses += std::to_string(steps) + " "; }
+  bool virtual_clock = false;
+  bool log_bound = false;
+  int log_lines = 0;
+  std::string pauses;
+};
+
+// How a duel plays. With hooks, a hook at every message place traces it and
+// now and then clicks; without, the hosts are idle, no place calls them, and
+// the fast paths may stand for many places at once: the numbers of places
+// made must still agree.
+struct DuelMode {
+  bool hooks = true;
+  bool virtual_clock = false;
+};
+
 // One player: an engine with or without its fast paths, and what it did.
 struct Player {
   explicit Player(EngineOptions options) : engine(host, options), session(engine, host) {}
 
-  HeadlessHost host;
+  DuelHost host;
   Engine engine;
   GameSession session;
   std::string trace;  // the story and log sizes at every message processing
@@ -42,7 +69,8 @@ struct Player {
   std::string State() {
     std::ostringstream out;
     WriteStateJson(out, engine, host);
-    return out.str() + "\n" + trace;
+    return out.str() + "\n" + trace + "\npauses: " + host.pauses +
+           "\nplaces: " + std::to_string(EngineTestAccess::places_made(engine));
   }
 };
 
@@ -59,14 +87,21 @@ class Duel {
  public:
   // `other` is loaded now and then instead: a quest whose lines and labels
   // differ from the first one's.
-  Duel(std::uint32_t seed, std::string quest, std::string other = {}, EngineOptions second = kPlain)
+  Duel(std::uint32_t seed, std::string quest, std::string other = {}, DuelMode mode = {},
+       EngineOptions second = kPlain)
       : rng_(seed), quests_{std::move(quest), std::move(other)}, plain_(second) {
     if (quests_[1].empty()) quests_[1] = quests_[0];
     for (int i = 0; i < 3; ++i) clicks_in_run_.insert(1 + static_cast<int>(rng_() % 60));
+    loads_in_run_.insert(1 + static_cast<int>(rng_() % 200));
     const char* answers[] = {"5", "2+2", "\xC4\xE0", "", "#n$", "-1"};
     for (Player* p : {&fast_, &plain_}) {
       for (const char* a : answers) p->host.QueueAnswer(a);
-      p->host.SetMessageHook([this, p] { OnMessage(*p); });
+      p->host.virtual_clock = mode.virtual_clock;
+      if (mode.hooks)
+        p->host.SetMessageHook([this, p] { OnMessage(*p); });
+      else
+        p->host.SetIdleWithoutHook();
+      p->host.log_bound = !mode.hooks;
     }
   }
 
@@ -104,17 +139,26 @@ class Duel {
  private:
   template <typename F>
   void Both(F&& action) {
-    action(fast_);
-    action(plain_);
+    for (Player* p : {&fast_, &plain_}) {
+      p->host.log_lines = 0;  // the log's bound is per action
+      action(*p);
+    }
   }
 
   // A few chosen message places click the first link, as a player's click
-  // taken by the window in mid-run would.
+  // taken by the window in mid-run would, and one presses the load button.
   void OnMessage(Player& p) {
     // A quest that runs on and on is ended alike on both.
     if (++p.messages > kMessageBound) throw QuestError("bound");
     p.trace += std::to_string(p.host.Story().size()) + ":" +
                std::to_string(p.host.LogPane().Written()) + " ";
+    if (loads_in_run_.count(p.messages)) {
+      // The load button in mid-run: the script, the labels and every kept
+      // form go while the run that was cut stands on them.
+      p.trace += "load\n";
+      p.engine.LoadQuestText(quests_[1], "test.qst");
+      return;
+    }
     if (!clicks_in_run_.count(p.messages) || p.host.LinkList().empty()) return;
     p.trace += "click\n";
     p.engine.ClickLink(p.host.LinkList().front().LinkTarget);
@@ -123,7 +167,7 @@ class Duel {
   static constexpr int kMessageBound = 20000;
   std::mt19937 rng_;
   std::string quests_[2];
-  std::set<int> clicks_in_run_;
+  std::set<int> clicks_in_run_, loads_in_run_;
   Player fast_{EngineOptions{}}, plain_;
 };
 
@@ -231,7 +275,7 @@ std::string GenerateQuest(std::mt19937& rng) {
           lines.push_back(pick(3) ? "invkill" : "perkill");
           break;
         case 12:
-          lines.push_back("pause " + std::string(pick(2) ? "0.001" : "x"));
+          lines.push_back("pause " + std::string(pick(3) == 0 ? "0.001" : pick(2) ? "x" : "2.5"));
           break;
         case 13:
           lines.push_back("input ans & pln [#%ans$] #ans$");
@@ -282,7 +326,10 @@ TEST(FastPathsTest, GeneratedQuestsPlayAsThePlainRulesPlayThem) {
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     std::mt19937 rng(seed);
     const std::string quest = GenerateQuest(rng);
-    Duel duel(seed, quest, GenerateQuest(rng));
+    // Every third duel idle, where the fast paths stand for places at once;
+    // every other on the virtual clock.
+    const DuelMode mode{.hooks = seed % 3 != 0, .virtual_clock = seed % 2 == 0};
+    Duel duel(seed, quest, GenerateQuest(rng), mode);
     const auto [fast, plain] = duel.Play(12);
     ASSERT_TRUE(fast == plain) << "seed " << seed << "\n"
                                << FirstDifference(fast, plain) << "\nquest:\n"
@@ -295,7 +342,7 @@ TEST(FastPathsTest, LinesDroppedAndCompiledAgainPlayAsLinesKept) {
     for (std::uint32_t seed = 1; seed <= 150; ++seed) {
       std::mt19937 rng(seed);
       const std::string quest = GenerateQuest(rng);
-      Duel duel(seed, quest, GenerateQuest(rng), tiny);
+      Duel duel(seed, quest, GenerateQuest(rng), {}, tiny);
       const auto [kept, dropped] = duel.Play(12);
       ASSERT_TRUE(kept == dropped) << "budget " << tiny.line_cache_bytes << " seed " << seed << "\n"
                                    << FirstDifference(kept, dropped) << "\nquest:\n"
@@ -327,7 +374,7 @@ void PlayFixtures(EngineOptions second) {
     const fs::path& path = quests[i];
     const std::string bytes = read(path), next = read(quests[(i + 1) % quests.size()]);
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
-      Duel duel(seed, bytes, next, second);
+      Duel duel(seed, bytes, next, {}, second);
       const auto [fast, other] = duel.Play(10);
       ASSERT_TRUE(fast == other) << path.filename() << " seed " << seed << "\n"
                                  << FirstDifference(fast, other);

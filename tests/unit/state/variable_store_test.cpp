@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -127,19 +128,23 @@ TEST_F(VariableStoreTest, ReadsInPlaceAnswerAsTheReadsThatCopy) {
   store.SetVariable("1+1", Value::String("5"), false);
   store.SetVariable("\xC6", Value::String("zh"), true);  // Ж
   store.SetVariable(" ", Value::String("4"), false);     // a name trimmed to nothing
+  VariableSlot shared;
   for (const std::string name : {"s",   "S", "n",  "N",  "i", "r",  "%p", "%s",   "%n",   "%i",
                                  "1+1", "2", " s", "s ", "x", "%x", "",   "\xE6", "\xC6", "2*3"}) {
     VariableSlot slot;
-    for (int pass = 0; pass < 2; ++pass) {  // found afresh, then through the slot
+    // Found afresh, then through the slot, then through one slot that every
+    // name before used: what it knows of its name follows the name.
+    for (int pass = 0; pass < 3; ++pass) {
+      VariableSlot& slot_now = pass < 2 ? slot : shared;
       std::string text;
-      const std::string* known = store.TextIfExists(name, slot, text);
+      const std::string* known = store.TextIfExists(name, slot_now, text);
       const std::optional<Value> expected = store.ValueIfExists(name);
       ASSERT_EQ(known != nullptr, expected.has_value()) << name;
       if (known) {
         EXPECT_EQ(*known, expected->Text()) << name;
       }
       Value made;
-      EXPECT_EQ(store.Read(name, slot, made), store.ReadVariable(name)) << name;
+      EXPECT_EQ(store.Read(name, slot_now, made), store.ReadVariable(name)) << name;
     }
   }
 }
@@ -284,6 +289,71 @@ TEST_F(VariableStatementsTest, PerkillDeletesEveryVariable) {
   EXPECT_TRUE(EngineTestAccess::variables(engine).variable_table().empty());
   EXPECT_TRUE(EngineTestAccess::inventory(engine).InventoryHolds("key"));
   EXPECT_EQ(host.InventoryLines(), (std::vector<std::string>{"key"}));
+}
+
+}  // namespace
+}  // namespace beresta
+
+namespace beresta {
+namespace {
+
+// goto's bookkeeping in place leaves the table as the three stores through
+// SetVariable do, whatever the three variables held, on the first visit
+// and on the ones after (which read through the kept slots).
+TEST(VisitCountStoreTest, InPlaceStoresAsThePlainStores) {
+  struct Case {
+    std::vector<std::pair<std::string, Value>> numbers, strings;  // what stands first
+    std::string target;
+  };
+  const Value kMost = Value::Integer(std::numeric_limits<std::int64_t>::max());
+  const std::vector<Case> cases = {
+      {{}, {}, "hall"},
+      {{{"count_hall", Value::Integer(4)}}, {{"current_loc", Value::String("a")}}, "hall"},
+      {{{"count_hall", Value::Integer(4)}},
+       {{"current_loc", Value::String("a")}, {"previous_loc", Value::String("b")}},
+       "hall"},
+      {{{"count_hall", Value::Integer(-3)}},
+       {{"current_loc", Value::String("a")}, {"previous_loc", Value::String("")}},
+       "hall"},
+      {{{"count_hall", kMost}},
+       {{"current_loc", Value::String("a")}, {"previous_loc", Value::String("")}},
+       "hall"},
+      {{{"count_hall", Value::String("2,5")}},
+       {{"current_loc", Value::String("a")}, {"previous_loc", Value::String("")}},
+       "hall"},
+      {{{"current_loc", Value::Integer(5)}, {"count_hall", Value::Integer(0)}},
+       {{"previous_loc", Value::String("")}},
+       "hall"},
+      {{{"count_hall", Value::Integer(1)}},
+       {{"current_loc", Value::String("2+3")}, {"previous_loc", Value::String("")}},
+       "hall"},
+      {{},
+       {{"current_loc", Value::String("a")},
+        {"previous_loc", Value::String("")},
+        {"count_hall", Value::String("abc")}},
+       "hall"},
+      {{{"count_1+1", Value::Integer(1)}},
+       {{"current_loc", Value::String("a")}, {"previous_loc", Value::String("")}},
+       "1+1"},
+      {{{"count_", Value::Integer(1)}},
+       {{"current_loc", Value::String("a")}, {"previous_loc", Value::String("")}},
+       ""},
+  };
+  for (const Case& c : cases) {
+    VariableStore fast, plain;
+    for (VariableStore* store : {&fast, &plain}) {
+      for (const auto& [name, value] : c.numbers) store->SetVariable(name, value, false);
+      for (const auto& [name, value] : c.strings) store->SetVariable(name, value, true);
+    }
+    VisitSlots slots;
+    const std::string counter = "count_" + c.target;
+    for (int visit = 0; visit < 3; ++visit) {
+      fast.CountVisit(c.target, counter, slots);
+      plain.CountVisitPlain(c.target, counter);
+      ASSERT_EQ(fast.variable_table(), plain.variable_table())
+          << "target " << c.target << ", visit " << visit;
+    }
+  }
 }
 
 }  // namespace
