@@ -199,7 +199,11 @@ bool GameSession::Redo() {
 
 bool GameSession::StepTo(UndoHistory& from, UndoHistory& to) {
   try {
-    to.Push(Take());
+    // The step left goes to the other side with the move between the two
+    // states, so that the moves survive undo and redo (a reload replays them).
+    Snapshot here = Take();
+    here.move = from.MoveOf(from.size() - 1);
+    to.Push(std::move(here));
     // Worked out from the step after it, which costs a state's room.
     Put(*from.PopNewest());
   } catch (const std::bad_alloc&) {

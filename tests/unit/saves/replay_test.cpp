@@ -56,6 +56,29 @@ TEST_F(ReplayTest, TheMovesAreMadeAgainOnTheNewText) {
   EXPECT_EQ(Var("current_loc"), "hall");
 }
 
+// Undo and redo move the game between states, not its moves: after them the
+// moves are the same, and a reload makes them all again.
+TEST_F(ReplayTest, UndoAndRedoKeepTheMoves) {
+  Play();
+  const std::vector<Move> moves = session.Moves();
+  ASSERT_EQ(moves.size(), 3u);
+  ASSERT_TRUE(session.Undo());
+  ASSERT_TRUE(session.Undo());
+  EXPECT_EQ(session.Moves(), std::vector<Move>(moves.begin(), moves.begin() + 1));
+  ASSERT_TRUE(session.Redo());
+  ASSERT_TRUE(session.Redo());
+  EXPECT_EQ(session.Moves(), moves);
+  ASSERT_TRUE(session.Undo());
+  ASSERT_TRUE(session.Redo());
+  EXPECT_EQ(session.Moves(), moves);
+  std::vector<std::string> edited = kQuest;
+  edited[10] = "pln The yard, rewritten.";
+  Rewrite(edited);
+  const ReplayReport report = session.ReplayOn(quest);
+  EXPECT_EQ(report.replayed, 3u) << ReplayStopText(report, Language::kEnglish);
+  EXPECT_EQ(Story(), "Gate.\r\nIn\r\nHello Ivan.\r\nOut\r\nThe yard, rewritten.\r\nBack");
+}
+
 TEST_F(ReplayTest, AMoveWhoseLinkIsGoneStopsTheReplayAndSaysWhich) {
   Play();
   std::vector<std::string> edited = kQuest;
