@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays a quest (examples/demo.qst by default) in the window under Xvfb: the
-# load button, the market, two purchases, then four screenshots as PNGs in a
+# quest named starts at once; the market, two purchases, then four
+# screenshots as PNGs in a
 # folder (build/screenshots by default):
 #   specified.png  the window at its laid-out size and place
 #   maximized.png  the window maximized
@@ -21,7 +22,7 @@ out=${2:-build/screenshots}
 mkdir -p "$out"
 settings=$(mktemp -d)
 trap 'rm -rf "$settings"' EXIT
-play="load;idle;click 2;idle;click 1;idle;click 1;idle"
+play="idle;click 2;idle;click 1;idle;click 1;idle"
 export BERESTA_TEST_STEP_MS=400 QT_QPA_PLATFORM=xcb
 
 # shot NAME ACTIONS: a fresh window with fresh settings and no autosave each
