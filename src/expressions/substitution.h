@@ -185,8 +185,16 @@ class Substitution {
     // Where each group's variable was found when the search last ran.
     mutable std::vector<VariableSlot> group_slots;
   };
-  // The pass's groups, the search kept for the text where there is one.
+  // The pass's groups by the rule, PassGroupsPlain.
+  std::shared_ptr<const PassSearch> PlainPassGroups(const std::string& text);
+  // The same with the cutter, the search kept for the text where there is one.
   std::shared_ptr<const PassSearch> FindPassGroups(const std::string& text);
+  // The pieces of the text kept by text, with the cut's message place; null
+  // where the text is cut for real.
+  std::shared_ptr<const std::vector<std::string>> KeptPieces(const std::string& text);
+  // ComputeValue(text) in `value` for arithmetic text, which needs no cut;
+  // false for any other text.
+  bool ComputeArithmetic(const std::string& text, Value& value);
   TextCache<PassSearch> passes_;
   const std::shared_ptr<const PassSearch> no_groups_ = std::make_shared<const PassSearch>();
   TextCache<std::vector<std::string>> pieces_;
