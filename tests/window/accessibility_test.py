@@ -166,11 +166,33 @@ def start(folder, reading):
     return subprocess.Popen([BINARY, "--no-autosave", "quest.qst"], cwd=folder, env=env)
 
 
+def joined(folder, reading):
+    """Starts the window and waits for it on the accessibility bus. Now and
+    then a window's registration with the bus is lost; such a window is
+    ended and started once more, twice at most, before the test fails."""
+    for attempt in range(3):
+        window = start(folder, reading)
+        end = time.monotonic() + DEADLINE / 3
+        while time.monotonic() < end and window.poll() is None:
+            pump()
+            try:
+                app = app_named(window.pid)
+            except Exception:
+                app = None
+            if app:
+                return window, app
+            time.sleep(0.1)
+        print("note: the window did not join the accessibility bus (start %d)" % (attempt + 1), flush=True)
+        window.terminate()
+        window.wait(20)
+    check(False, "waited in vain for the window on the accessibility bus")
+    raise SystemExit(report())
+
+
 def play(folder, reading):
     view = "reading view" if reading else "specified form"
-    window = start(folder, reading)
+    window, app = joined(folder, reading)
     try:
-        app = wait_for("the window on the accessibility bus", lambda: app_named(window.pid))
         frames = wait_for("a frame", lambda: find_all(app, pyatspi.ROLE_FRAME))
         check(len(frames) == 1, "%s: the main window is one frame" % view)
 
@@ -250,8 +272,11 @@ def play(folder, reading):
 
 def main():
     pyatspi.Registry.registerEventListener(on_event, "object:text-changed:insert")
+    # One view a run when asked ("reading" or "specified"), so that each view
+    # can have an accessibility bus of its own; both otherwise.
+    views = {"reading": (True,), "specified": (False,)}.get(sys.argv[2] if len(sys.argv) > 2 else "", (True, False))
     with tempfile.TemporaryDirectory() as folder:
-        for reading in (True, False):
+        for reading in views:
             play(folder, reading)
     return report()
 

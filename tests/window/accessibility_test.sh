@@ -12,5 +12,9 @@ done
 /usr/bin/python3 -c "import pyatspi" 2>/dev/null || { echo "skipped: python3-pyatspi is not installed"; exit 77; }
 # Leaks of the accessibility bridge's libraries at exit are none of ours.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" \
-  /usr/bin/python3 "$here/accessibility_test.py" "$binary"
+# Each view in a session and a display of its own: what one window left on
+# the bus is no part of the next one's test.
+for view in reading specified; do
+  dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" \
+    /usr/bin/python3 "$here/accessibility_test.py" "$binary" "$view"
+done
