@@ -24,9 +24,7 @@ using tokens = std::vector<std::string>;
 using groups::MatchGroups;
 using groups::Pieces;
 
-void AppendBounded(std::string& out, std::string_view piece) {
-  beresta::AppendBounded(out, piece, limits::kBuiltTextBytes);
-}
+using groups::AppendBounded;
 
 }  // namespace
 
