@@ -1,5 +1,6 @@
 #include "arith/math_expression.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -167,6 +168,55 @@ void ApplyOperatorRule(List& list, Pass pass, typename List::Node& previous,
   current = previous;
 }
 
+// Where normalised text is one operation, number operator number (each
+// number a run of digits and commas or a bracketed operand that reads as a
+// number): its three tokens, as CutIntoArray cuts them, and the operator's
+// pass, the one rule of the passes that applies to them. False for any
+// other text.
+bool CutOneOperation(std::string_view text, TokenArray& tokens, Pass& pass) {
+  const auto number_byte = [](char c) { return c == ',' || IsDigit(c); };
+  std::size_t i = 0;
+  const auto operand = [&](std::string_view& out) {
+    const std::size_t start = i;
+    if (i < text.size() && text[i] == '[') {
+      const std::size_t close = text.find(']', i + 1);
+      if (close == std::string_view::npos) return false;
+      out = text.substr(i + 1, close - i - 1);
+      i = close + 1;
+    } else {
+      while (i < text.size() && number_byte(text[i])) ++i;
+      out = text.substr(start, i - start);
+    }
+    // A NUL ends the cut's text; a bracketed operand must read as a number
+    // for no other rule (a function, a factorial, a sign) to take it.
+    return IsNumberToken(out) && out.find('\0') == std::string_view::npos;
+  };
+  std::string_view left, right;
+  if (!operand(left) || i >= text.size()) return false;
+  switch (text[i++]) {
+    case '^':
+      pass = Pass::kPower;
+      break;
+    case '/':
+      pass = Pass::kDivision;
+      break;
+    case '*':
+      pass = Pass::kMultiplication;
+      break;
+    case '-':
+      pass = Pass::kSubtraction;
+      break;
+    case '+':
+      pass = Pass::kAddition;
+      break;
+    default:
+      return false;
+  }
+  const std::size_t op = i - 1;
+  if (!operand(right) || i != text.size()) return false;
+  return tokens.Add(left) && tokens.Add(text.substr(op, 1)) && tokens.Add(right);
+}
+
 // Reduces the list in place; result is the text of its first token.
 template <typename List>
 std::uint16_t Reduce(List& list, std::string& result, NumberPath path) {
@@ -308,6 +358,15 @@ std::uint16_t EvaluateText(std::string_view text, std::string& result, NumberPat
   const std::string_view normalised(normal, NormaliseInOnePass(text, normal));
   result.clear();
   TokenArray array;
+  Pass pass;
+  if (CutOneOperation(normalised, array, pass)) {
+    // What Reduce comes to for these three tokens.
+    TokenArray::Node previous = array.First(), current = array.Next(previous);
+    std::uint16_t code = kCalcOk;
+    ApplyOperatorRule(array, pass, previous, current, code, path);
+    result = array.Text(array.First());
+    return code;
+  }
   if (CutIntoArray(normalised, array)) return Reduce(array, result, path);
   std::unique_ptr<TokenNode> tokens = MakeTokens(normalised);
   if (!tokens) return kCalcOk;
@@ -399,15 +458,19 @@ void ExpandGroups(std::string_view text, std::string& output, std::uint16_t& cod
     if (open) output.resize(start(0));
     return false;
   };
-  for (const char c : text) {
-    if (c == '(') {
+  // The bytes between brackets are copied a stretch at a time.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t bracket = i;
+    while (bracket < text.size() && text[bracket] != '(' && text[bracket] != ')') ++bracket;
+    output.append(text.substr(i, bracket - i));
+    if (bracket == text.size()) break;
+    i = bracket;
+    if (text[i] == '(') {
       if (open >= kInline) moreStarts.resize(open + 1 - kInline);
       start(open++) = output.size();
-    } else if (c == ')') {
+    } else {
       if (open == 0) return;  // the top level is closed
       if (!closeGroup()) return;
-    } else {
-      output += c;
     }
   }
   // The text ended inside groups: each of them ends with it.
@@ -449,13 +512,39 @@ bool IntegerSum(std::string_view text, std::string& result) {
   return true;
 }
 
-// Whether the text is free of what Calculate's first steps change: spaces,
-// and the letters of names and of the constants.
-bool NeedsNoPreparing(std::string_view text) {
+// BracketsBalanced(text), and in `unprepared` whether the text is free of
+// what Calculate's first steps change: spaces, and the letters of names and
+// of the constants. One look at each byte for both.
+bool BracketsBalancedUnprepared(std::string_view text, bool& unprepared) {
+  enum : std::uint8_t { kPlain, kOpen, kClose, kPrepared };
+  static constexpr std::array<std::uint8_t, 256> kClass = [] {
+    std::array<std::uint8_t, 256> table{};
+    table['('] = kOpen;
+    table[')'] = kClose;
+    table[' '] = kPrepared;
+    for (char c = 'a'; c <= 'z'; ++c) table[static_cast<unsigned char>(c)] = kPrepared;
+    for (char c = 'A'; c <= 'Z'; ++c) table[static_cast<unsigned char>(c)] = kPrepared;
+    return table;
+  }();
+  long long open = 0;
+  bool prepared = false;
   for (char c : text) {
-    if (c == ' ' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return false;
+    switch (kClass[static_cast<unsigned char>(c)]) {
+      case kOpen:
+        ++open;
+        break;
+      case kClose:
+        if (--open < 0) return false;
+        break;
+      case kPrepared:
+        prepared = true;
+        break;
+      default:
+        break;
+    }
   }
-  return true;
+  unprepared = !prepared;
+  return open == 0;
 }
 
 }  // namespace
@@ -464,10 +553,11 @@ std::uint16_t Calculate(std::string_view text, std::string& result, NumberPath p
   result.clear();
   if (IntegerSum(text, result)) return kCalcOk;
   if (text.empty()) return kCalcEmpty;
-  if (!BracketsBalanced(text)) return kCalcUnbalanced;
+  bool unprepared = false;
+  if (!BracketsBalancedUnprepared(text, unprepared)) return kCalcUnbalanced;
 
   std::uint16_t code = kCalcOk;
-  if (path == NumberPath::kFast && NeedsNoPreparing(text)) {
+  if (path == NumberPath::kFast && unprepared) {
     // Expanded beside result, whose room the caller may keep from call to
     // call.
     std::string expanded;

@@ -123,10 +123,27 @@ TEST(CalculatePathsTest, FastAndPlainAgree) {
       "1E20*1E20",
       "9,99999999999999E14+1",
       "1,5:3",
+      // One operation between two operands, bracketed ones of every kind.
+      "[abc]+1",
+      "[!]*2",
+      "[^]+1",
+      "2-[-]",
+      "[-5]-[+3]",
+      "[]+1",
+      "2+[",
+      "[5[3]+1",
+      "1,5.5*2",
+      ",5/,25",
+      "3^-1",
+      "7:0",
+      "1+2+3",
   };
   for (const char* text : cases) {
     EXPECT_EQ(Outcome(text, NumberPath::kFast), Outcome(text, NumberPath::kPlain)) << text;
   }
+  // A NUL ends the cut's text, in a bracketed operand too.
+  for (const std::string& text : {std::string("1+2\0", 4), std::string("[1\0]*2", 6)})
+    EXPECT_EQ(Outcome(text, NumberPath::kFast), Outcome(text, NumberPath::kPlain));
   std::mt19937_64 random(3);
   for (int i = 0; i < kRandomCases; ++i) {
     const std::string text = RandomExpression(random);
