@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/number_text.h"
+
 namespace beresta {
 
 // "+", "(", ")", "-", "*", "^", "/", "=".
@@ -56,6 +58,9 @@ inline bool IsArithmeticText(std::string_view text, bool requireOperator) {
 // zero leaves the dividend; an unexpected character ends the expression and a
 // factor that starts with one is 0.
 // Throws QuestError on invalid power operations and on overflow.
-std::string EvalArithmetic(std::string_view text, std::uint8_t decimals = 15);
+// `path` picks the fast or the plain form of reading and writing the
+// numbers, which give the same results.
+std::string EvalArithmetic(std::string_view text, std::uint8_t decimals = 15,
+                           NumberPath path = NumberPath::kFast);
 
 }  // namespace beresta
