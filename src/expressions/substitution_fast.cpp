@@ -289,7 +289,8 @@ void Substitution::AppendArithmetic(std::string& out, const SubstitutionPlan::Pi
   // The group is arithmetic text, which the store reads by computing it; the
   // number replaces the whole text.
   std::string result =
-      EvalArithmetic(std::string_view(content, static_cast<std::size_t>(end - content)), 15);
+      EvalArithmetic(std::string_view(content, static_cast<std::size_t>(end - content)), 15,
+                     variables_.number_path());
   assert(!result.empty() && result.size() < limits::kLineLength &&
          result.find('#') == std::string::npos);
   MakePlaces();  // the third pass's search, which finds no group
@@ -356,19 +357,30 @@ std::string Substitution::Substitute(const SubstitutionPlan& plan) {
 
 std::string Substitution::SubstituteValues(const SubstitutionPlan& plan) {
   assert(plan.kind == SubstitutionPlan::Kind::kValues && plan.pieces.size() == plan.joined.size());
-  MakePlaces();  // the text's own cut
+  // The places wait while only fixed texts are appended: they are made
+  // before anything that reads the store or may raise, so each read and
+  // error comes after the same places as piece by piece.
+  int places = 1;  // the text's own cut
   std::string out;
   for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
     // The group search cuts the token, then ComputeValue cuts it again.
-    MakePlaces(2);
+    places += 2;
     const SubstitutionPlan::Joined& joined = plan.joined[i];
+    if (joined.fixed && !joined.computed &&
+        out.size() + joined.text.size() <= limits::kBuiltTextBytes) {
+      out += joined.text;
+      continue;
+    }
+    MakePlaces(places);
+    places = 0;
     if (!joined.fixed)
       AppendBounded(out, ComputeWords(plan.pieces[i]));
     else if (joined.computed)
-      AppendBounded(out, EvalArithmetic(joined.text, 15));
+      AppendBounded(out, EvalArithmetic(joined.text, 15, variables_.number_path()));
     else
       AppendBounded(out, joined.text);
   }
+  MakePlaces(places);
   return out;
 }
 
@@ -568,7 +580,7 @@ void Substitution::ExpandValueInPlace(std::string& text, ArithmeticKind kind) {
   }
   MakePlaces();  // the cut of the arithmetic text
   if (kind == ArithmeticKind::kWithOperator && !IsOperatorChar(text.front()))
-    text = EvalArithmetic(text, 15);
+    text = EvalArithmetic(text, 15, variables_.number_path());
 }
 
 // ComputeValue of arithmetic text: every token of it is arithmetic, and
@@ -582,7 +594,7 @@ bool Substitution::ComputeArithmetic(const std::string& text, Value& value) {
   if (kind == ArithmeticKind::kNone) return false;
   const bool computed = kind == ArithmeticKind::kWithOperator && !IsOperatorChar(text.front());
   MakePlaces();
-  value = Value::String(computed ? EvalArithmetic(text, 15) : text);
+  value = Value::String(computed ? EvalArithmetic(text, 15, variables_.number_path()) : text);
   return true;
 }
 
