@@ -331,31 +331,33 @@ bool WriteFixedFast(double value, char* buffer, std::size_t& length) {
 #endif
 }
 
-std::string WriteFixed(double value, int decimals, NumberPath path) {
-  if (path == NumberPath::kFast && decimals == 15) {
-    char fast[48];
-    std::size_t length;
-    if (WriteFixedFast(value, fast, length)) return std::string(fast, length);
-  }
-  // Enough for 309 integer digits, a sign, a point and 255 decimals.
-  char buffer[600];
-  const auto conversion =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+// The written value in `buffer` (kArithmeticTextRoom bytes); its length.
+std::size_t WriteFixed(char* buffer, double value, int decimals, NumberPath path) {
+  std::size_t length;
+  if (path == NumberPath::kFast && decimals == 15 && WriteFixedFast(value, buffer, length))
+    return length;
+  const auto conversion = std::to_chars(buffer, buffer + kArithmeticTextRoom, value,
+                                        std::chars_format::fixed, decimals);
   const std::string_view text(buffer, static_cast<std::size_t>(conversion.ptr - buffer));
-  // Only zeros after the point are trailing zeros; the text is made once
-  // they are gone.
+  // Only zeros after the point are trailing zeros.
   const std::size_t point = text.find('.');
-  if (point == std::string_view::npos) return std::string(text);
+  if (point == std::string_view::npos) return text.size();
   std::size_t end = text.size();
   while (end > point + 1 && text[end - 1] == '0') --end;
   if (end == point + 1) end = point;
-  return std::string(text.substr(0, end));
+  return end;
 }
 
 }  // namespace
 
+std::size_t EvalArithmeticInto(char* buffer, std::string_view text, std::uint8_t decimals,
+                               NumberPath path) {
+  return WriteFixed(buffer, Evaluate(text, path), decimals, path);
+}
+
 std::string EvalArithmetic(std::string_view text, std::uint8_t decimals, NumberPath path) {
-  return WriteFixed(Evaluate(text, path), decimals, path);
+  char buffer[kArithmeticTextRoom];
+  return std::string(buffer, EvalArithmeticInto(buffer, text, decimals, path));
 }
 
 }  // namespace beresta

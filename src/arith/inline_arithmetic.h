@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,5 +63,12 @@ inline bool IsArithmeticText(std::string_view text, bool requireOperator) {
 // numbers, which give the same results.
 std::string EvalArithmetic(std::string_view text, std::uint8_t decimals = 15,
                            NumberPath path = NumberPath::kFast);
+// Room for any text EvalArithmetic writes: 309 integer digits, a sign, a
+// point and 255 decimals.
+inline constexpr std::size_t kArithmeticTextRoom = 600;
+// The same into `buffer`, which has kArithmeticTextRoom bytes; returns the
+// length.
+std::size_t EvalArithmeticInto(char* buffer, std::string_view text, std::uint8_t decimals,
+                               NumberPath path);
 
 }  // namespace beresta

@@ -336,15 +336,13 @@ std::uint16_t EvaluateTokens(TokenNode* first, std::string& result, NumberPath p
   return Reduce(list, result, path);
 }
 
-std::uint16_t EvaluateText(std::string_view text, std::string& result, NumberPath path) {
-  if (path == NumberPath::kPlain) {
-    // Normalised first: text may refer to result, which is cleared next.
-    const std::string normal = NormaliseText(text);
-    result.clear();
-    std::unique_ptr<TokenNode> tokens = MakeTokens(normal);
-    if (!tokens) return kCalcOk;
-    return EvaluateTokens(tokens.get(), result, path);
-  }
+namespace {
+
+// EvaluateText's fast form: `out` is cut to its first `keep` bytes and the
+// value appended to them. The text may lie in `out`: it is normalised into
+// a buffer of its own before `out` changes.
+std::uint16_t EvaluateAppending(std::string_view text, std::string& out, std::size_t keep,
+                                NumberPath path) {
   // Normalising never lengthens a text; a short one is normalised and cut
   // on the stack.
   constexpr std::size_t kShort = 256;
@@ -356,7 +354,7 @@ std::uint16_t EvaluateText(std::string_view text, std::string& result, NumberPat
     normal = longText.data();
   }
   const std::string_view normalised(normal, NormaliseInOnePass(text, normal));
-  result.clear();
+  out.resize(keep);
   TokenArray array;
   Pass pass;
   if (CutOneOperation(normalised, array, pass)) {
@@ -364,13 +362,32 @@ std::uint16_t EvaluateText(std::string_view text, std::string& result, NumberPat
     TokenArray::Node previous = array.First(), current = array.Next(previous);
     std::uint16_t code = kCalcOk;
     ApplyOperatorRule(array, pass, previous, current, code, path);
-    result = array.Text(array.First());
+    out += array.Text(array.First());
     return code;
   }
-  if (CutIntoArray(normalised, array)) return Reduce(array, result, path);
-  std::unique_ptr<TokenNode> tokens = MakeTokens(normalised);
-  if (!tokens) return kCalcOk;
-  return EvaluateTokens(tokens.get(), result, path);
+  std::string value;
+  std::uint16_t code = kCalcOk;
+  if (CutIntoArray(normalised, array)) {
+    code = Reduce(array, value, path);
+  } else if (std::unique_ptr<TokenNode> tokens = MakeTokens(normalised)) {
+    code = EvaluateTokens(tokens.get(), value, path);
+  }
+  out += value;
+  return code;
+}
+
+}  // namespace
+
+std::uint16_t EvaluateText(std::string_view text, std::string& result, NumberPath path) {
+  if (path == NumberPath::kPlain) {
+    // Normalised first: text may refer to result, which is cleared next.
+    const std::string normal = NormaliseText(text);
+    result.clear();
+    std::unique_ptr<TokenNode> tokens = MakeTokens(normal);
+    if (!tokens) return kCalcOk;
+    return EvaluateTokens(tokens.get(), result, path);
+  }
+  return EvaluateAppending(text, result, 0, path);
 }
 
 bool BracketsBalanced(std::string_view text) {
@@ -445,13 +462,11 @@ void ExpandGroups(std::string_view text, std::string& output, std::uint16_t& cod
   const auto start = [&](std::size_t level) -> std::size_t& {
     return level < kInline ? inlineStarts[level] : moreStarts[level - kInline];
   };
-  std::string value;
   const auto closeGroup = [&] {
     const std::size_t from = start(--open);
-    code = EvaluateText(std::string_view(output).substr(from), value, path);
-    output.resize(from);
-    output += '[';
-    output += value;
+    // The group's contents are replaced in place by "[value]".
+    code = EvaluateAppending(std::string_view(output).substr(from), output, from, path);
+    output.insert(output.begin() + static_cast<std::ptrdiff_t>(from), '[');
     output += ']';
     if (code == kCalcOk) return true;
     // What the enclosing levels held is not the output.
@@ -558,15 +573,11 @@ std::uint16_t Calculate(std::string_view text, std::string& result, NumberPath p
 
   std::uint16_t code = kCalcOk;
   if (path == NumberPath::kFast && unprepared) {
-    // Expanded beside result, whose room the caller may keep from call to
-    // call.
-    std::string expanded;
-    ExpandGroups(text, expanded, code, path);
-    if (code != kCalcOk) {
-      result = expanded;
-      return code;
-    }
-    return EvaluateText(expanded, result, path);
+    // Expanded into result, whose room the caller may keep from call to
+    // call, and evaluated from there.
+    ExpandGroups(text, result, code, path);
+    if (code != kCalcOk) return code;
+    return EvaluateText(result, result, path);
   }
 
   std::string s;

@@ -288,20 +288,23 @@ void Substitution::AppendArithmetic(std::string& out, const SubstitutionPlan::Pi
   MakePlaces(piece.second_messages);
   // The group is arithmetic text, which the store reads by computing it; the
   // number replaces the whole text.
-  std::string result =
-      EvalArithmetic(std::string_view(content, static_cast<std::size_t>(end - content)), 15,
-                     variables_.number_path());
+  char number[kArithmeticTextRoom];
+  const std::string_view result(
+      number,
+      EvalArithmeticInto(number, std::string_view(content, static_cast<std::size_t>(end - content)),
+                         15, variables_.number_path()));
   assert(!result.empty() && result.size() < limits::kLineLength &&
-         result.find('#') == std::string::npos);
+         result.find('#') == std::string_view::npos);
   MakePlaces();  // the third pass's search, which finds no group
   if (valueMode) {
     // A number's text is computed no further, with its cut's message.
     const ArithmeticKind kind = ClassifyArithmetic(result);
-    if (kind == ArithmeticKind::kNumbers ||
-        (kind == ArithmeticKind::kWithOperator && IsOperatorChar(result.front())))
-      MakePlaces();
-    else
-      result = ComputeValue(result).Text();
+    if (kind != ArithmeticKind::kNumbers &&
+        !(kind == ArithmeticKind::kWithOperator && IsOperatorChar(result.front()))) {
+      AppendBounded(out, ComputeValue(std::string(result)).Text());
+      return;
+    }
+    MakePlaces();
   }
   AppendBounded(out, result);
 }
