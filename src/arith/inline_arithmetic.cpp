@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "arith/power.h"
@@ -135,8 +136,13 @@ bool ConvertNumberFast(std::string_view number, double& value) {
   // 64 + fraction: a quotient of more than 64 bits, rounded to 53 with the
   // remainder as the sticky bit.
   using u128 = unsigned __int128;
-  std::uint64_t pow5 = 1;
-  for (std::size_t i = 0; i < fraction; ++i) pow5 *= 5;
+  static constexpr std::array<std::uint64_t, std::size(kPow10)> kPow5 = [] {
+    std::array<std::uint64_t, std::size(kPow10)> table{};
+    table[0] = 1;
+    for (std::size_t i = 1; i < table.size(); ++i) table[i] = table[i - 1] * 5;
+    return table;
+  }();
+  const std::uint64_t pow5 = kPow5[fraction];
   const u128 numerator = static_cast<u128>(digits) << 64;
   const u128 quotient = numerator / pow5;
   const bool sticky = numerator % pow5 != 0;
@@ -147,7 +153,13 @@ bool ConvertNumberFast(std::string_view number, double& value) {
   const u128 rest = quotient & ((u128{1} << drop) - 1);
   const u128 half = u128{1} << (drop - 1);
   if (rest > half || (rest == half && (sticky || (mantissa & 1)))) ++mantissa;
-  value = std::ldexp(static_cast<double>(mantissa), drop - 64 - static_cast<int>(fraction));
+  // The mantissa (at most 2^53) is exact, and so is its product with a
+  // power of two that keeps the value normal (from about 1e-6 up).
+  const int power = drop - 64 - static_cast<int>(fraction);
+  const std::uint64_t bits = static_cast<std::uint64_t>(power + 1023) << 52;
+  double scale;
+  std::memcpy(&scale, &bits, sizeof scale);
+  value = static_cast<double>(mantissa) * scale;
   return true;
 #else
   return false;
@@ -273,11 +285,13 @@ bool WriteFixedFast(double value, char* buffer, std::size_t& length) {
   if (!std::isfinite(value)) return false;
   char* out = buffer;
   if (std::signbit(value)) *out++ = '-';
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);  // in [0.5, 1)
-  // The magnitude is m * 2^(exponent - 53), m an integer below 2^53.
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  const int shift = exponent - 53;
+  // The magnitude is m * 2^shift, m an integer below 2^53.
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased != 0) m |= std::uint64_t{1} << 52;
+  const int shift = (biased != 0 ? biased : 1) - 1075;
   constexpr std::uint64_t kScale = 1'000'000'000'000'000;  // 10^15
   constexpr std::uint64_t kPow5 = 30'517'578'125;          // 5^15
   u128 scaled = 0;                                         // the value times 10^15, rounded
@@ -322,8 +336,14 @@ bool WriteFixedFast(double value, char* buffer, std::size_t& length) {
       decimals /= 10;
       --count;
     }
-    for (int i = count - 1; i >= 0; --i, decimals /= 10)
-      out[i] = static_cast<char>('0' + decimals % 10);
+    // Two digits at a time, from the last.
+    int i = count;
+    for (; i >= 2; i -= 2, decimals /= 100) {
+      const auto pair = static_cast<int>(decimals % 100);
+      out[i - 1] = static_cast<char>('0' + pair % 10);
+      out[i - 2] = static_cast<char>('0' + pair / 10);
+    }
+    if (i == 1) out[0] = static_cast<char>('0' + decimals);
     out += count;
   }
   length = static_cast<std::size_t>(out - buffer);
