@@ -8,6 +8,7 @@
 
 #include "arith/power.h"
 #include "base/float_errors.h"
+#include "base/limits.h"
 #include "base/text.h"
 
 namespace beresta {
@@ -217,6 +218,68 @@ bool CutOneOperation(std::string_view text, TokenArray& tokens, Pass& pass) {
   return tokens.Add(left) && tokens.Add(text.substr(op, 1)) && tokens.Add(right);
 }
 
+// CutOneOperation before normalising, for a text that normalising would
+// only give commas for its points: each number a run of digits with at most
+// one decimal mark (bracketed, with at most one sign in front), which reads
+// the same with either mark, and one sign, star, caret, slash or colon
+// between them. False for any other text.
+bool CutOneOperationUnnormalised(std::string_view text, TokenArray& tokens, Pass& pass) {
+  std::size_t i = 0;
+  const auto number = [&](std::size_t start) {
+    bool digit = false, mark = false;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (IsDigit(c)) {
+        digit = true;
+      } else if ((c == ',' || c == '.') && !mark) {
+        mark = true;
+      } else {
+        break;
+      }
+    }
+    return digit && i - start <= limits::kMathTokenLength;
+  };
+  const auto operand = [&](std::string_view& out) {
+    std::size_t start = i;
+    const bool bracketed = i < text.size() && text[i] == '[';
+    if (bracketed) {
+      start = ++i;
+      if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    }
+    if (!number(start)) return false;
+    out = text.substr(start, i - start);
+    if (!bracketed) return true;
+    if (i >= text.size() || text[i] != ']') return false;
+    ++i;
+    return true;
+  };
+  std::string_view left, right;
+  if (!operand(left) || i >= text.size()) return false;
+  switch (text[i++]) {
+    case '^':
+      pass = Pass::kPower;
+      break;
+    case '/':
+    case ':':
+      pass = Pass::kDivision;
+      break;
+    case '*':
+      pass = Pass::kMultiplication;
+      break;
+    case '-':
+      pass = Pass::kSubtraction;
+      break;
+    case '+':
+      pass = Pass::kAddition;
+      break;
+    default:
+      return false;
+  }
+  const std::size_t op = i - 1;
+  if (!operand(right) || i != text.size()) return false;
+  return tokens.Add(left) && tokens.Add(text.substr(op, 1)) && tokens.Add(right);
+}
+
 // Reduces the list in place; result is the text of its first token.
 template <typename List>
 std::uint16_t Reduce(List& list, std::string& result, NumberPath path) {
@@ -343,6 +406,24 @@ namespace {
 // a buffer of its own before `out` changes.
 std::uint16_t EvaluateAppending(std::string_view text, std::string& out, std::size_t keep,
                                 NumberPath path) {
+  {
+    // Read in place: a result comes out the same as from the normalised
+    // text, which a failing operation (whose partial result is a token's
+    // text) is left to.
+    TokenArray array;
+    Pass pass;
+    if (CutOneOperationUnnormalised(text, array, pass)) {
+      TokenArray::Node previous = array.First(), current = array.Next(previous);
+      std::uint16_t code = kCalcOk;
+      ApplyOperatorRule(array, pass, previous, current, code, path);
+      if (code == kCalcOk) {
+        // The result is in the list's own room, not in the text.
+        out.resize(keep);
+        out += array.Text(array.First());
+        return code;
+      }
+    }
+  }
   // Normalising never lengthens a text; a short one is normalised and cut
   // on the stack.
   constexpr std::size_t kShort = 256;

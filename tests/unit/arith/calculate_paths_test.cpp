@@ -137,6 +137,17 @@ TEST(CalculatePathsTest, FastAndPlainAgree) {
       "3^-1",
       "7:0",
       "1+2+3",
+      // The same read before normalising: points for commas, a colon.
+      "[-1.5]*[+2.5]",
+      "1.5:0",
+      "1.5:2",
+      "5.*.5",
+      "[--5]*2",
+      "[-.]*2",
+      "2*[5",
+      "1.5e3*2",
+      "0.5^0.5",
+      "(2.5*4)+(1:4)",
   };
   for (const char* text : cases) {
     EXPECT_EQ(Outcome(text, NumberPath::kFast), Outcome(text, NumberPath::kPlain)) << text;
