@@ -364,7 +364,8 @@ std::string Substitution::SubstituteValues(const SubstitutionPlan& plan) {
   // before anything that reads the store or may raise, so each read and
   // error comes after the same places as piece by piece.
   int places = 1;  // the text's own cut
-  std::string out;
+  std::string out, scratch;
+  out.reserve(plan.text.size() + kNumberTextRoom);
   for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
     // The group search cuts the token, then ComputeValue cuts it again.
     places += 2;
@@ -376,8 +377,19 @@ std::string Substitution::SubstituteValues(const SubstitutionPlan& plan) {
     }
     MakePlaces(places);
     places = 0;
+    const std::vector<SubstitutionPlan::Word>& words = plan.pieces[i];
+    if (!joined.fixed && words.size() == 1) {
+      // One word: ComputeWords's join is its variable's text, appended in
+      // place unless it is to be computed.
+      const SubstitutionPlan::Word& word = words.front();
+      const std::string* known = variables_.TextIfExists(word.text, word.slot, scratch);
+      if (known && !(IsArithmeticText(*known, true) && !IsOperatorChar(known->front()))) {
+        AppendBounded(out, *known);
+        continue;
+      }
+    }
     if (!joined.fixed)
-      AppendBounded(out, ComputeWords(plan.pieces[i]));
+      AppendBounded(out, ComputeWords(words));
     else if (joined.computed)
       AppendBounded(out, EvalArithmetic(joined.text, 15, variables_.number_path()));
     else
