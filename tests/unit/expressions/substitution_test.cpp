@@ -541,8 +541,8 @@ TEST(SubstitutionRoadsTest, ClickAtEachMessageOfGroupsRunsAsCutting) {
 // Arithmetic text around a group read first ("#(#y$*0.999)+1$") is computed
 // as one group while the variable holds arithmetic text; any other value
 // (letters, blanks, a NUL, groups, a text too long to cut, a number beyond
-// range) takes the passes as they come, and a click may change the value at
-// any of the messages.
+// range) takes the passes as they come, and a click may change the value or
+// empty the store and the kept plans at any of the messages.
 TEST(SubstitutionRoadsTest, ArithmeticAroundAGroupRunsAsCutting) {
   const std::vector<std::string> texts = {"#(#y$*0.999)+1$", "#(#%y$*0.999)+1$", "#1-#y$*#y$$",
                                           "#(#y$)$",         "#y+#y$$",          "#(#zz$)+1$ #y$",
@@ -562,10 +562,10 @@ TEST(SubstitutionRoadsTest, ArithmeticAroundAGroupRunsAsCutting) {
                                            std::string(5000, '1')};
   for (const std::string& text : texts)
     for (const std::string& y : values)
-      for (int click_at = 1; click_at <= 7; ++click_at)
-        for (const bool valueMode : {false, true})
-          ExpectRunAsCutting(text, valueMode, click_at == 1 ? Click::kNone : Click::kChange,
-                             click_at, y);
+      for (const Click click : {Click::kNone, Click::kChange, Click::kEmpty})
+        for (int click_at = 1; click_at <= (click == Click::kNone ? 1 : 7); ++click_at)
+          for (const bool valueMode : {false, true})
+            ExpectRunAsCutting(text, valueMode, click, click_at, y);
 }
 
 // An assignment of a counter's step ("i+1") is summed where the count holds
