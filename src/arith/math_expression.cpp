@@ -169,6 +169,39 @@ void ApplyOperatorRule(List& list, Pass pass, typename List::Node& previous,
   current = previous;
 }
 
+// The three tokens of a text that is operand, operator, operand, where
+// `operand` takes one from position i on (advancing it); the operator's
+// pass. A colon divides as the slash it normalises to.
+template <typename Operand>
+bool CutOperation(std::string_view text, std::size_t& i, TokenArray& tokens, Pass& pass,
+                  const Operand& operand) {
+  std::string_view left, right;
+  if (!operand(left) || i >= text.size()) return false;
+  switch (text[i++]) {
+    case '^':
+      pass = Pass::kPower;
+      break;
+    case '/':
+    case ':':
+      pass = Pass::kDivision;
+      break;
+    case '*':
+      pass = Pass::kMultiplication;
+      break;
+    case '-':
+      pass = Pass::kSubtraction;
+      break;
+    case '+':
+      pass = Pass::kAddition;
+      break;
+    default:
+      return false;
+  }
+  const std::size_t op = i - 1;
+  if (!operand(right) || i != text.size()) return false;
+  return tokens.Add(left) && tokens.Add(text.substr(op, 1)) && tokens.Add(right);
+}
+
 // Where normalised text is one operation, number operator number (each
 // number a run of digits and commas or a bracketed operand that reads as a
 // number): its three tokens, as CutIntoArray cuts them, and the operator's
@@ -192,30 +225,7 @@ bool CutOneOperation(std::string_view text, TokenArray& tokens, Pass& pass) {
     // for no other rule (a function, a factorial, a sign) to take it.
     return IsNumberToken(out) && out.find('\0') == std::string_view::npos;
   };
-  std::string_view left, right;
-  if (!operand(left) || i >= text.size()) return false;
-  switch (text[i++]) {
-    case '^':
-      pass = Pass::kPower;
-      break;
-    case '/':
-      pass = Pass::kDivision;
-      break;
-    case '*':
-      pass = Pass::kMultiplication;
-      break;
-    case '-':
-      pass = Pass::kSubtraction;
-      break;
-    case '+':
-      pass = Pass::kAddition;
-      break;
-    default:
-      return false;
-  }
-  const std::size_t op = i - 1;
-  if (!operand(right) || i != text.size()) return false;
-  return tokens.Add(left) && tokens.Add(text.substr(op, 1)) && tokens.Add(right);
+  return CutOperation(text, i, tokens, pass, operand);
 }
 
 // CutOneOperation before normalising, for a text that normalising would
@@ -253,31 +263,7 @@ bool CutOneOperationUnnormalised(std::string_view text, TokenArray& tokens, Pass
     ++i;
     return true;
   };
-  std::string_view left, right;
-  if (!operand(left) || i >= text.size()) return false;
-  switch (text[i++]) {
-    case '^':
-      pass = Pass::kPower;
-      break;
-    case '/':
-    case ':':
-      pass = Pass::kDivision;
-      break;
-    case '*':
-      pass = Pass::kMultiplication;
-      break;
-    case '-':
-      pass = Pass::kSubtraction;
-      break;
-    case '+':
-      pass = Pass::kAddition;
-      break;
-    default:
-      return false;
-  }
-  const std::size_t op = i - 1;
-  if (!operand(right) || i != text.size()) return false;
-  return tokens.Add(left) && tokens.Add(text.substr(op, 1)) && tokens.Add(right);
+  return CutOperation(text, i, tokens, pass, operand);
 }
 
 // Reduces the list in place; result is the text of its first token.

@@ -156,6 +156,10 @@ class Substitution {
   }
   // The plan of a text that holds "#".
   static SubstitutionPlan PlanGroups(SubstitutionPlan plan, const TokenizeFn& cut);
+  // The groups of the first pass's search of a text with the cutter given,
+  // and the cuts it makes; false where the cutter refuses a text.
+  static bool CountedSearch(const std::string& text, const TokenizeFn& cut,
+                            std::vector<std::string>& groups, int& cuts);
   // Makes `piece`, whose first pass replaces the group of `name`, a
   // kArithmetic one where it is one; false where it is not.
   static bool PlanArithmetic(SubstitutionPlan::Piece& piece, const std::string& text,

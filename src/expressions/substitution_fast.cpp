@@ -169,16 +169,7 @@ SubstitutionPlan Substitution::PlanGroups(SubstitutionPlan plan, const TokenizeF
       // As the general search kept by text: the same groups, the same cuts.
       int cuts = 0;
       std::vector<std::string> groups;
-      try {
-        groups = PassGroupsCut(text, [&](std::string_view t) {
-          ++cuts;
-          tokens piece_toks;
-          cut(t, piece_toks);
-          return piece_toks;
-        });
-      } catch (const QuestError&) {
-        groups.clear();
-      }
+      if (!CountedSearch(text, cut, groups, cuts)) groups.clear();
       // One group read by its name, written as the whole piece: the first
       // pass's result is the value itself.
       if (groups.size() == 1 && text.size() == groups[0].size() + 2 &&
@@ -196,6 +187,21 @@ SubstitutionPlan Substitution::PlanGroups(SubstitutionPlan plan, const TokenizeF
   }
   plan.kind = SubstitutionPlan::Kind::kGroups;
   return plan;
+}
+
+bool Substitution::CountedSearch(const std::string& text, const TokenizeFn& cut,
+                                 std::vector<std::string>& groups, int& cuts) {
+  try {
+    groups = PassGroupsCut(text, [&](std::string_view t) {
+      ++cuts;
+      tokens toks;
+      cut(t, toks);
+      return toks;
+    });
+  } catch (const QuestError&) {
+    return false;
+  }
+  return true;
 }
 
 bool Substitution::PlanArithmetic(SubstitutionPlan::Piece& piece, const std::string& text,
@@ -231,16 +237,7 @@ bool Substitution::PlanArithmetic(SubstitutionPlan::Piece& piece, const std::str
   ReplaceAll(filled, group, "0", limits::kBuiltTextBytes);
   int cuts = 0;
   std::vector<std::string> found;
-  try {
-    found = PassGroupsCut(filled, [&](std::string_view t) {
-      ++cuts;
-      tokens toks;
-      cut(t, toks);
-      return toks;
-    });
-  } catch (const QuestError&) {
-    return false;
-  }
+  if (!CountedSearch(filled, cut, found, cuts)) return false;
   if (found.size() != 1 || filled.size() < 2 ||
       found[0] != std::string_view(filled).substr(1, filled.size() - 2))
     return false;
