@@ -190,8 +190,7 @@ std::shared_ptr<const ConditionForm> Conditions::CutForm(
     tokenize_(text, toks);
     return std::make_shared<const ConditionForm>(Form(toks));
   }
-  // Found or made before the messages: a click handled there may replace
-  // what the text belongs to.
+  // Found or made before the place, where the text may go (MessagePlaces).
   if (!kept) {
     kept = forms_.Find(text);
     if (!kept) {
@@ -199,7 +198,7 @@ std::shared_ptr<const ConditionForm> Conditions::CutForm(
       kept = forms_.Insert(text, Form(toks));
     }
   }
-  std::shared_ptr<const ConditionForm> form = kept;
+  Pinned<ConditionForm> form = kept;
   Pump();
   return form;
 }
@@ -219,8 +218,7 @@ bool Conditions::EvalCondition(const std::string& text) {
 
 bool Conditions::EvalCondition(const std::string& text,
                                std::shared_ptr<const ConditionForm>& kept) {
-  // Held while it is read: a click handled meanwhile may empty the cache.
-  const std::shared_ptr<const ConditionForm> form = CutForm(text, kept);
+  const Pinned<ConditionForm> form = CutForm(text, kept);
   if (form->plain && messages_ && cut_) {
     const std::optional<bool> result = EvalPlainForm(*form);
     if (result) return *result;
