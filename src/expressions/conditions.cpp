@@ -312,8 +312,8 @@ std::optional<bool> Conditions::EvalPlainForm(const ConditionForm& form) {
   }
   // The parts as the variables make them. A segment none of whose parts is
   // replaced is read from its shape; the sides of any other are copied into
-  // one buffer, its left side then its right (a click handled at the
-  // comparisons' messages may change the variables).
+  // one buffer, its left side then its right (a nested event at the
+  // comparisons' places may change the variables).
   constexpr std::size_t kSegments = 16;
   enum Word : std::uint8_t { kAnd, kOr, kNot };
   const std::size_t count = form.segments.size();

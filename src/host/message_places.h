@@ -21,10 +21,10 @@ namespace beresta {
 // kept from them: a load, a reload, a restore, an undo or redo).
 enum class Replaceable : std::uint8_t { kLinks, kTables };
 
-// What stood when a run pinned its reads (MessagePlaces::PinReads).
+// What stood when a run pinned one of its reads (MessagePlaces::PinReads).
 struct ReadPin {
-  std::uint64_t links;
-  std::uint64_t tables;
+  Replaceable what;
+  std::uint64_t stood;
 };
 
 class MessagePlaces {
@@ -63,16 +63,17 @@ class MessagePlaces {
   // the label table) it pins here before its places and asks about after
   // them; what was replaced it leaves alone. The variables' slots tell by the
   // store's own generation (perkill, a restored table).
-  ReadPin PinReads() const { return {host_.LinkEpoch(), tables_}; }
-  bool Replaced(const ReadPin& pin, Replaceable what) const {
-    return what == Replaceable::kLinks ? host_.LinkEpoch() != pin.links : tables_ != pin.tables;
-  }
+  ReadPin PinReads(Replaceable what) const { return {what, Now(what)}; }
+  bool Replaced(const ReadPin& pin) const { return Now(pin.what) != pin.stood; }
   // The engine's one note of its tables replaced (Engine::DropCaches); the
   // host notes its links by their epoch.
   void NoteTablesReplaced() { ++tables_; }
 
  private:
   void MakeEach(int count);
+  std::uint64_t Now(Replaceable what) const {
+    return what == Replaceable::kLinks ? host_.LinkEpoch() : tables_;
+  }
 
   Host& host_;
   const std::atomic<bool>& due_;

@@ -18,13 +18,13 @@ void Engine::PauseFor(long double bound) {
 void Engine::RunButton(const tokens& args, RunResult&) {
   host_.LinkList().emplace_back();
   const std::size_t record = host_.LinkList().size() - 1;
-  const ReadPin pin = places_.PinReads();
+  const ReadPin pin = places_.PinReads(Replaceable::kLinks);
   const std::string caption = substitution_.Substitute(args[1], false);
   const std::int32_t start = host_.StoryAppendLine(caption);
   std::string target = substitution_.Substitute(args[0], false);
   const auto length = static_cast<std::int32_t>(caption.size() + 1);
   // The record is filled only while the list it was appended to stands.
-  if (!places_.Replaced(pin, Replaceable::kLinks) && record < host_.LinkList().size()) {
+  if (!places_.Replaced(pin) && record < host_.LinkList().size()) {
     TLink& link = host_.LinkList()[record];
     link.LinkTarget = std::move(target);
     link.LinkStart = start;

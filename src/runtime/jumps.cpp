@@ -69,7 +69,7 @@ std::optional<std::size_t> Engine::FindLocation(const std::string& target) {
     // The substitutions make places of their own, where a click may jump
     // elsewhere (the target changes) or a load replace the table.
     const std::string own(target);
-    const ReadPin pin = places_.PinReads();
+    const ReadPin pin = places_.PinReads(Replaceable::kTables);
     for (std::size_t k = 0; k < label_index_.WithGroups().size(); ++k) {
       const std::size_t i = label_index_.WithGroups()[k];
       if (i >= end) break;
@@ -78,7 +78,7 @@ std::optional<std::size_t> Engine::FindLocation(const std::string& target) {
       const std::string name = room_table_[i].name;
       if (LowerCaseCyr(substitution_.Substitute(name, false)) == own) return line + 1;
       // In a table replaced, the search goes on from the next label.
-      if (places_.Replaced(pin, Replaceable::kTables)) return FindLocationFrom(own, i + 1);
+      if (places_.Replaced(pin)) return FindLocationFrom(own, i + 1);
       from = i + 1;
     }
     if (!places_.Skip(places - room_places_[from])) return FindLocationFrom(own, from);

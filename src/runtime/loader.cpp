@@ -1,5 +1,6 @@
 // Loading a quest and running its lines.
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "base/quest_error.h"
@@ -50,6 +51,12 @@ LabelLook LookForLabel(std::string_view line) {
   return LabelLook::kNo;
 }
 
+[[maybe_unused]] bool CutsToLabel(std::string_view line) {
+  tokens toks;
+  TokenizeText(line, toks);
+  return IsLabelLine(toks);
+}
+
 }  // namespace
 
 int FixedLabelMessages(const std::string& name) {
@@ -93,6 +100,7 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
     host_.LogAppendLine(std::to_string(n));
     // Most lines are no label, which their first bytes show.
     const bool no_label = fast_paths_ && LookForLabel(script_lines_[n]) == LabelLook::kNo;
+    assert(!no_label || !CutsToLabel(script_lines_[n]));
     const std::string line = no_label ? std::string() : script_lines_[n];
     try {
       if (no_label)
@@ -189,11 +197,11 @@ void Engine::RunText(const std::string& text, RunResult& result,
                      std::shared_ptr<const CompiledLine>& kept, std::size_t script_line) {
   // The text is not read past its first place, but where an error names its
   // statement: not where the script it stood in was replaced.
-  const ReadPin pin = places_.PinReads();
+  const ReadPin pin = places_.PinReads(Replaceable::kTables);
   try {
     RunTextOf(text, result, kept, script_line);
   } catch (...) {
-    if (!places_.Replaced(pin, Replaceable::kTables)) NoteErrorStatement(text);
+    if (!places_.Replaced(pin)) NoteErrorStatement(text);
     throw;
   }
 }
