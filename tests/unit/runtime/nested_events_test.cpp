@@ -1,6 +1,7 @@
 // A click, a load or a restore handled at a message place replaces, under the
 // run that was cut there, what that run may still read: its link record, its
-// script line, the label table, the forms it holds. Each case runs a few
+// script line, the label table, the forms it holds, the variables' slots (a
+// perkill in the clicked location). Each case runs a few
 // lines, handles the event at one place of one run of a script line, and
 // checks what the run did after it, on the fast and on the plain engine.
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ struct NestedCase {
   // restored.
   std::vector<std::string> other;
   std::string expected;
+  bool with_variables = false;  // the variables after the story
 };
 
 std::ostream& operator<<(std::ostream& out, const NestedCase& c) {
@@ -108,6 +110,8 @@ std::string Play(const NestedCase& c, bool fast) {
         << host.StoryText().substr(static_cast<std::size_t>(link.LinkStart),
                                    static_cast<std::size_t>(link.LinkLength - 1))
         << "->" << link.LinkTarget << "]";
+  if (c.with_variables)
+    for (const variable& v : engine.variable_table()) out << " " << v.name << "=" << v.value.Text();
   for (std::size_t i = 0; i < host.Errors().size(); ++i) {
     const ErrorPlace& place = host.ErrorPlaces()[i];
     out << " {" << host.Errors()[i] << " @" << place.file << ":"
@@ -186,6 +190,13 @@ const NestedCase kCases[] = {
      {"i=0", ":l", "i=i+1", "pln #%x$#i$ and #i$", "if i<3 then goto l", "end"},
      3, 3, 2, Event::kLoad, {"pln other"},
      "1 and 1||2 and 2||other||3 and 3"},
+    // The slot an assignment found its variable at belongs to the table that
+    // perkill emptied in the clicked location.
+    {"PerkillWhileAnAssignmentSubstitutesItsName",
+     {"i=0", "b=7", ":l", "v#%x$=i+10", "i=i+1", "if i<3 then goto l", "end",
+      ":k", "perkill", "w=5", "end"},
+     3, 3, 2, Event::kClick, {"k"},
+     " w=5 i=3 v=12 previous_loc=l current_loc=l count_l=2", true},
 };
 // clang-format on
 
