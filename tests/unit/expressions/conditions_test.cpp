@@ -325,35 +325,42 @@ TEST_F(ConditionsTest, KeptConditionReadsEveryKindOfValueAsACutOne) {
                                    "s=0.333333333333333",
                                    "0,333333333333333=s"}) {
       for (const Value& value : values) {
-        variables.Clear();
-        Number("a", "7");
-        Number("b", "12");
-        variables.SetVariable("s", value, is_string);
-        const std::string shown = text + " s=" + value.Text();
-        calls = 0;
-        bool expected = false, held = false;
-        std::string expected_error, error;
-        try {
-          expected = uncached.EvalCondition(text);
-        } catch (const QuestError& e) {
-          expected_error = e.what();
+        // Three runs on the same table: the first may make the names its
+        // words read, the others find what the first ones kept.
+        struct Run {
+          bool held = false;
+          std::string error;
+          int calls = 0;
+          Created created;
+          bool operator==(const Run&) const = default;
+        };
+        auto play = [&](auto&& evaluate) {
+          variables.Clear();
+          Number("a", "7");
+          Number("b", "12");
+          variables.SetVariable("s", value, is_string);
+          std::vector<Run> runs(3);
+          for (Run& run : runs) {
+            calls = 0;
+            try {
+              run.held = evaluate();
+            } catch (const QuestError& e) {
+              run.error = e.what();
+            }
+            run.calls = calls;
+            run.created = CreatedSince(0);
+          }
+          return runs;
+        };
+        const std::vector<Run> expected = play([&] { return uncached.EvalCondition(text); });
+        const std::vector<Run> kept = play([&] { return Holds(text); });
+        for (std::size_t n = 0; n < expected.size(); ++n) {
+          const std::string shown = text + " s=" + value.Text() + " run " + std::to_string(n);
+          EXPECT_EQ(kept[n].held, expected[n].held) << shown;
+          EXPECT_EQ(kept[n].error, expected[n].error) << shown;
+          EXPECT_EQ(kept[n].calls, expected[n].calls) << shown;
+          EXPECT_EQ(kept[n].created, expected[n].created) << shown;
         }
-        const int expected_calls = calls;
-        const Created expected_created = CreatedSince(0);
-        variables.Clear();
-        Number("a", "7");
-        Number("b", "12");
-        variables.SetVariable("s", value, is_string);
-        calls = 0;
-        try {
-          held = Holds(text);
-        } catch (const QuestError& e) {
-          error = e.what();
-        }
-        EXPECT_EQ(held, expected) << shown;
-        EXPECT_EQ(error, expected_error) << shown;
-        EXPECT_EQ(calls, expected_calls) << shown;
-        EXPECT_EQ(CreatedSince(0), expected_created) << shown;
       }
     }
   }
@@ -383,6 +390,29 @@ TEST_F(ConditionsTest, KeptFormFollowsTheTablesItReads) {
   variables.Clear();
   EXPECT_FALSE(conditions.EvalCondition(text, kept));
   EXPECT_EQ(CreatedSince(0), (Created{"k:n=0"}));
+
+  // A part that named no entry while the table stayed as it was, once an
+  // entry of its name is made: z is read as its value, "a", then a as 7
+  // (" z" would stay: a name with a blank beside it).
+  std::shared_ptr<const ConditionForm> grown;
+  variables.Clear();
+  Number("a", "8");
+  EXPECT_TRUE(conditions.EvalCondition("a=8 or 7=z", grown));
+  EXPECT_TRUE(conditions.EvalCondition("a=8 or 7=z", grown));
+  Number("a", "7");
+  Text("z", "a");
+  EXPECT_TRUE(conditions.EvalCondition("a=8 or 7=z", grown));
+  // A table of as many entries after perkill, the part's name among them.
+  std::shared_ptr<const ConditionForm> same_size;
+  variables.Clear();
+  Number("a", "8");
+  Number("w", "1");
+  EXPECT_TRUE(conditions.EvalCondition("a=8 or 7=y", same_size));
+  EXPECT_TRUE(conditions.EvalCondition("a=8 or 7=y", same_size));
+  variables.Clear();
+  Number("a", "7");
+  Text("y", "a");
+  EXPECT_TRUE(conditions.EvalCondition("a=8 or 7=y", same_size));
 
   std::shared_ptr<const ConditionForm> edged;
   variables.ReplaceTable({{"s", true, Value::String("x")}});
