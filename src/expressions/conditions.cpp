@@ -116,6 +116,15 @@ bool ComputesJoined(std::string_view joined) {
   return IsArithmeticText(joined, true) && !IsOperatorChar(joined.front());
 }
 
+// Digits, "," and "." alone: a side that is compared as it stands (no
+// operator to compute, no blank to trim, no word to read).
+bool IsPlainNumber(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!scan::IsDigitByte(static_cast<unsigned char>(c)) && c != ',' && c != '.') return false;
+  return true;
+}
+
 // A text that cuts plainly is cut into tokens that cover it whole but for
 // blanks in front, and comparison characters stand alone: its operator and
 // operands are read straight from its characters, as the tokens would give
@@ -415,14 +424,19 @@ std::optional<bool> Conditions::EvalPlainForm(const ConditionForm& form) {
         sides[1].size() > limits::kBuiltTextBytes - only.op.size() - sides[0].size())
       RaiseTextTooLong(limits::kBuiltTextBytes);
     if (read_left + read_right == 0) return EvalPlainComparison(only, nullptr);
+    const bool replaced[2] = {read_left != 0, read_right != 0};
+    std::string_view trimmed[2] = {sides[0], sides[1]};
+    TrimSides(trimmed[0], trimmed[1], true);
+    if (const std::optional<bool> held = ComparedInPlace(only, trimmed, replaced)) return *held;
+    // Copied: a click handled at the comparison's messages may change the
+    // variables read.
     ShortText<128> copied;
     copied.Append(sides[0], limits::kBuiltTextBytes);
     copied.Append(sides[1], limits::kBuiltTextBytes);
     sides[0] = copied.View().substr(0, sides[0].size());
     sides[1] = copied.View().substr(sides[0].size());
     TrimSides(sides[0], sides[1], true);
-    const bool replaced[2] = {read_left != 0, read_right != 0};
-    return EvalPlainComparison(only, sides, replaced);
+    return EvalPlainComparison(only, sides, replaced, true);
   }
   // The parts as the variables make them. A segment none of whose parts is
   // replaced is read from its shape; the sides of any other are copied into
@@ -494,13 +508,41 @@ std::optional<bool> Conditions::EvalPlainForm(const ConditionForm& form) {
       [&](std::size_t i) { return words[i]; });
 }
 
+std::optional<bool> Conditions::ComparedInPlace(const ConditionForm::Segment& segment,
+                                                const std::string_view* raw, const bool* replaced) {
+  // Where both sides read in place and no round of messages is due at any
+  // of the comparison's places, nothing runs between reading the parts and
+  // comparing: the sides are compared where they stand.
+  InPlace sides[2];
+  for (std::size_t i = 0; i < 2; ++i) {
+    const bool own = raw && (!replaced || replaced[i]);
+    if (!ReadsInPlace(segment.sides[i], own ? raw + i : nullptr, sides[i])) return {};
+  }
+  if (sides[0].value.size() + segment.op.size() + sides[1].value.size() >= limits::kLineLength ||
+      !messages_->Skip(kComparisonCut + 2 * kSidePlaces))
+    return {};
+  const bool held = InventoryHolds(sides[0].text);
+  return OperatorHolds(segment.op_code, held ? 0 : CompareTexts(sides[0].value, sides[1].value));
+}
+
 bool Conditions::EvalPlainComparison(const ConditionForm::Segment& segment,
-                                     const std::string_view* raw, const bool* replaced) {
+                                     const std::string_view* raw, const bool* replaced,
+                                     bool tried) {
   using Side = ConditionForm::Side;
   constexpr std::size_t kSideWords = ConditionForm::Segment::kSideWords;
+  std::string_view sides[2] = {raw ? raw[0] : std::string_view(segment.raw[0]),
+                               raw ? raw[1] : std::string_view(segment.raw[1])};
+  if (sides[0].size() + segment.op.size() + sides[1].size() >= limits::kLineLength) {
+    std::string comparison(sides[0]);
+    comparison.append(segment.op).append(sides[1]);
+    return EvalComparison(comparison);
+  }
+  if (!tried) {
+    if (const std::optional<bool> held = ComparedInPlace(segment, raw, replaced)) return *held;
+  }
   if (!raw && segment.shaped) {
     // Everything but the variables' values known from the shape.
-    Pump();         // where the comparison's cut takes them
+    Pump(kComparisonCut);
     int order = 0;  // a held item makes both sides true, which are equal
     if (!InventoryHolds(segment.sides[0].text)) {
       Short values[2];
@@ -511,13 +553,6 @@ bool Conditions::EvalPlainComparison(const ConditionForm::Segment& segment,
       order = CompareTexts(left, right);
     }
     return OperatorHolds(segment.op_code, order);
-  }
-  std::string_view sides[2] = {raw ? raw[0] : std::string_view(segment.raw[0]),
-                               raw ? raw[1] : std::string_view(segment.raw[1])};
-  if (sides[0].size() + segment.op.size() + sides[1].size() >= limits::kLineLength) {
-    std::string comparison(sides[0]);
-    comparison.append(segment.op).append(sides[1]);
-    return EvalComparison(comparison);
   }
   Pump();  // where the comparison's cut takes them
   // Each side as a view of the form, of the parts as read, or of `own` where
@@ -568,7 +603,7 @@ std::string_view Conditions::ExpandShaped(const ConditionForm::Side& side, Varia
   if (side.road == Road::kOther) return ExpandSide(side.text, side.kind, found, value);
   // ExpandValueInPlace's way for a number and for words without groups: the
   // group search's cut, then the value's.
-  Pump(2);
+  Pump(kSidePlaces);
   if (side.road == Road::kNumber) return side.text;
   const std::vector<ConditionForm::Side::Word>& words = side.words;
   if (!keep && words.size() == 1 && !words.front().arithmetic) {
@@ -609,7 +644,7 @@ std::string_view Conditions::ExpandSide(std::string_view side, ArithmeticKind ki
   }
   // ExpandValueInPlace's way for a number and for words without groups: the
   // group search's cut, then the value's.
-  Pump(2);
+  Pump(kSidePlaces);
   if (number) return side;
   // ComputeValue of words: each that is no arithmetic text becomes its
   // variable's value.
@@ -627,6 +662,42 @@ std::string_view Conditions::ExpandSide(std::string_view side, ArithmeticKind ki
   const std::string_view joined = value.View();
   if (ComputesJoined(joined)) value.Assign(EvalArithmetic(joined, 15));
   return value.View();
+}
+
+bool Conditions::ReadsInPlace(const ConditionForm::Side& shape, const std::string_view* replaced,
+                              InPlace& out) {
+  using Road = ConditionForm::Side::Road;
+  if (replaced) {
+    // A side a variable's text made: in place where it is a number as it
+    // stands (nothing to compute, trim or read in it).
+    if (!IsPlainNumber(*replaced)) return false;
+    out.text = out.value = *replaced;
+    return true;
+  }
+  if (!shape.shaped) return false;
+  out.text = shape.text;
+  if (shape.road == Road::kNumber) {
+    out.value = shape.text;
+    return true;
+  }
+  // One word whose variable the slot still finds (no entry to make, no
+  // random number to draw), holding a string that is not computed or an
+  // integer.
+  if (shape.road != Road::kWords || shape.words.size() != 1 || shape.words.front().arithmetic)
+    return false;
+  const variable* entry = variables_.KeptEntry(shape.words.front().slot);
+  if (!entry) return false;
+  if (entry->value.IsString()) {
+    const std::string& text = entry->value.AsString();
+    if (text.size() > limits::kBuiltTextBytes || ComputesJoined(text)) return false;
+    out.value = text;
+    return true;
+  }
+  if (!entry->value.IsInteger()) return false;
+  const char* end =
+      std::to_chars(out.digits, out.digits + sizeof out.digits, entry->value.AsInteger()).ptr;
+  out.value = std::string_view(out.digits, static_cast<std::size_t>(end - out.digits));
+  return true;
 }
 
 void Conditions::AppendWord(const ConditionForm::Side::Word& word, Short& out,

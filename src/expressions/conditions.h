@@ -138,8 +138,13 @@ class Conditions {
   // EvalComparison of a segment of a plain form, from its shape where no
   // part was replaced, else from `raw`, its two sides as read (a side that
   // `replaced` leaves false is read from its shape all the same).
+  // `tried`: ComparedInPlace has had its go.
   bool EvalPlainComparison(const ConditionForm::Segment& segment, const std::string_view* raw,
-                           const bool* replaced = nullptr);
+                           const bool* replaced = nullptr, bool tried = false);
+  // EvalPlainComparison where both sides read in place and no round of
+  // messages is due at its places; else nothing, and nothing was done.
+  std::optional<bool> ComparedInPlace(const ConditionForm::Segment& segment,
+                                      const std::string_view* raw, const bool* replaced);
   // ExpandValueInPlace(side, kind) as a view of `side` or of `value`.
   std::string_view ExpandSide(std::string_view side, ArithmeticKind kind, VariableSlot* found,
                               ConditionText& value);
@@ -154,6 +159,23 @@ class Conditions {
   // The same for a word of a shape, read in place through its slot where
   // that still finds its entry.
   void AppendWord(const ConditionForm::Side::Word& word, ConditionText& out, std::string& scratch);
+  // A side read where it stands: `text` as the inventory test reads it,
+  // `value` as it is compared (a view of the form, of the parts as read, of
+  // a variable's own string or of `digits`).
+  struct InPlace {
+    std::string_view text, value;
+    char digits[24];
+  };
+  // Whether a side reads in place without making an entry or drawing a
+  // random number: a number as it stands, or one word whose variable its
+  // slot still finds, holding an integer or a string that is not computed.
+  // `replaced`: the side's text where a variable replaced a part of it.
+  bool ReadsInPlace(const ConditionForm::Side& shape, const std::string_view* replaced,
+                    InPlace& out);
+  // The places of a comparison: its cut, then each side's (the group
+  // search's cut and the value's).
+  static constexpr int kComparisonCut = 1;
+  static constexpr int kSidePlaces = 2;
   bool InventoryHolds(std::string_view item) const {
     // Most quests hold nothing while a condition is read.
     return !inventory_.inventory_table().empty() && inventory_.InventoryHolds(item);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -273,7 +274,7 @@ TEST_F(ConditionsTest, AClickAtTheComparisonsMessagesLeavesTheSidesAsRead) {
 // kind) the condition kept for its text comes out as cutting it afresh does.
 TEST_F(ConditionsTest, KeptConditionReadsEveryKindOfValueAsACutOne) {
   int calls = 0;
-  host.SetMessageHook([&] { ++calls; });
+  host.SetIdleWithoutHook();
   Conditions uncached(EngineTestAccess::variables(engine), EngineTestAccess::inventory(engine),
                       EngineTestAccess::substitution(engine), CuttingTokenizer());
   auto& variables = EngineTestAccess::variables(engine);
@@ -334,7 +335,10 @@ TEST_F(ConditionsTest, KeptConditionReadsEveryKindOfValueAsACutOne) {
           Created created;
           bool operator==(const Run&) const = default;
         };
-        auto play = [&](auto&& evaluate) {
+        // With a round of messages due at every place, and with none due
+        // (the places then only counted, and sides read where they stand).
+        auto play = [&](auto&& evaluate, bool idle) {
+          host.SetMessageHook(idle ? std::function<void()>() : [&] { ++calls; });
           variables.Clear();
           Number("a", "7");
           Number("b", "12");
@@ -342,24 +346,29 @@ TEST_F(ConditionsTest, KeptConditionReadsEveryKindOfValueAsACutOne) {
           std::vector<Run> runs(3);
           for (Run& run : runs) {
             calls = 0;
+            const std::uint64_t made = EngineTestAccess::places_made(engine);
             try {
               run.held = evaluate();
             } catch (const QuestError& e) {
               run.error = e.what();
             }
-            run.calls = calls;
+            run.calls =
+                idle ? static_cast<int>(EngineTestAccess::places_made(engine) - made) : calls;
             run.created = CreatedSince(0);
           }
           return runs;
         };
-        const std::vector<Run> expected = play([&] { return uncached.EvalCondition(text); });
-        const std::vector<Run> kept = play([&] { return Holds(text); });
-        for (std::size_t n = 0; n < expected.size(); ++n) {
-          const std::string shown = text + " s=" + value.Text() + " run " + std::to_string(n);
-          EXPECT_EQ(kept[n].held, expected[n].held) << shown;
-          EXPECT_EQ(kept[n].error, expected[n].error) << shown;
-          EXPECT_EQ(kept[n].calls, expected[n].calls) << shown;
-          EXPECT_EQ(kept[n].created, expected[n].created) << shown;
+        const std::vector<Run> expected = play([&] { return uncached.EvalCondition(text); }, false);
+        for (const bool idle : {false, true}) {
+          const std::vector<Run> kept = play([&] { return Holds(text); }, idle);
+          for (std::size_t n = 0; n < expected.size(); ++n) {
+            const std::string shown =
+                text + " s=" + value.Text() + " run " + std::to_string(n) + (idle ? " idle" : "");
+            EXPECT_EQ(kept[n].held, expected[n].held) << shown;
+            EXPECT_EQ(kept[n].error, expected[n].error) << shown;
+            EXPECT_EQ(kept[n].calls, expected[n].calls) << shown;
+            EXPECT_EQ(kept[n].created, expected[n].created) << shown;
+          }
         }
       }
     }
@@ -421,6 +430,15 @@ TEST_F(ConditionsTest, KeptFormFollowsTheTablesItReads) {
   EXPECT_TRUE(conditions.EvalCondition("5 = s ", edged));
   variables.ReplaceTable({{" s ", true, Value::String("5")}});
   EXPECT_FALSE(conditions.EvalCondition("5 = s ", edged));  // s itself is none: 0
+
+  // A restored table may hold what a store would have computed: the word's
+  // value is computed as the words' joined text is, read in place or not.
+  host.SetIdleWithoutHook();
+  std::shared_ptr<const ConditionForm> computed;
+  variables.ReplaceTable({{"s", true, Value::String("2+5")}, {"n", false, Value::Integer(-3)}});
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_TRUE(conditions.EvalCondition("s = 7 and n = -3", computed)) << run;
+  }
 }
 
 // The first condition an engine meets may be the empty one, kept like any.
