@@ -259,6 +259,7 @@ void Conditions::ShapeSegment(ConditionForm::Segment& segment) {
       scan::ForEachToken(t, [&](std::string_view token) {
         side.words.push_back({std::string(token), IsArithmeticText(token, false), {}});
       });
+      side.one_word = side.words.size() == 1 && !side.words.front().arithmetic;
     }
   }
   if (segment.raw[0].size() + segment.op.size() + segment.raw[1].size() >= limits::kLineLength)
@@ -508,6 +509,41 @@ std::optional<bool> Conditions::EvalPlainForm(const ConditionForm& form) {
       [&](std::size_t i) { return words[i]; });
 }
 
+inline bool Conditions::ReadsInPlace(const ConditionForm::Side& shape,
+                                     const std::string_view* replaced, InPlace& out) {
+  using Road = ConditionForm::Side::Road;
+  if (replaced) {
+    // A side a variable's text made: in place where it is a number as it
+    // stands (nothing to compute, trim or read in it).
+    if (!IsPlainNumber(*replaced)) return false;
+    out.text = out.value = *replaced;
+    return true;
+  }
+  if (!shape.shaped) return false;
+  out.text = shape.text;
+  if (shape.road == Road::kNumber) {
+    out.value = shape.text;
+    return true;
+  }
+  // One word whose variable the slot still finds (no entry to make, no
+  // random number to draw), holding a string that is not computed or an
+  // integer.
+  if (!shape.one_word) return false;
+  const variable* entry = variables_.KeptEntry(shape.words.front().slot);
+  if (!entry) return false;
+  if (entry->value.IsString()) {
+    const std::string& text = entry->value.AsString();
+    if (text.size() > limits::kBuiltTextBytes || ComputesJoined(text)) return false;
+    out.value = text;
+    return true;
+  }
+  if (!entry->value.IsInteger()) return false;
+  const char* end =
+      std::to_chars(out.digits, out.digits + sizeof out.digits, entry->value.AsInteger()).ptr;
+  out.value = std::string_view(out.digits, static_cast<std::size_t>(end - out.digits));
+  return true;
+}
+
 std::optional<bool> Conditions::ComparedInPlace(const ConditionForm::Segment& segment,
                                                 const std::string_view* raw, const bool* replaced) {
   // Where both sides read in place and no round of messages is due at any
@@ -530,17 +566,9 @@ bool Conditions::EvalPlainComparison(const ConditionForm::Segment& segment,
                                      bool tried) {
   using Side = ConditionForm::Side;
   constexpr std::size_t kSideWords = ConditionForm::Segment::kSideWords;
-  std::string_view sides[2] = {raw ? raw[0] : std::string_view(segment.raw[0]),
-                               raw ? raw[1] : std::string_view(segment.raw[1])};
-  if (sides[0].size() + segment.op.size() + sides[1].size() >= limits::kLineLength) {
-    std::string comparison(sides[0]);
-    comparison.append(segment.op).append(sides[1]);
-    return EvalComparison(comparison);
-  }
-  if (!tried) {
-    if (const std::optional<bool> held = ComparedInPlace(segment, raw, replaced)) return *held;
-  }
   if (!raw && segment.shaped) {
+    // Shorter than a line: shaped so.
+    if (const std::optional<bool> held = ComparedInPlace(segment, nullptr, nullptr)) return *held;
     // Everything but the variables' values known from the shape.
     Pump(kComparisonCut);
     int order = 0;  // a held item makes both sides true, which are equal
@@ -553,6 +581,16 @@ bool Conditions::EvalPlainComparison(const ConditionForm::Segment& segment,
       order = CompareTexts(left, right);
     }
     return OperatorHolds(segment.op_code, order);
+  }
+  std::string_view sides[2] = {raw ? raw[0] : std::string_view(segment.raw[0]),
+                               raw ? raw[1] : std::string_view(segment.raw[1])};
+  if (sides[0].size() + segment.op.size() + sides[1].size() >= limits::kLineLength) {
+    std::string comparison(sides[0]);
+    comparison.append(segment.op).append(sides[1]);
+    return EvalComparison(comparison);
+  }
+  if (!tried) {
+    if (const std::optional<bool> held = ComparedInPlace(segment, raw, replaced)) return *held;
   }
   Pump();  // where the comparison's cut takes them
   // Each side as a view of the form, of the parts as read, or of `own` where
@@ -662,42 +700,6 @@ std::string_view Conditions::ExpandSide(std::string_view side, ArithmeticKind ki
   const std::string_view joined = value.View();
   if (ComputesJoined(joined)) value.Assign(EvalArithmetic(joined, 15));
   return value.View();
-}
-
-bool Conditions::ReadsInPlace(const ConditionForm::Side& shape, const std::string_view* replaced,
-                              InPlace& out) {
-  using Road = ConditionForm::Side::Road;
-  if (replaced) {
-    // A side a variable's text made: in place where it is a number as it
-    // stands (nothing to compute, trim or read in it).
-    if (!IsPlainNumber(*replaced)) return false;
-    out.text = out.value = *replaced;
-    return true;
-  }
-  if (!shape.shaped) return false;
-  out.text = shape.text;
-  if (shape.road == Road::kNumber) {
-    out.value = shape.text;
-    return true;
-  }
-  // One word whose variable the slot still finds (no entry to make, no
-  // random number to draw), holding a string that is not computed or an
-  // integer.
-  if (shape.road != Road::kWords || shape.words.size() != 1 || shape.words.front().arithmetic)
-    return false;
-  const variable* entry = variables_.KeptEntry(shape.words.front().slot);
-  if (!entry) return false;
-  if (entry->value.IsString()) {
-    const std::string& text = entry->value.AsString();
-    if (text.size() > limits::kBuiltTextBytes || ComputesJoined(text)) return false;
-    out.value = text;
-    return true;
-  }
-  if (!entry->value.IsInteger()) return false;
-  const char* end =
-      std::to_chars(out.digits, out.digits + sizeof out.digits, entry->value.AsInteger()).ptr;
-  out.value = std::string_view(out.digits, static_cast<std::size_t>(end - out.digits));
-  return true;
 }
 
 void Conditions::AppendWord(const ConditionForm::Side::Word& word, Short& out,

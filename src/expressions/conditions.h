@@ -59,6 +59,7 @@ struct ConditionForm {
       mutable VariableSlot slot;  // where its variable was found last
     };
     std::vector<Word> words;  // kWords: the tokens of the text
+    bool one_word = false;    // one token, no arithmetic text
   };
   // The parts [first, end) between two connectives (or the ends); its signs
   // are the parts [op_first, op_end), one run with nothing between them (no
