@@ -378,6 +378,13 @@ inline int Conditions::ReadPlainPart(const ConditionPart& part, std::string& scr
   return 1;
 }
 
+inline bool Conditions::EvalUnreplaced(const ConditionForm::Segment& segment) {
+  if (segment.shaped) {
+    if (const std::optional<bool> held = ComparedInPlace(segment, nullptr, nullptr)) return *held;
+  }
+  return EvalPlainComparison(segment, nullptr, nullptr, segment.shaped);
+}
+
 std::optional<bool> Conditions::EvalPlainForm(const ConditionForm& form) {
   // A part no variable replaced the last time, while the table has the same
   // entries, names none now and is read as it stands.
@@ -390,7 +397,7 @@ std::optional<bool> Conditions::EvalPlainForm(const ConditionForm& form) {
     // Nothing replaced: every comparison read from its shape (the parts are
     // shorter than a line, far below the bound of the texts built).
     return Connect(
-        segments.size(), [&](std::size_t i) { return EvalPlainComparison(segments[i], nullptr); },
+        segments.size(), [&](std::size_t i) { return EvalUnreplaced(segments[i]); },
         [&](std::size_t i) { return segments[i].raw[0].empty() && segments[i].op.empty(); },
         [&](std::size_t i) { return segments[i].join; });
   }
@@ -424,7 +431,7 @@ std::optional<bool> Conditions::EvalPlainForm(const ConditionForm& form) {
     if (sides[0].size() > limits::kBuiltTextBytes - only.op.size() ||
         sides[1].size() > limits::kBuiltTextBytes - only.op.size() - sides[0].size())
       RaiseTextTooLong(limits::kBuiltTextBytes);
-    if (read_left + read_right == 0) return EvalPlainComparison(only, nullptr);
+    if (read_left + read_right == 0) return EvalUnreplaced(only);
     const bool replaced[2] = {read_left != 0, read_right != 0};
     std::string_view trimmed[2] = {sides[0], sides[1]};
     TrimSides(trimmed[0], trimmed[1], true);
@@ -497,7 +504,7 @@ std::optional<bool> Conditions::EvalPlainForm(const ConditionForm& form) {
   return Connect(
       count,
       [&](std::size_t i) {
-        if (!replaced[i]) return EvalPlainComparison(segments[i], nullptr);
+        if (!replaced[i]) return EvalUnreplaced(segments[i]);
         read_sides(i);
         return EvalPlainComparison(segments[i], sides, sides_replaced[i]);
       },
@@ -567,8 +574,9 @@ bool Conditions::EvalPlainComparison(const ConditionForm::Segment& segment,
   using Side = ConditionForm::Side;
   constexpr std::size_t kSideWords = ConditionForm::Segment::kSideWords;
   if (!raw && segment.shaped) {
-    // Shorter than a line: shaped so.
-    if (const std::optional<bool> held = ComparedInPlace(segment, nullptr, nullptr)) return *held;
+    if (!tried) {
+      if (const std::optional<bool> held = ComparedInPlace(segment, nullptr, nullptr)) return *held;
+    }
     // Everything but the variables' values known from the shape.
     Pump(kComparisonCut);
     int order = 0;  // a held item makes both sides true, which are equal

@@ -139,6 +139,9 @@ class Conditions {
   // EvalComparison of a segment of a plain form, from its shape where no
   // part was replaced, else from `raw`, its two sides as read (a side that
   // `replaced` leaves false is read from its shape all the same).
+  // EvalPlainComparison of a segment no variable replaced a part of, in
+  // place where it can be.
+  bool EvalUnreplaced(const ConditionForm::Segment& segment);
   // `tried`: ComparedInPlace has had its go.
   bool EvalPlainComparison(const ConditionForm::Segment& segment, const std::string_view* raw,
                            const bool* replaced = nullptr, bool tried = false);
