@@ -434,7 +434,7 @@ std::optional<bool> Conditions::EvalPlainForm(const ConditionForm& form) {
     std::string_view trimmed[2] = {sides[0], sides[1]};
     TrimSides(trimmed[0], trimmed[1], true);
     if (const std::optional<bool> held = ComparedInPlace(only, trimmed, replaced)) return *held;
-    // Copied: a click handled at the comparison's messages may change the
+    // Copied: a nested event at the comparison's places may change the
     // variables read.
     ShortText<128> copied;
     copied.Append(sides[0], limits::kBuiltTextBytes);
