@@ -47,6 +47,9 @@ struct ConditionForm {
   // text the general way.
   struct Side {
     enum class Road : std::uint8_t { kNumber, kWords, kOther };
+    // Whether the rest is known: not where the side as the cut gives it is
+    // computed first (at each run, its errors with it).
+    bool shaped = false;
     Road road = Road::kOther;
     ArithmeticKind kind = ArithmeticKind::kNone;
     std::string text;
@@ -56,6 +59,7 @@ struct ConditionForm {
       mutable VariableSlot slot;  // where its variable was found last
     };
     std::vector<Word> words;  // kWords: the tokens of the text
+    bool one_word = false;    // one token, no arithmetic text
   };
   // The parts [first, end) between two connectives (or the ends); its signs
   // are the parts [op_first, op_end), one run with nothing between them (no
@@ -65,7 +69,16 @@ struct ConditionForm {
   struct Segment {
     std::size_t first = 0, end = 0, op_first = 0, op_end = 0;
     std::string op;
+    // Which of the operator table's rows `op` is (kNever: none, it holds
+    // for nothing).
+    enum class Op : std::uint8_t { kEqual, kDiffer, kLess, kGreater, kAtMost, kAtLeast, kNever };
+    Op op_code = Op::kEqual;
+    // The connective before it (after the first) while no variable
+    // replaces that part.
+    enum class Join : std::uint8_t { kAnd, kOr, kNot };
+    Join join = Join::kAnd;
     std::string raw[2];
+    // Both sides shaped, and the comparison short enough to be read here.
     bool shaped = false;
     Side sides[2];
     // Where the words of its sides were found last when a part was replaced.
@@ -73,6 +86,16 @@ struct ConditionForm {
     mutable VariableSlot word_slots[2 * kSideWords];
   };
   std::vector<Segment> segments;
+
+  // What reading the parts as variables came to last time: the parts a
+  // variable replaced (bit p for part p). It holds while the variable table
+  // has the same entries (its generation and size), since a part that names
+  // no entry then names none now; only the parts it marks are read again.
+  // Forms of more parts than it has bits read every part.
+  static constexpr std::size_t kReadParts = 64;
+  mutable std::uint64_t read_generation = 0;
+  mutable std::size_t read_entries = 0;
+  mutable std::uint64_t replaced_parts = 0;
 };
 
 class Conditions {
@@ -114,17 +137,53 @@ class Conditions {
   // longer plain with the value (-1).
   int ReadPlainPart(const ConditionPart& part, std::string& scratch, std::string_view& text);
   // EvalComparison of a segment of a plain form, from its shape where no
-  // part was replaced, else from `raw`, its two sides as read.
-  bool EvalPlainComparison(const ConditionForm::Segment& segment, const std::string_view* raw);
-  // ExpandValueInPlace(side, kind) as a view of `side` or of `value`;
-  // `words` are the side's tokens where they are known.
-  std::string_view ExpandSide(std::string_view side, ArithmeticKind kind,
-                              const std::vector<ConditionForm::Side::Word>* words,
-                              VariableSlot* found, ConditionText& value);
+  // part was replaced, else from `raw`, its two sides as read (a side that
+  // `replaced` leaves false is read from its shape all the same).
+  // EvalPlainComparison of a segment no variable replaced a part of, in
+  // place where it can be.
+  bool EvalUnreplaced(const ConditionForm::Segment& segment);
+  // `tried`: ComparedInPlace has had its go.
+  bool EvalPlainComparison(const ConditionForm::Segment& segment, const std::string_view* raw,
+                           const bool* replaced = nullptr, bool tried = false);
+  // EvalPlainComparison where both sides read in place and no round of
+  // messages is due at its places; else nothing, and nothing was done.
+  std::optional<bool> ComparedInPlace(const ConditionForm::Segment& segment,
+                                      const std::string_view* raw, const bool* replaced);
+  // ExpandValueInPlace(side, kind) as a view of `side` or of `value`.
+  std::string_view ExpandSide(std::string_view side, ArithmeticKind kind, VariableSlot* found,
+                              ConditionText& value);
+  // The same for a side read from its shape. `keep`: the view must outlive
+  // the messages of the other side (else it may be a variable's own text).
+  std::string_view ExpandShaped(const ConditionForm::Side& side, VariableSlot* found,
+                                ConditionText& value, bool keep);
   // ComputeValue's step for one word: appends its variable's text, or that
   // of a new numeric 0 where it names none (`scratch` for a text made).
   void AppendWordValue(std::string_view word, VariableSlot& slot, ConditionText& out,
                        std::string& scratch);
+  // The same for a word of a shape, read in place through its slot where
+  // that still finds its entry.
+  void AppendWord(const ConditionForm::Side::Word& word, ConditionText& out, std::string& scratch);
+  // A side read where it stands: `text` as the inventory test reads it,
+  // `value` as it is compared (a view of the form, of the parts as read, of
+  // a variable's own string or of `digits`).
+  struct InPlace {
+    std::string_view text, value;
+    char digits[24];
+  };
+  // Whether a side reads in place without making an entry or drawing a
+  // random number: a number as it stands, or one word whose variable its
+  // slot still finds, holding an integer or a string that is not computed.
+  // `replaced`: the side's text where a variable replaced a part of it.
+  bool ReadsInPlace(const ConditionForm::Side& shape, const std::string_view* replaced,
+                    InPlace& out);
+  // The places of a comparison: its cut, then each side's (the group
+  // search's cut and the value's).
+  static constexpr int kComparisonCut = 1;
+  static constexpr int kSidePlaces = 2;
+  bool InventoryHolds(std::string_view item) const {
+    // Most quests hold nothing while a condition is read.
+    return !inventory_.inventory_table().empty() && inventory_.InventoryHolds(item);
+  }
   // The comparison of two operands, once cut (the caller's own copies,
   // changed here).
   bool CompareSides(const std::string& op, std::string& left, std::string& right);

@@ -36,9 +36,9 @@ void Engine::RunButton(const tokens& args, RunResult&) {
 
 std::shared_ptr<const BranchForm> Engine::BranchStatements(
     const std::string& branch, std::shared_ptr<const BranchForm>& kept) {
-  tokens toks;
   // A line's first run keeps nothing of its branches either.
   if (!fast_paths_ || first_run_ || branch.size() >= limits::kLineLength) {
+    tokens toks;
     Tokenize(branch, toks);
     return std::make_shared<const BranchForm>(BranchForm{CutBranch(toks), {}});
   }
@@ -46,6 +46,7 @@ std::shared_ptr<const BranchForm> Engine::BranchStatements(
   if (!kept) {
     kept = branches_.Find(branch);
     if (!kept) {
+      tokens toks;
       TokenizeText(branch, toks);
       tokens cut = CutBranch(toks);
       const std::size_t count = cut.size();

@@ -94,6 +94,18 @@ class VariableStore {
   // an entry's own string read in place, any other in `text`. It holds
   // until the store next changes.
   const std::string* TextIfExists(std::string_view name, VariableSlot& slot, std::string& text);
+  // The entry a lookup kept in `slot` for one name alone found, where the
+  // slot still holds and the name reads that entry's own value (what
+  // TextIfExists reads in place or makes the text of); else null, and the
+  // name is to be looked up (TextIfExists, which keeps it in the slot).
+  const variable* KeptEntry(const VariableSlot& slot) const {
+    if (slot.generation != generation_ || !slot.found || !slot.plain) return nullptr;
+    assert(slot.index < variable_table_.size());
+    return &variable_table_[slot.index];
+  }
+  // Changes whenever entries are removed (see VariableSlot); while it and
+  // the table's size stay, the same names have entries.
+  std::uint64_t generation() const { return generation_; }
   // Whether an entry has exactly this name, lower-cased and untrimmed (a
   // name with a blank at an edge has none but in a restored table).
   bool HasEntry(std::string_view name, VariableSlot& slot) const { return Find(name, slot) >= 0; }

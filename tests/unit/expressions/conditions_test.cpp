@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -273,7 +274,7 @@ TEST_F(ConditionsTest, AClickAtTheComparisonsMessagesLeavesTheSidesAsRead) {
 // kind) the condition kept for its text comes out as cutting it afresh does.
 TEST_F(ConditionsTest, KeptConditionReadsEveryKindOfValueAsACutOne) {
   int calls = 0;
-  host.SetMessageHook([&] { ++calls; });
+  host.SetIdleWithoutHook();
   Conditions uncached(EngineTestAccess::variables(engine), EngineTestAccess::inventory(engine),
                       EngineTestAccess::substitution(engine), CuttingTokenizer());
   auto& variables = EngineTestAccess::variables(engine);
@@ -325,35 +326,50 @@ TEST_F(ConditionsTest, KeptConditionReadsEveryKindOfValueAsACutOne) {
                                    "s=0.333333333333333",
                                    "0,333333333333333=s"}) {
       for (const Value& value : values) {
-        variables.Clear();
-        Number("a", "7");
-        Number("b", "12");
-        variables.SetVariable("s", value, is_string);
-        const std::string shown = text + " s=" + value.Text();
-        calls = 0;
-        bool expected = false, held = false;
-        std::string expected_error, error;
-        try {
-          expected = uncached.EvalCondition(text);
-        } catch (const QuestError& e) {
-          expected_error = e.what();
+        // Three runs on the same table: the first may make the names its
+        // words read, the others find what the first ones kept.
+        struct Run {
+          bool held = false;
+          std::string error;
+          int calls = 0;
+          Created created;
+          bool operator==(const Run&) const = default;
+        };
+        // With a round of messages due at every place, and with none due
+        // (the places then only counted, and sides read where they stand).
+        auto play = [&](auto&& evaluate, bool idle) {
+          host.SetMessageHook(idle ? std::function<void()>() : [&] { ++calls; });
+          variables.Clear();
+          Number("a", "7");
+          Number("b", "12");
+          variables.SetVariable("s", value, is_string);
+          std::vector<Run> runs(3);
+          for (Run& run : runs) {
+            calls = 0;
+            const std::uint64_t made = EngineTestAccess::places_made(engine);
+            try {
+              run.held = evaluate();
+            } catch (const QuestError& e) {
+              run.error = e.what();
+            }
+            run.calls =
+                idle ? static_cast<int>(EngineTestAccess::places_made(engine) - made) : calls;
+            run.created = CreatedSince(0);
+          }
+          return runs;
+        };
+        const std::vector<Run> expected = play([&] { return uncached.EvalCondition(text); }, false);
+        for (const bool idle : {false, true}) {
+          const std::vector<Run> kept = play([&] { return Holds(text); }, idle);
+          for (std::size_t n = 0; n < expected.size(); ++n) {
+            const std::string shown =
+                text + " s=" + value.Text() + " run " + std::to_string(n) + (idle ? " idle" : "");
+            EXPECT_EQ(kept[n].held, expected[n].held) << shown;
+            EXPECT_EQ(kept[n].error, expected[n].error) << shown;
+            EXPECT_EQ(kept[n].calls, expected[n].calls) << shown;
+            EXPECT_EQ(kept[n].created, expected[n].created) << shown;
+          }
         }
-        const int expected_calls = calls;
-        const Created expected_created = CreatedSince(0);
-        variables.Clear();
-        Number("a", "7");
-        Number("b", "12");
-        variables.SetVariable("s", value, is_string);
-        calls = 0;
-        try {
-          held = Holds(text);
-        } catch (const QuestError& e) {
-          error = e.what();
-        }
-        EXPECT_EQ(held, expected) << shown;
-        EXPECT_EQ(error, expected_error) << shown;
-        EXPECT_EQ(calls, expected_calls) << shown;
-        EXPECT_EQ(CreatedSince(0), expected_created) << shown;
       }
     }
   }
@@ -384,6 +400,29 @@ TEST_F(ConditionsTest, KeptFormFollowsTheTablesItReads) {
   EXPECT_FALSE(conditions.EvalCondition(text, kept));
   EXPECT_EQ(CreatedSince(0), (Created{"k:n=0"}));
 
+  // A part that named no entry while the table stayed as it was, once an
+  // entry of its name is made: z is read as its value, "a", then a as 7
+  // (" z" would stay: a name with a blank beside it).
+  std::shared_ptr<const ConditionForm> grown;
+  variables.Clear();
+  Number("a", "8");
+  EXPECT_TRUE(conditions.EvalCondition("a=8 or 7=z", grown));
+  EXPECT_TRUE(conditions.EvalCondition("a=8 or 7=z", grown));
+  Number("a", "7");
+  Text("z", "a");
+  EXPECT_TRUE(conditions.EvalCondition("a=8 or 7=z", grown));
+  // A table of as many entries after perkill, the part's name among them.
+  std::shared_ptr<const ConditionForm> same_size;
+  variables.Clear();
+  Number("a", "8");
+  Number("w", "1");
+  EXPECT_TRUE(conditions.EvalCondition("a=8 or 7=y", same_size));
+  EXPECT_TRUE(conditions.EvalCondition("a=8 or 7=y", same_size));
+  variables.Clear();
+  Number("a", "7");
+  Text("y", "a");
+  EXPECT_TRUE(conditions.EvalCondition("a=8 or 7=y", same_size));
+
   std::shared_ptr<const ConditionForm> edged;
   variables.ReplaceTable({{"s", true, Value::String("x")}});
   EXPECT_FALSE(conditions.EvalCondition("5 = s ", edged));  // " s " stays, then reads s
@@ -391,6 +430,15 @@ TEST_F(ConditionsTest, KeptFormFollowsTheTablesItReads) {
   EXPECT_TRUE(conditions.EvalCondition("5 = s ", edged));
   variables.ReplaceTable({{" s ", true, Value::String("5")}});
   EXPECT_FALSE(conditions.EvalCondition("5 = s ", edged));  // s itself is none: 0
+
+  // A restored table may hold what a store would have computed: the word's
+  // value is computed as the words' joined text is, read in place or not.
+  host.SetIdleWithoutHook();
+  std::shared_ptr<const ConditionForm> computed;
+  variables.ReplaceTable({{"s", true, Value::String("2+5")}, {"n", false, Value::Integer(-3)}});
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_TRUE(conditions.EvalCondition("s = 7 and n = -3", computed)) << run;
+  }
 }
 
 // The first condition an engine meets may be the empty one, kept like any.

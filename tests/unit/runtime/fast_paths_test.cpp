@@ -185,10 +185,10 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 // connectives, signs or quotes.
 std::string RandomCondition(std::mt19937& rng) {
   auto pick = [&](std::size_t n) { return rng() % n; };
-  static const char* const atoms[] = {"n",    "v",      "s",      "1",   "0",  "x",     "a b",
-                                      "#n$",  "n+1",    "2*3",    "",    " ",  "item0", "item1",
-                                      "w",    "q",      "and",    "Or",  "%s", "#%s$",  "ïóòü",
-                                      "ÏÓÒÜ", "Çîëîòî", "çîëîòî", "1,5", "-1", "rn",    "\"a<b\""};
+  static const char* const atoms[] = {
+      "n",    "v",    "s",      "1",      "0",   "x",  "a b", "#n$",     "n+1",     "2*3",
+      "",     " ",    "item0",  "item1",  "w",   "q",  "and", "Or",      "%s",      "#%s$",
+      "ïóòü", "ÏÓÒÜ", "Çîëîòî", "çîëîòî", "1,5", "-1", "rn",  "\"a<b\"", "count_l0"};
   static const char* const signs[] = {"=", "<>", ">", "<", "<=", ">=", "", "==", "=<"};
   static const char* const joins[] = {" and ", " or ", " and not ", " or not ",
                                       " not ", "and",  " or",       "or not"};
@@ -235,7 +235,7 @@ std::string GenerateQuest(std::mt19937& rng) {
     const int statements = 1 + pick(7);
     for (int i = 0; i < statements; ++i) {
       const std::string L = std::to_string(l);
-      switch (pick(25)) {
+      switch (pick(26)) {
         case 0:
           lines.push_back("pln \xC7\xE0\xEB " + L + " #n$ #%s$ #count_l" + L + "$");
           break;
@@ -315,6 +315,19 @@ std::string GenerateQuest(std::mt19937& rng) {
           // Arithmetic through both evaluators, each value kept as its text.
           lines.push_back("y=#(#y$*0.999)+1$ & x=(x*0,999)+#n$ & pln #y$ #x$ #(#v$-1)*2$");
           break;
+        case 24: {
+          // One condition met again and again while the names it reads are
+          // made, change their values and their kinds, or are held as items.
+          static const char* const changes[] = {"x=k",         "instr x = n",    "instr v = a b",
+                                                "n=n+1",       "instr and = or", "inv+ item1",
+                                                "instr w = <", "instr s = 1+1",  "v=k*0,5"};
+          lines.push_back("k=0");
+          lines.push_back(":again" + L);
+          lines.push_back("k=k+1 & if " + RandomCondition(rng) + " then pln yes#k$ else pln no#k$");
+          lines.push_back(std::string(changes[pick(std::size(changes))]) +
+                          " & if k<4 then goto again" + L);
+          break;
+        }
         default:
           lines.push_back("count_" + any() + "=-2 & instr current_loc=2+3");
           break;
