@@ -76,6 +76,30 @@ class Big {
     return 0;
   }
 
+  // this -= other, which is not larger.
+  void Subtract(const Big& other) {
+    std::uint64_t borrow = 0;
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      const std::uint64_t take = (i < other.limbs_.size() ? other.limbs_[i] : 0) + borrow;
+      borrow = limbs_[i] < take ? 1 : 0;
+      limbs_[i] = static_cast<std::uint32_t>(limbs_[i] - take);
+    }
+    Trim();
+  }
+  void ShiftRightOne() {
+    std::uint32_t carry = 0;
+    for (std::size_t i = limbs_.size(); i-- > 0;) {
+      const std::uint32_t next = limbs_[i] << 31;
+      limbs_[i] = (limbs_[i] >> 1) | carry;
+      carry = next;
+    }
+    Trim();
+  }
+  int BitLength() const {
+    if (limbs_.empty()) return 0;
+    return static_cast<int>(32 * limbs_.size()) - __builtin_clz(limbs_.back());
+  }
+
   // The decimal digits, most significant first ("" for 0).
   std::string Decimal() const {
     Big rest = *this;
@@ -162,6 +186,72 @@ bool StartsWithWord(const char* p, const char* last, const char* word) {
   return true;
 }
 
+// floor(a / b) where it is below 2^127, bit by bit from the top; a is left
+// as the remainder.
+u128 DivideToSmall(Big& a, const Big& b) {
+  int bit = a.BitLength() - b.BitLength();
+  if (bit < 0) return 0;
+  Big shifted = b;
+  shifted.ShiftLeft(bit);
+  u128 quotient = 0;
+  for (; bit >= 0; --bit) {
+    if (Compare(a, shifted) >= 0) {
+      a.Subtract(shifted);
+      quotient |= static_cast<u128>(1) << bit;
+    }
+    shifted.ShiftRightOne();
+  }
+  return quotient;
+}
+
+// The first `count` significant digits (up to 37) of m * 2^q, rounded to
+// nearest even from the exact value, and the power of ten of the first:
+// value / 10^t for t that leaves `count` digits, by one division whose
+// quotient is small.
+std::string LeadingDigits(std::uint64_t m, int q, int count, long& exponent10) {
+  u128 limit = 1;
+  for (int i = 0; i < count; ++i) limit *= 10;  // 10^count
+  const int e2 = q + 64 - __builtin_clzll(m);   // the value is below 2^e2
+  // floor(log10(2^(e2 - 1))), the exponent or one below it.
+  long e10 = static_cast<long>((static_cast<std::int64_t>(e2 - 1) * 1262611) >> 22);
+  for (;;) {
+    const long t = e10 - (count - 1);  // the quotient's last digit has weight 10^t
+    Big a(m), b(1);
+    if (t < 0) {
+      a.MultiplyByPowerOfFive(static_cast<int>(-t));
+    } else {
+      b.MultiplyByPowerOfFive(static_cast<int>(t));
+    }
+    const long twos = q - t;
+    if (twos > 0) {
+      a.ShiftLeft(static_cast<int>(twos));
+    } else {
+      b.ShiftLeft(static_cast<int>(-twos));
+    }
+    u128 quotient = DivideToSmall(a, b);
+    if (quotient >= limit) {
+      ++e10;
+      continue;
+    }
+    if (quotient < limit / 10) {
+      --e10;
+      continue;
+    }
+    a.ShiftLeft(1);  // the remainder against half the divisor
+    const int half = Compare(a, b);
+    if (half > 0 || (half == 0 && (quotient & 1))) ++quotient;
+    if (quotient == limit) {
+      quotient = limit / 10;
+      ++e10;
+    }
+    exponent10 = e10;
+    std::string digits(static_cast<std::size_t>(count), '0');
+    for (std::size_t i = digits.size(); i-- > 0; quotient /= 10)
+      digits[i] = static_cast<char>('0' + static_cast<int>(quotient % 10));
+    return digits;
+  }
+}
+
 }  // namespace
 
 Float80 Sqrt(Float80 x) {
@@ -208,6 +298,8 @@ std::to_chars_result ToCharsScientific(char* first, char* last, Float80 value, i
     long exponent10 = 0;
     if (value.IsZero()) {
       digits.assign(wanted, '0');
+    } else if (wanted <= 37) {
+      digits = LeadingDigits(value.Mantissa(), value.Exp2(), static_cast<int>(wanted), exponent10);
     } else {
       // The exact decimal value: m * 2^q is m * 5^-q * 10^q for q < 0.
       const int q = value.Exp2();

@@ -521,7 +521,7 @@ TEST(Float80Test, DecimalReadingEqualsTheDesktop) {
 TEST(Float80Test, DecimalWritingEqualsTheDesktop) {
   Mismatches mismatches("writing");
   const auto check = [&](Float80 x, int precision) {
-    char soft[128], hard[128];
+    char soft[160], hard[160];
     const auto s =
         std::to_chars(soft, soft + sizeof soft, x, std::chars_format::scientific, precision);
     const auto h =
@@ -545,11 +545,15 @@ TEST(Float80Test, DecimalWritingEqualsTheDesktop) {
   for (int i = 0; i < kRandomCases; ++i) {
     Float80 x = operands.Next();
     // The full range now and then: its exact texts run to thousands of digits.
-    if (i % 1000 != 0 && x.IsFinite() && !x.IsZero())
+    if (i % 20 != 0 && x.IsFinite() && !x.IsZero())
       x = Float80::FromBits(static_cast<std::uint16_t>((x.SignExponent() & 0x8000) |
                                                        (Float80::kBias + operands.Int(-200, 200))),
                             x.Mantissa() | Float80::kTop);
-    check(x, i % 4 == 0 ? operands.Int(0, 25) : 14);
+    // Beyond 37 digits the whole exact text is made; not on the full range,
+    // whose texts run to thousands of digits.
+    const bool long_text = i % 101 == 0 && x.ExponentField() > Float80::kBias - 300 &&
+                           x.ExponentField() < Float80::kBias + 300;
+    check(x, long_text ? operands.Int(38, 60) : i % 4 == 0 ? operands.Int(0, 25) : 14);
   }
 }
 
