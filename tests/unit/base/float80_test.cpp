@@ -5,7 +5,7 @@
 // its numbers are the desktop's.
 #include <cfloat>
 
-#if LDBL_MANT_DIG == 64 && defined(__SIZEOF_FLOAT128__)
+#if LDBL_MANT_DIG == 64 && defined(__SIZEOF_FLOAT128__) && defined(__GLIBC__)
 
 #include <charconv>
 #include <cmath>
