@@ -42,11 +42,9 @@ case "${1:-}" in
     # browser's limit is tested with the page's host), and so are those that
     # make a FIFO and a socket or hold a file locked, which the web build's
     # file system has not, and the undo budget's, whose budget is measured in
-    # the desktop's 64-bit structures against the story's bytes, and the huge
-    # pause's, whose step stops counting near 2.3e15 in the desktop's 80-bit
-    # long double but far later in the web build's 128-bit one.
+    # the desktop's 64-bit structures against the story's bytes.
     node build-web/beresta-unit-tests.js --gtest_brief=1 \
-      --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo:*DeepNesting*:LoaderTest.NoRegularFileFailsAtOnce:AtomicFileTest.ReadingRefusesFoldersMissingAndOversizedFiles:AtomicFileTest.WhatIsNoRegularFileIsRefusedUntouched:AtomicFileTest.TemporaryFilesAKilledWriteLeftGoAtTheNextWrite:SessionTest.TheOldestStepsGoWhenTheBudgetIsSpentAndTheScriptIsShared:PauseStepsTest.AHugePauseIsCountedAtOnceAndStopsWhereStepsNoLongerCount'
+      --gtest_filter='-NestingLimitTest.*:*ProcThatCallsItselfStopsAtTheDepthLimit:*ProcThroughIfBranchesStopsAtTheDepthLimitToo:*DeepNesting*:LoaderTest.NoRegularFileFailsAtOnce:AtomicFileTest.ReadingRefusesFoldersMissingAndOversizedFiles:AtomicFileTest.WhatIsNoRegularFileIsRefusedUntouched:AtomicFileTest.TemporaryFilesAKilledWriteLeftGoAtTheNextWrite:SessionTest.TheOldestStepsGoWhenTheBudgetIsSpentAndTheScriptIsShared'
     cd tests/web
     # playwright-core only: it drives the system's Chromium and downloads no
     # browser of its own. Installed again only when the lock file changed.

@@ -71,10 +71,10 @@ double Checked(double value) {
 
 // Rounds an extended value to double, raising overflow when it lies beyond
 // the double range (checked before the cast, which would be undefined).
-double ToDouble(long double value) {
+double ToDouble(Extended value) {
   if (std::fabs(value) > DBL_MAX) {
     // Up to half a unit in the last place above DBL_MAX still rounds down.
-    const long double limit = static_cast<long double>(DBL_MAX) + std::ldexp(1.0L, 970);
+    const Extended limit = static_cast<Extended>(DBL_MAX) + std::ldexp(Extended(1), 970);
     if (std::fabs(value) >= limit) RaiseOverflow();
     return value < 0 ? -DBL_MAX : DBL_MAX;
   }
@@ -193,7 +193,7 @@ double Combine(double value, char op, double factor) {
     case '/':
       return factor != 0 ? Checked(value / factor) : value;
     default:  // '^': the power is taken in extended precision, then rounded
-      return ToDouble(Power<long double>(value, factor));
+      return ToDouble(Power<Extended>(value, factor));
   }
 }
 

@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view kPiText = "3,14159265358979";
 constexpr std::string_view kEulerText = "2,71828182845905";
 
-long double Checked(long double value) {
+Extended Checked(Extended value) {
   if (std::isinf(value)) RaiseOverflow();
   return value;
 }
@@ -59,7 +59,7 @@ static_assert(TokenArray::kOwnRoom >= kNumberTextRoom);
 
 // A result written back into the list as its text.
 template <typename List>
-void SetNumber(List& list, typename List::Node node, long double value, NumberPath path) {
+void SetNumber(List& list, typename List::Node node, Extended value, NumberPath path) {
   char buffer[kNumberTextRoom];
   list.SetText(node, std::string_view(buffer, WriteNumberInto(buffer, value, path)));
 }
@@ -89,8 +89,8 @@ bool RuleApplies(Pass pass, const List& list, typename List::Node current) {
 template <typename List>
 void ApplyFunctionRule(List& list, typename List::Node current, std::uint16_t& code,
                        NumberPath path) {
-  const long double arg = ToFloat(list.Text(list.Next(current)), path);
-  long double value;
+  const Extended arg = ToFloat(list.Text(list.Next(current)), path);
+  Extended value;
   code = ApplyFunction(list.Text(current), arg, value);
   list.RemoveNext(current);
   SetNumber(list, current, value, path);
@@ -126,11 +126,11 @@ void ApplyOperatorRule(List& list, Pass pass, typename List::Node& previous,
     code = kCalcNotANumber;
     return;
   }
-  long double result = 0;
+  Extended result = 0;
   switch (pass) {
     case Pass::kPower: {
-      const long double exponent = ToFloat(right, path);
-      const long double base = ToFloat(left, path);
+      const Extended exponent = ToFloat(right, path);
+      const Extended base = ToFloat(left, path);
       if (exponent > 0 && exponent < 1 && base < 0) {
         code = kCalcNegativeOperand;
         return;
@@ -139,7 +139,7 @@ void ApplyOperatorRule(List& list, Pass pass, typename List::Node& previous,
       break;
     }
     case Pass::kDivision: {
-      const long double divisor = ToFloat(right, path);
+      const Extended divisor = ToFloat(right, path);
       if (divisor == 0) {
         code = kCalcDivisionByZero;
         return;
@@ -148,17 +148,17 @@ void ApplyOperatorRule(List& list, Pass pass, typename List::Node& previous,
       break;
     }
     case Pass::kMultiplication: {
-      const long double a = ToFloat(left, path);
+      const Extended a = ToFloat(left, path);
       result = Checked(a * ToFloat(right, path));
       break;
     }
     case Pass::kSubtraction: {
-      const long double a = ToFloat(left, path);
+      const Extended a = ToFloat(left, path);
       result = Checked(a - ToFloat(right, path));
       break;
     }
     default: {
-      const long double a = ToFloat(left, path);
+      const Extended a = ToFloat(left, path);
       result = Checked(a + ToFloat(right, path));
       break;
     }
@@ -331,7 +331,7 @@ bool AllNumbers(std::initializer_list<std::string_view> operands, std::uint16_t&
   return true;
 }
 
-std::uint16_t ApplyFunction(std::string_view name, long double arg, long double& value) {
+std::uint16_t ApplyFunction(std::string_view name, Extended arg, Extended& value) {
   value = 0;
   std::uint16_t code = kCalcOk;
   if (name == "ln") {
@@ -342,11 +342,11 @@ std::uint16_t ApplyFunction(std::string_view name, long double arg, long double&
   } else if (name == "cos") {
     value = std::cos(arg);
   } else if (name == "tan") {
-    const long double c = std::cos(arg);
+    const Extended c = std::cos(arg);
     if (c == 0) return kCalcDomain;
     value = std::sin(arg) / c;
   } else if (name == "ctg") {
-    const long double s = std::sin(arg);
+    const Extended s = std::sin(arg);
     if (s == 0) return kCalcDomain;
     value = std::cos(arg) / s;
   } else if (name == "abs") {
@@ -362,7 +362,7 @@ std::uint16_t ApplyFunction(std::string_view name, long double arg, long double&
 }
 
 std::uint32_t Factorial(std::string_view operand, NumberPath path) {
-  const long double whole = std::trunc(ToFloat(operand.empty() ? "0" : operand, path));
+  const Extended whole = std::trunc(ToFloat(operand.empty() ? "0" : operand, path));
   if (!(whole >= -9223372036854775808.0L && whole < 9223372036854775808.0L)) {
     RaiseInvalidOperation();
   }

@@ -63,7 +63,7 @@ std::uint16_t EvaluateTokens(TokenNode* first, std::string& result,
 
 // ln, sin, cos, tan, ctg, abs, sqrt of arg (radians); value is 0 unless the
 // code is 0.
-std::uint16_t ApplyFunction(std::string_view name, long double arg, long double& value);
+std::uint16_t ApplyFunction(std::string_view name, Extended arg, Extended& value);
 
 // 1 * 2 * ... * n for n the low 32 bits of the operand's integer part,
 // wrapping modulo 2^32; 0 gives 0 and an empty operand counts as "0".

@@ -61,6 +61,6 @@ F Power(F base, F exponent) {
 }
 
 template double Power<double>(double, double);
-template long double Power<long double>(long double, long double);
+template Extended Power<Extended>(Extended, Extended);
 
 }  // namespace beresta

@@ -1,6 +1,8 @@
 // The power routine shared by both evaluators.
 #pragma once
 
+#include "base/extended.h"
+
 namespace beresta {
 
 // base raised to exponent:
@@ -11,7 +13,7 @@ namespace beresta {
 // Throws QuestError: invalid operation for a negative base on the last path,
 // division by zero for base 0 with a negative exponent, overflow when the
 // result leaves the range of F.
-// Instantiated for double and long double.
+// Instantiated for double and Extended.
 template <typename F>
 F Power(F base, F exponent);
 

@@ -8,7 +8,7 @@
 
 namespace beresta {
 
-#if defined(__SIZEOF_INT128__) && LDBL_MANT_DIG == 64
+#if defined(__SIZEOF_INT128__)
 
 namespace {
 
@@ -26,10 +26,10 @@ constexpr std::array<u128, kMaxPow5 + 1> kPow5 = [] {
   return table;
 }();
 
-// 10^0 .. 10^27, every one exact in a long double.
+// 10^0 .. 10^27, every one exact in an Extended.
 constexpr int kMaxPow10 = 27;
-constexpr std::array<long double, kMaxPow10 + 1> kPow10 = [] {
-  std::array<long double, kMaxPow10 + 1> table{};
+constexpr std::array<Extended, kMaxPow10 + 1> kPow10 = [] {
+  std::array<Extended, kMaxPow10 + 1> table{};
   table[0] = 1;
   for (std::size_t i = 1; i < table.size(); ++i) table[i] = table[i - 1] * 10;
   return table;
@@ -128,9 +128,14 @@ Reach Quotient(std::uint64_t m, int q, int e, std::uint64_t& whole, Rest& rest) 
   return Reach::kOk;
 }
 
-// The mantissa and exponent of a positive finite long double.
-void Decompose(long double magnitude, std::uint64_t& m, int& q) {
-#if defined(__x86_64__) || defined(__i386__)
+// The mantissa and exponent of a positive finite Extended.
+void Decompose(Extended magnitude, std::uint64_t& m, int& q) {
+#if BERESTA_SOFT_EXTENDED
+  // The significand and its weight, as the type holds them.
+  const int shift = __builtin_clzll(magnitude.Mantissa());
+  m = magnitude.Mantissa() << shift;
+  q = magnitude.Exp2() - shift;
+#elif defined(__x86_64__) || defined(__i386__)
   // The x87 extended format: 64 bits of mantissa with its integer bit, then
   // 15 bits of biased exponent (0 for denormals, which count as 1).
   std::uint64_t mantissa;
@@ -144,7 +149,7 @@ void Decompose(long double magnitude, std::uint64_t& m, int& q) {
   q = (biased ? biased : 1) - 16383 - 63 - shift;
 #else
   int e2;
-  const long double fraction = std::frexp(magnitude, &e2);  // in [0.5, 1)
+  const Extended fraction = std::frexp(magnitude, &e2);  // in [0.5, 1)
   m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
   q = e2 - 64;
 #endif
@@ -152,7 +157,7 @@ void Decompose(long double magnitude, std::uint64_t& m, int& q) {
 
 }  // namespace
 
-bool ExactFifteenDigits(long double magnitude, std::uint64_t& digits, int& exponent) {
+bool ExactFifteenDigits(Extended magnitude, std::uint64_t& digits, int& exponent) {
   assert(magnitude > 0 && std::isfinite(magnitude));
   std::uint64_t m;
   int q;  // magnitude = m * 2^q, the top bit of m set
@@ -187,26 +192,27 @@ bool ExactFifteenDigits(long double magnitude, std::uint64_t& digits, int& expon
   return false;
 }
 
-bool ExactScaled(std::uint64_t digits, int power, long double& value) {
+bool ExactScaled(std::uint64_t digits, int power, Extended& value) {
   assert(digits != 0);
-  // Both factors are exact long doubles (digits below 2^64, 10^27 = 5^27 *
+  // Both factors are exact in the type (digits below 2^64, 10^27 = 5^27 *
   // 2^27 with 5^27 below 2^64), and one multiplication or division rounds
-  // correctly: the long double operations round to the full 64 bits, which
-  // is the precision the x87 unit is left in by the C runtimes we build for.
+  // correctly: the Extended operations round to the full 64 bits, which
+  // is the precision the x87 unit is left in by the C runtimes we build for
+  // (and Float80's).
   if (power < -kMaxPow10 || power > kMaxPow10) return false;
-  const long double scale = kPow10[static_cast<std::size_t>(power < 0 ? -power : power)];
-  const auto exact = static_cast<long double>(digits);
+  const Extended scale = kPow10[static_cast<std::size_t>(power < 0 ? -power : power)];
+  const auto exact = static_cast<Extended>(digits);
   value = power < 0 ? exact / scale : exact * scale;
   return true;
 }
 
 #else
 
-bool ExactFifteenDigits(long double, std::uint64_t&, int&) {
+bool ExactFifteenDigits(Extended, std::uint64_t&, int&) {
   return false;
 }
 
-bool ExactScaled(std::uint64_t, int, long double&) {
+bool ExactScaled(std::uint64_t, int, Extended&) {
   return false;
 }
 

@@ -22,12 +22,12 @@ namespace {
 constexpr std::int64_t kExponentLimit = 100000000;
 
 // Converts 0.<digits> times 10^exponent; digits has no leading zero.
-bool ConvertScaled(const std::string& digits, std::int64_t exponent, long double& value) {
-  return platform::ReadLongDouble("0." + digits + "e" + std::to_string(exponent), value);
+bool ConvertScaled(const std::string& digits, std::int64_t exponent, Extended& value) {
+  return platform::ReadExtended("0." + digits + "e" + std::to_string(exponent), value);
 }
 
 // The rule as written: the digits gathered and read by the library.
-bool ReadNumberPlain(std::string_view text, long double& value, bool* overflow) {
+bool ReadNumberPlain(std::string_view text, Extended& value, bool* overflow) {
   if (overflow) *overflow = false;
   std::size_t begin = 0, end = text.size();
   while (begin < end && IsBlank(text[begin])) ++begin;
@@ -81,7 +81,7 @@ bool ReadNumberPlain(std::string_view text, long double& value, bool* overflow) 
   }
   // The value is 0.<digits> times 10^scale, so its magnitude is below 10^scale.
   const std::int64_t scale = pointShift + exponent;
-  long double magnitude = 0;
+  Extended magnitude = 0;
   const auto too_large = [overflow] {
     if (overflow) *overflow = true;
     return false;
@@ -104,7 +104,7 @@ bool ReadNumberPlain(std::string_view text, long double& value, bool* overflow) 
 // A number of up to 19 significant digits, with a decimal mark but no
 // exponent, whose value the exact arithmetic reaches; false for any other
 // text (which the plain reader then decides, errors included).
-bool ReadNumberFast(std::string_view text, long double& value) {
+bool ReadNumberFast(std::string_view text, Extended& value) {
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end && IsBlank(*p)) ++p;
@@ -135,7 +135,7 @@ bool ReadNumberFast(std::string_view text, long double& value) {
     value = negative ? -0.0L : 0.0L;
     return true;
   }
-  long double magnitude;
+  Extended magnitude;
   if (!ExactScaled(digits, -static_cast<int>(fraction), magnitude)) return false;
   value = negative ? -magnitude : magnitude;
   return true;
@@ -143,7 +143,7 @@ bool ReadNumberFast(std::string_view text, long double& value) {
 
 }  // namespace
 
-bool ReadNumber(std::string_view text, long double& value, bool* overflow, NumberPath path) {
+bool ReadNumber(std::string_view text, Extended& value, bool* overflow, NumberPath path) {
   if (path == NumberPath::kFast && ReadNumberFast(text, value)) {
     if (overflow) *overflow = false;
     return true;
@@ -151,8 +151,8 @@ bool ReadNumber(std::string_view text, long double& value, bool* overflow, Numbe
   return ReadNumberPlain(text, value, overflow);
 }
 
-long double ToFloat(std::string_view text, NumberPath path) {
-  long double value;
+Extended ToFloat(std::string_view text, NumberPath path) {
+  Extended value;
   bool overflow;
   if (!ReadNumber(text, value, &overflow, path)) {
     if (overflow) RaiseOverflow();
@@ -162,11 +162,11 @@ long double ToFloat(std::string_view text, NumberPath path) {
 }
 
 double ToDouble(std::string_view text) {
-  const long double value = ToFloat(text);
+  const Extended value = ToFloat(text);
   if (std::fabs(value) > DBL_MAX) {
     // Up to half a unit in the last place above DBL_MAX still rounds down;
     // the cast of anything beyond would be undefined.
-    const long double limit = static_cast<long double>(DBL_MAX) + std::ldexp(1.0L, 970);
+    const Extended limit = static_cast<Extended>(DBL_MAX) + std::ldexp(Extended(1), 970);
     if (std::fabs(value) >= limit) RaiseOverflow();
     return value < 0 ? -DBL_MAX : DBL_MAX;
   }
@@ -184,7 +184,7 @@ struct Significant {
 };
 
 // The rule as written: the library's scientific form, taken apart.
-void SignificantPlain(long double magnitude, Significant& out) {
+void SignificantPlain(Extended magnitude, Significant& out) {
   constexpr int kDigits = 15;
   char buffer[64];
   const auto conversion = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
@@ -209,7 +209,7 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return table;
 }();
 
-bool SignificantFast(long double magnitude, Significant& out) {
+bool SignificantFast(Extended magnitude, Significant& out) {
   std::uint64_t n;
   if (!ExactFifteenDigits(magnitude, n, out.exponent)) return false;
   // Two digits at a time, from the last.
@@ -227,7 +227,7 @@ bool SignificantFast(long double magnitude, Significant& out) {
 
 namespace {
 
-char* WriteFinite(char* out, long double value, NumberPath path) {
+char* WriteFinite(char* out, Extended value, NumberPath path) {
   const auto put = [&out](std::string_view text) {
     std::memcpy(out, text.data(), text.size());
     out += text.size();
@@ -238,7 +238,7 @@ char* WriteFinite(char* out, long double value, NumberPath path) {
   };
   if (std::signbit(value)) *out++ = '-';
   Significant sig;
-  const long double magnitude = std::fabs(value);
+  const Extended magnitude = std::fabs(value);
   if (path != NumberPath::kFast || !SignificantFast(magnitude, sig))
     SignificantPlain(magnitude, sig);
   std::size_t size = sig.size;
@@ -279,7 +279,7 @@ char* WriteFinite(char* out, long double value, NumberPath path) {
 
 }  // namespace
 
-std::size_t WriteNumberInto(char* buffer, long double value, NumberPath path) {
+std::size_t WriteNumberInto(char* buffer, Extended value, NumberPath path) {
   char* out = buffer;
   const auto put = [&out](std::string_view text) {
     std::memcpy(out, text.data(), text.size());
@@ -298,12 +298,12 @@ std::size_t WriteNumberInto(char* buffer, long double value, NumberPath path) {
   return static_cast<std::size_t>(out - buffer);
 }
 
-void WriteNumberTo(std::string& out, long double value, NumberPath path) {
+void WriteNumberTo(std::string& out, Extended value, NumberPath path) {
   char buffer[kNumberTextRoom];
   out.assign(buffer, WriteNumberInto(buffer, value, path));
 }
 
-std::string WriteNumber(long double value, NumberPath path) {
+std::string WriteNumber(Extended value, NumberPath path) {
   std::string out;
   WriteNumberTo(out, value, path);
   return out;

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/extended.h"
+
 namespace beresta {
 
 enum class NumberPath : std::uint8_t { kFast, kPlain };
@@ -24,13 +26,13 @@ enum class NumberPath : std::uint8_t { kFast, kPlain };
 // Returns false when the text is not such a number or its value lies beyond
 // the extended range (then *overflow, when given, is set); values too small
 // for it quietly become 0 or denormal.
-bool ReadNumber(std::string_view text, long double& value, bool* overflow = nullptr,
+bool ReadNumber(std::string_view text, Extended& value, bool* overflow = nullptr,
                 NumberPath path = NumberPath::kFast);
 
 // ReadNumber that throws QuestError "Floating point overflow" for a number
 // beyond the extended range, and "'<text>' is not a valid floating point
 // value" for a text that is no number.
-long double ToFloat(std::string_view text, NumberPath path = NumberPath::kFast);
+Extended ToFloat(std::string_view text, NumberPath path = NumberPath::kFast);
 
 // ToFloat into a double: a number beyond the double range also raises
 // "Floating point overflow" instead of becoming infinite.
@@ -39,12 +41,12 @@ double ToDouble(std::string_view text);
 // General form with 15 significant digits and "," as the decimal mark:
 // fixed for magnitudes from 0,0001 up to below 10^15, scientific ("1,5E16",
 // "1E-5") otherwise; trailing zeros removed, 0 written "0".
-std::string WriteNumber(long double value, NumberPath path = NumberPath::kFast);
+std::string WriteNumber(Extended value, NumberPath path = NumberPath::kFast);
 // The same into `out`, which keeps its room.
-void WriteNumberTo(std::string& out, long double value, NumberPath path = NumberPath::kFast);
+void WriteNumberTo(std::string& out, Extended value, NumberPath path = NumberPath::kFast);
 // Room for any text that WriteNumber makes.
 inline constexpr std::size_t kNumberTextRoom = 32;
 // The same into `buffer`, which has kNumberTextRoom bytes; returns the length.
-std::size_t WriteNumberInto(char* buffer, long double value, NumberPath path = NumberPath::kFast);
+std::size_t WriteNumberInto(char* buffer, Extended value, NumberPath path = NumberPath::kFast);
 
 }  // namespace beresta

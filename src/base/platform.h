@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/extended.h"
+
 namespace beresta::platform {
 
 // The system's path for a UTF-8 text, and back.
@@ -23,11 +25,11 @@ std::string PathText(const std::filesystem::path& path);
 // in time about proportional to the text.
 const char* FindBytes(const char* text, std::size_t size, const char* find, std::size_t length);
 
-// Reads a whole text in the general form ("0.123e-45") as a long double, as
+// Reads a whole text in the general form ("0.123e-45") as an Extended, as
 // std::from_chars does with the full precision of the type: false when the
 // text is not one number or its value is out of range (a denormal value is
 // in range).
-bool ReadLongDouble(const std::string& text, long double& value);
+bool ReadExtended(const std::string& text, Extended& value);
 
 // The system's words for an errno number.
 std::string ErrorText(int error);

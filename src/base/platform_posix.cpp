@@ -36,7 +36,7 @@ const char* FindBytes(const char* text, std::size_t size, const char* find, std:
   return static_cast<const char*>(memmem(text, size, find, length));
 }
 
-bool ReadLongDouble(const std::string& text, long double& value) {
+bool ReadExtended(const std::string& text, Extended& value) {
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && ptr == text.data() + text.size();
 }

@@ -74,7 +74,7 @@ const char* FindBytes(const char* text, std::size_t size, const char* find, std:
 // The C++ library's from_chars reads a long double through a double here;
 // mingw-w64's strtold has the type's full precision. Out of range as
 // from_chars says it: an overflow, or an underflow to zero.
-bool ReadLongDouble(const std::string& text, long double& value) {
+bool ReadExtended(const std::string& text, Extended& value) {
   char* end = nullptr;
   errno = 0;
   const long double read = std::strtold(text.c_str(), &end);

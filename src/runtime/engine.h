@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/extended.h"
 #include "base/limits.h"
 #include "base/text_cache.h"
 #include "expressions/conditions.h"
@@ -193,7 +194,7 @@ class Engine {
   void FollowLink(std::string target);
   // The counted wait of pause; the host's PauseTick is called every
   // limits::kPauseTickSteps steps.
-  void PauseFor(long double bound);
+  void PauseFor(Extended bound);
 
   // The statement handlers of the statement table; each has a function of
   // its own, so the dispatcher stays small, and so does every frame on the

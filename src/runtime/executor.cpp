@@ -7,7 +7,7 @@
 
 namespace beresta {
 
-void Engine::PauseFor(long double bound) {
+void Engine::PauseFor(Extended bound) {
   if (host_.PausesOnVirtualClock()) {
     host_.PauseCounted(fast_paths_ ? PauseSteps(0, bound) : PauseStepsOneByOne(0, bound));
     return;

@@ -2,7 +2,9 @@
 // C++ library (that of Emscripten 3.1.6) has only the integer ones. Built on
 // the C library's printf and strtod, which always use "." as the decimal
 // mark there; forced into every web translation unit by the web CMakeLists.
-// Only the forms the core uses are given. Reading is exact. That printf
+// Only the forms the core uses are given: the language's numbers are
+// Float80 there, with conversions of their own, so these serve double and
+// the tests' long double. Reading is exact. That printf
 // writes a long double through double, so a long double is first scaled by
 // a power of ten into the double's range (its exponent can reach 4932): the
 // digits are then the same unless the value lies within a double's rounding

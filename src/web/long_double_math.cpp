@@ -1,10 +1,12 @@
 // Long double square root, exponential, logarithm, sine and cosine for the
 // web build. There long double is a 128-bit type whose C library functions
-// only go through double, so a number the desktop computes in its 64-bit
-// mantissa could come out different in the 15th digit. These compute in the
-// 128-bit type and round to the desktop's 64-bit mantissa, as its x87
-// instructions do, so that 4^0.5 is 2 there too; the linker takes them in
-// place of the library's.
+// only go through double. These compute in the 128-bit type and round to
+// the desktop's 64-bit mantissa; the linker takes them in place of the
+// library's. The language's numbers (Float80) take their exponential,
+// logarithm, sine and cosine from here, correctly rounded: the desktop's x87
+// ones are not always (a unit off in the 64th bit for some arguments), so
+// these are as close to them as one rule gets. Float80 has its own exact
+// square root.
 #include <cmath>
 #include <cstdint>
 

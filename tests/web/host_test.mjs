@@ -39,6 +39,9 @@ const walks = [
     '--choose', '2', '--choose', '1', '--choose', '2', '--choose', '3', '--choose', '1'] },
   { quest: 'examples/demo.qst', args: ['--choose', '1', '--choose', '1'] },
   { quest: 'tests/web/quests/numbers.qst', args: [] },
+  // Sums that run on for twenty steps and the inline evaluator, whose
+  // digits are those of the desktop's 80-bit arithmetic.
+  { quest: 'tests/web/quests/arithmetic.qst', args: [] },
 ];
 for (const { quest, args } of walks) {
   test(`${quest} ${args.join(' ')} shows what beresta-cli shows`, async () => {

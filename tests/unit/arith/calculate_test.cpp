@@ -367,7 +367,7 @@ TEST(ApplyFunctionTest, FunctionTable) {
   struct Case {
     const char* name;
     long double arg;
-    long double value;
+    Extended value;
     std::uint16_t code;
   };
   const Case cases[] = {
@@ -377,11 +377,11 @@ TEST(ApplyFunctionTest, FunctionTable) {
       {"sinh", 1, 0, 3}, {"", 1, 0, 3},      {"SIN", 0, 0, 3},  // names arrive lower-cased
   };
   for (const Case& c : cases) {
-    long double value = 99;
+    Extended value = 99;
     EXPECT_EQ(ApplyFunction(c.name, c.arg, value), c.code) << c.name;
     EXPECT_EQ(value, c.value) << c.name;
   }
-  long double value = 0;
+  Extended value = 0;
   EXPECT_EQ(ApplyFunction("ln", std::exp(2.0L), value), 0);
   EXPECT_NEAR(static_cast<double>(value), 2.0, 1e-15);
   EXPECT_EQ(ApplyFunction("tan", 1, value), 0);

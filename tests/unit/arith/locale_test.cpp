@@ -29,7 +29,7 @@ class CommaLocaleTest : public testing::Test {
 };
 
 TEST_F(CommaLocaleTest, NumberTextIgnoresLcNumeric) {
-  long double value = 0;
+  Extended value = 0;
   EXPECT_TRUE(ReadNumber("2.5", value));
   EXPECT_EQ(value, 2.5L);
   EXPECT_TRUE(ReadNumber("2,5", value));

@@ -14,7 +14,7 @@ namespace {
 template <typename F>
 class PowerTest : public testing::Test {};
 
-using FloatTypes = testing::Types<double, long double>;
+using FloatTypes = testing::Types<double, Extended>;
 TYPED_TEST_SUITE(PowerTest, FloatTypes);
 
 TYPED_TEST(PowerTest, FollowsTheFourRules) {

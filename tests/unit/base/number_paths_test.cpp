@@ -31,7 +31,7 @@ std::string Plain(long double v) {
 
 // Bit for bit, so that 0 and -0 differ (the padding bytes of the type are
 // not compared).
-bool SameValue(long double a, long double b) {
+bool SameValue(Extended a, Extended b) {
   return (a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b));
 }
 
@@ -250,7 +250,7 @@ TEST(NumberPathsTest, ReaderAgreesOnHardTexts) {
       "nan",
   };
   for (const char* text : cases) {
-    long double fast = -12345, plain = -12345;
+    Extended fast = -12345, plain = -12345;
     bool fastOverflow = true, plainOverflow = true;
     const bool fastRead = ReadNumber(text, fast, &fastOverflow, NumberPath::kFast);
     const bool plainRead = ReadNumber(text, plain, &plainOverflow, NumberPath::kPlain);
@@ -266,7 +266,7 @@ TEST(NumberPathsTest, ReaderAgreesOnRandomTexts) {
   std::mt19937_64 random(2027);
   for (int i = 0; i < kRandomCases; ++i) {
     const std::string text = RandomNumberText(random);
-    long double fast = 0, plain = 0;
+    Extended fast = 0, plain = 0;
     bool fastOverflow = false, plainOverflow = false;
     const bool fastRead = ReadNumber(text, fast, &fastOverflow, NumberPath::kFast);
     const bool plainRead = ReadNumber(text, plain, &plainOverflow, NumberPath::kPlain);
@@ -286,7 +286,7 @@ TEST(NumberPathsTest, RoundTripsAgree) {
     const long double v =
         std::ldexp(static_cast<long double>(m), static_cast<int>(random() % 200) - 130);
     const std::string text = Fast(v);
-    long double fast = 0, plain = 0;
+    Extended fast = 0, plain = 0;
     ASSERT_TRUE(ReadNumber(text, fast, nullptr, NumberPath::kFast)) << text;
     ASSERT_TRUE(ReadNumber(text, plain, nullptr, NumberPath::kPlain)) << text;
     ASSERT_TRUE(SameValue(fast, plain)) << text;

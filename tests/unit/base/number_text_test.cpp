@@ -13,7 +13,7 @@ namespace {
 
 TEST(WriteNumberTest, FifteenSignificantDigitsWithComma) {
   struct Case {
-    long double value;
+    Extended value;
     const char* expected;
   };
   const Case cases[] = {
@@ -71,24 +71,24 @@ TEST(ReadNumberTest, ConvertsNumbers) {
       {"0,000", 0.0L},
   };
   for (const Case& c : cases) {
-    long double value = -12345;
+    Extended value = -12345;
     ASSERT_TRUE(ReadNumber(c.text, value)) << c.text;
     EXPECT_EQ(value, c.expected) << c.text;
   }
-  long double negativeZero = 0;
+  Extended negativeZero = 0;
   ASSERT_TRUE(ReadNumber("-0", negativeZero));
   EXPECT_TRUE(std::signbit(negativeZero));
 }
 
 TEST(ReadNumberTest, KeepsExtendedPrecision) {
-  long double value = 0;
+  Extended value = 0;
   ASSERT_TRUE(ReadNumber("0,333333333333333333", value));
   EXPECT_EQ(value, 0.333333333333333333L);
   EXPECT_NE(static_cast<long double>(static_cast<double>(value)), value);
 }
 
 TEST(ReadNumberTest, TinyValuesBecomeDenormalNotErrors) {
-  long double value = 0;
+  Extended value = 0;
   ASSERT_TRUE(ReadNumber("1E-4940", value));
   EXPECT_GT(value, 0.0L);
   EXPECT_LT(value, 1e-4930L);
@@ -111,7 +111,7 @@ TEST(ReadNumberTest, RejectsNonNumbers) {
       "[3]",
   };
   for (const char* text : cases) {
-    long double value = 0;
+    Extended value = 0;
     EXPECT_FALSE(ReadNumber(text, value)) << text;
   }
 }
