@@ -1,5 +1,6 @@
 #include "state/variable_store.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -273,6 +274,61 @@ Value VariableStore::ValueOfEntry(std::string_view name, std::size_t index) {
   const variable& entry = variable_table_[index];
   if (AnswersWithItsValue(entry, name)) return entry.value;
   return ReadVariable(name);
+}
+
+bool ReadCount(std::string_view text, std::int64_t& count) {
+  if (text.empty() || text.size() > kIntegerSumDigits) return false;
+  count = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    count = count * 10 + (c - '0');
+  }
+  return true;
+}
+
+bool VariableStore::StepCounter(std::string_view word, VariableSlot& word_slot, std::int64_t step,
+                                std::string_view name, VariableSlot& name_slot,
+                                MessagePlaces& places, std::uint64_t count) {
+  assert(step != 0);
+  // Value mode reads a plain name as its entry's own value: a string as it
+  // stands, an integer as its digits.
+  const int index = Find(word, word_slot);
+  if (index < 0 || !word_slot.plain) return false;
+  const Value& value = variable_table_[static_cast<std::size_t>(index)].value;
+  std::int64_t counted = 0;
+  if (value.IsString()) {
+    if (!ReadCount(value.AsString(), counted)) return false;
+  } else if (value.IsInteger() && value.AsInteger() >= 0 && value.AsInteger() < kIntegerSumBound) {
+    counted = value.AsInteger();
+  } else {
+    return false;
+  }
+  // Within the bounds the integer sum sums exactly; past them Calculate's
+  // passes decide.
+  if (counted + (step < 0 ? -step : step) >= kIntegerSumBound) return false;
+  // Nothing between the read and the store can change the store where no
+  // round is due at the places.
+  if (!places.Skip(count)) return false;
+  if (value.IsString() && step > 0 && step < 10 && Find(TrimView(name), name_slot) == index &&
+      (value.AsString()[0] != '0' || value.AsString().size() == 1)) {
+    // Stored back to the count's own digits, which are written as the sum
+    // would be (no zero in front): the step added in place.
+    std::string& text = variable_table_[static_cast<std::size_t>(index)].value.StringInPlace();
+    int carry = static_cast<int>(step);
+    for (std::size_t i = text.size(); carry != 0 && i > 0;) {
+      const int digit = text[--i] - '0' + carry;
+      carry = digit / 10;
+      text[i] = static_cast<char>('0' + digit % 10);
+    }
+    if (carry != 0) text.insert(0, 1, static_cast<char>('0' + carry));
+    return true;
+  }
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, counted + step);
+  SetVariableComputed(name,
+                      std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)),
+                      false, name_slot);
+  return true;
 }
 
 void VariableStore::CountVisitPlain(std::string_view target, std::string_view counter) {
