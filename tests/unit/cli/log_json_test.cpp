@@ -74,6 +74,27 @@ TEST_P(ChunkedLogTest, ReadsAndWritesAsThePlainTextCutTheSameWay) {
   }
 }
 
+// Texts of every length up to 40 bytes (the widths a line is copied in),
+// each plain, with a CR LF at each of its places, and ending in a CR that
+// the next text's LF pairs with.
+std::vector<std::string> BreaksAtEveryPlace() {
+  std::vector<std::string> texts;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
+    texts.push_back(text);
+    for (std::size_t at = 1; at < n; ++at) {
+      std::string with_break = text;
+      with_break[at - 1] = '\r';
+      with_break[at] = '\n';
+      texts.push_back(with_break);
+    }
+    texts.push_back(text + "\r");
+    texts.push_back("\n" + text);
+  }
+  return texts;
+}
+
 // Windows-1251 bytes: "строка" and a line of the letters at both ends of
 // the alphabet.
 const std::string kCyrillic = "\xf1\xf2\xf0\xee\xea\xe0";
@@ -102,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"FirstBreakAcrossTexts", "M\r", 2, 2, Cycle({"\nx", "y\r", "\n", "z"}, 20)},
         ShapeCase{"EmptyStart", "", 2, 3, Cycle({"", "a\r", "\nb", "\r\n"}, 20)},
         ShapeCase{"BoundOfOne", "Memo1", 1, 2, Cycle({"a", "b\r", "\nc", ""}, 20)},
+        ShapeCase{"BreaksAtEveryPlace", "Memo1", 6, 64, BreaksAtEveryPlace()},
         ShapeCase{"TextLongerThanAChunk", "Memo1", 2, 4,
                   Cycle({std::string(11, 'w'), "x\r\ny"}, 10)}),
     [](const testing::TestParamInfo<ShapeCase>& shape) { return std::string(shape.param.name); });
