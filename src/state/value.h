@@ -37,6 +37,13 @@ class Value {
     text_.assign(text);
   }
 
+  // Makes this the integer value `number`.
+  void AssignInteger(std::int64_t number) {
+    kind_ = Kind::kInteger;
+    number_.integer = number;
+    text_.clear();
+  }
+
   bool IsString() const { return kind_ == Kind::kString; }
   bool IsInteger() const { return kind_ == Kind::kInteger; }
   bool IsReal() const { return kind_ == Kind::kReal; }
