@@ -84,17 +84,6 @@ std::string Substitution::Substitute(const std::string& text, bool valueMode,
   return plan ? Substitute(*plan) : SubstituteText(text, valueMode);
 }
 
-const std::string& Substitution::SubstituteKept(const std::string& text, bool valueMode,
-                                                std::shared_ptr<const SubstitutionPlan>& kept,
-                                                std::string& result) {
-  if (kept && kept->kind == SubstitutionPlan::Kind::kConstant) {
-    MakePlaces(kept->messages);
-    return kept->constant;
-  }
-  result = Substitute(text, valueMode, kept);
-  return result;
-}
-
 std::string Substitution::SubstituteText(const std::string& text, bool valueMode) {
   // The text is cut, then each piece is expanded on its own.
   std::shared_ptr<const std::vector<std::string>> pieces = KeptPieces(text);

@@ -117,7 +117,14 @@ class Substitution {
   // put in `result`.
   const std::string& SubstituteKept(const std::string& text, bool valueMode,
                                     std::shared_ptr<const SubstitutionPlan>& kept,
-                                    std::string& result);
+                                    std::string& result) {
+    if (kept && kept->kind == SubstitutionPlan::Kind::kConstant) {
+      MakePlaces(kept->messages);
+      return kept->constant;
+    }
+    result = Substitute(text, valueMode, kept);
+    return result;
+  }
   // Expands all groups of one text, pass after pass; always a string value.
   Value ExpandText(const std::string& text, bool valueMode);
   // text = ExpandText(text, true).Text(), `kind` being

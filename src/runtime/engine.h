@@ -176,6 +176,13 @@ class Engine {
                std::shared_ptr<const CompiledLine>& kept, std::size_t script_line = kNoScriptLine);
   void RunTextOf(const std::string& text, RunResult& result,
                  std::shared_ptr<const CompiledLine>& kept, std::size_t script_line);
+  // RunTextOf for a text whose form is kept, and for one that has none yet
+  // (or is cut as it stands).
+  void RunKept(const std::string& text, RunResult& result,
+               const std::shared_ptr<const CompiledLine>& kept);
+  [[gnu::noinline]] void RunTextUnkept(const std::string& text, RunResult& result,
+                                       std::shared_ptr<const CompiledLine>& kept,
+                                       std::size_t script_line);
   void RunLine(tokens& line_tokens, RunResult& result);
   void RunCompiled(const CompiledLine& line, RunResult& result);
   // Drops what was worked out from the script and its texts (compiled lines,
