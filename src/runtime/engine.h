@@ -219,6 +219,8 @@ class Engine {
   void RunInvKill(const tokens& args, RunResult& result);
   void RunPerKill(const tokens& args, RunResult& result);
   void RunAssignment(const Statement& statement);
+  // The assignment substituted and stored as the rule is written.
+  [[gnu::noinline]] void RunAssignmentByRule(const Statement& statement);
   // The statements of a branch; those of one shorter than a line are kept
   // in `kept` for the next run of the same if.
   std::shared_ptr<const BranchForm> BranchStatements(const std::string& branch,

@@ -165,6 +165,10 @@ void Engine::RunAssignment(const Statement& statement) {
                                statement.slot, places_, places))
       return;
   }
+  RunAssignmentByRule(statement);
+}
+
+void Engine::RunAssignmentByRule(const Statement& statement) {
   const std::string value =
       substitution_.Substitute(statement.assigned_value, true, statement.plans[1]);
   std::string substituted;
