@@ -584,7 +584,10 @@ TEST(SubstitutionRoadsTest, CounterStepStoresAsSubstitutingAndStoring) {
               if (click_at <= 0 && empty) continue;
               ExpressionEngine plain(EngineOptions{.fast_paths = false}), fast;
               int plain_calls = 0, fast_calls = 0;
-              for (auto [e, calls] : {std::pair{&plain, &plain_calls}, {&fast, &fast_calls}}) {
+              for (const std::pair<ExpressionEngine*, int*>& player :
+                   {std::pair{&plain, &plain_calls}, std::pair{&fast, &fast_calls}}) {
+                ExpressionEngine* const e = player.first;
+                int* const calls = player.second;
                 EngineTestAccess::variables(e->engine).SetVariable("i", count, is_string);
                 if (click_at < 0) {
                   e->host.SetIdleWithoutHook();
