@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to both evaluators. QuestError is their way of
 // rejecting input; anything else (a crash, a hang, a sanitizer report) is a
 // fault, and so is any difference between the fast and the plain forms of
-// Calculate, its normalisation and the number conversions.
+// either evaluator, Calculate's normalisation and the number conversions.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -45,10 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   beresta::IsArithmeticText(text, true);
   beresta::IsArithmeticText(text, false);
-  try {
-    beresta::EvalArithmetic(text);
-  } catch (const beresta::QuestError&) {
-  }
+  const auto evaluated = [&](NumberPath path) {
+    try {
+      return beresta::EvalArithmetic(text, 15, path);
+    } catch (const beresta::QuestError& e) {
+      return std::string("error\n") + e.what();
+    }
+  };
+  Agree(evaluated(NumberPath::kFast) == evaluated(NumberPath::kPlain));
   Agree(Calculated(text, NumberPath::kFast) == Calculated(text, NumberPath::kPlain));
 
   std::string normal(text.size(), '\0');

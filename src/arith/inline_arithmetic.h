@@ -3,9 +3,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "base/number_text.h"
 
 namespace beresta {
 
@@ -56,6 +59,16 @@ inline bool IsArithmeticText(std::string_view text, bool requireOperator) {
 // zero leaves the dividend; an unexpected character ends the expression and a
 // factor that starts with one is 0.
 // Throws QuestError on invalid power operations and on overflow.
-std::string EvalArithmetic(std::string_view text, std::uint8_t decimals = 15);
+// `path` picks the fast or the plain form of reading and writing the
+// numbers, which give the same results.
+std::string EvalArithmetic(std::string_view text, std::uint8_t decimals = 15,
+                           NumberPath path = NumberPath::kFast);
+// Room for any text EvalArithmetic writes: 309 integer digits, a sign, a
+// point and 255 decimals.
+inline constexpr std::size_t kArithmeticTextRoom = 600;
+// The same into `buffer`, which has kArithmeticTextRoom bytes; returns the
+// length.
+std::size_t EvalArithmeticInto(char* buffer, std::string_view text, std::uint8_t decimals,
+                               NumberPath path);
 
 }  // namespace beresta

@@ -1,5 +1,6 @@
 #include "arith/math_expression.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "arith/power.h"
 #include "base/float_errors.h"
+#include "base/limits.h"
 #include "base/text.h"
 
 namespace beresta {
@@ -167,6 +169,103 @@ void ApplyOperatorRule(List& list, Pass pass, typename List::Node& previous,
   current = previous;
 }
 
+// The three tokens of a text that is operand, operator, operand, where
+// `operand` takes one from position i on (advancing it); the operator's
+// pass. A colon divides as the slash it normalises to.
+template <typename Operand>
+bool CutOperation(std::string_view text, std::size_t& i, TokenArray& tokens, Pass& pass,
+                  const Operand& operand) {
+  std::string_view left, right;
+  if (!operand(left) || i >= text.size()) return false;
+  switch (text[i++]) {
+    case '^':
+      pass = Pass::kPower;
+      break;
+    case '/':
+    case ':':
+      pass = Pass::kDivision;
+      break;
+    case '*':
+      pass = Pass::kMultiplication;
+      break;
+    case '-':
+      pass = Pass::kSubtraction;
+      break;
+    case '+':
+      pass = Pass::kAddition;
+      break;
+    default:
+      return false;
+  }
+  const std::size_t op = i - 1;
+  if (!operand(right) || i != text.size()) return false;
+  return tokens.Add(left) && tokens.Add(text.substr(op, 1)) && tokens.Add(right);
+}
+
+// Where normalised text is one operation, number operator number (each
+// number a run of digits and commas or a bracketed operand that reads as a
+// number): its three tokens, as CutIntoArray cuts them, and the operator's
+// pass, the one rule of the passes that applies to them. False for any
+// other text.
+bool CutOneOperation(std::string_view text, TokenArray& tokens, Pass& pass) {
+  const auto number_byte = [](char c) { return c == ',' || IsDigit(c); };
+  std::size_t i = 0;
+  const auto operand = [&](std::string_view& out) {
+    const std::size_t start = i;
+    if (i < text.size() && text[i] == '[') {
+      const std::size_t close = text.find(']', i + 1);
+      if (close == std::string_view::npos) return false;
+      out = text.substr(i + 1, close - i - 1);
+      i = close + 1;
+    } else {
+      while (i < text.size() && number_byte(text[i])) ++i;
+      out = text.substr(start, i - start);
+    }
+    // A NUL ends the cut's text; a bracketed operand must read as a number
+    // for no other rule (a function, a factorial, a sign) to take it.
+    return IsNumberToken(out) && out.find('\0') == std::string_view::npos;
+  };
+  return CutOperation(text, i, tokens, pass, operand);
+}
+
+// CutOneOperation before normalising, for a text that normalising would
+// only give commas for its points: each number a run of digits with at most
+// one decimal mark (bracketed, with at most one sign in front), which reads
+// the same with either mark, and one sign, star, caret, slash or colon
+// between them. False for any other text.
+bool CutOneOperationUnnormalised(std::string_view text, TokenArray& tokens, Pass& pass) {
+  std::size_t i = 0;
+  const auto number = [&](std::size_t start) {
+    bool digit = false, mark = false;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (IsDigit(c)) {
+        digit = true;
+      } else if ((c == ',' || c == '.') && !mark) {
+        mark = true;
+      } else {
+        break;
+      }
+    }
+    return digit && i - start <= limits::kMathTokenLength;
+  };
+  const auto operand = [&](std::string_view& out) {
+    std::size_t start = i;
+    const bool bracketed = i < text.size() && text[i] == '[';
+    if (bracketed) {
+      start = ++i;
+      if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    }
+    if (!number(start)) return false;
+    out = text.substr(start, i - start);
+    if (!bracketed) return true;
+    if (i >= text.size() || text[i] != ']') return false;
+    ++i;
+    return true;
+  };
+  return CutOperation(text, i, tokens, pass, operand);
+}
+
 // Reduces the list in place; result is the text of its first token.
 template <typename List>
 std::uint16_t Reduce(List& list, std::string& result, NumberPath path) {
@@ -286,14 +385,30 @@ std::uint16_t EvaluateTokens(TokenNode* first, std::string& result, NumberPath p
   return Reduce(list, result, path);
 }
 
-std::uint16_t EvaluateText(std::string_view text, std::string& result, NumberPath path) {
-  if (path == NumberPath::kPlain) {
-    // Normalised first: text may refer to result, which is cleared next.
-    const std::string normal = NormaliseText(text);
-    result.clear();
-    std::unique_ptr<TokenNode> tokens = MakeTokens(normal);
-    if (!tokens) return kCalcOk;
-    return EvaluateTokens(tokens.get(), result, path);
+namespace {
+
+// EvaluateText's fast form: `out` is cut to its first `keep` bytes and the
+// value appended to them. The text may lie in `out`: it is normalised into
+// a buffer of its own before `out` changes.
+std::uint16_t EvaluateAppending(std::string_view text, std::string& out, std::size_t keep,
+                                NumberPath path) {
+  {
+    // Read in place: a result comes out the same as from the normalised
+    // text, which a failing operation (whose partial result is a token's
+    // text) is left to.
+    TokenArray array;
+    Pass pass;
+    if (CutOneOperationUnnormalised(text, array, pass)) {
+      TokenArray::Node previous = array.First(), current = array.Next(previous);
+      std::uint16_t code = kCalcOk;
+      ApplyOperatorRule(array, pass, previous, current, code, path);
+      if (code == kCalcOk) {
+        // The result is in the list's own room, not in the text.
+        out.resize(keep);
+        out += array.Text(array.First());
+        return code;
+      }
+    }
   }
   // Normalising never lengthens a text; a short one is normalised and cut
   // on the stack.
@@ -306,12 +421,40 @@ std::uint16_t EvaluateText(std::string_view text, std::string& result, NumberPat
     normal = longText.data();
   }
   const std::string_view normalised(normal, NormaliseInOnePass(text, normal));
-  result.clear();
+  out.resize(keep);
   TokenArray array;
-  if (CutIntoArray(normalised, array)) return Reduce(array, result, path);
-  std::unique_ptr<TokenNode> tokens = MakeTokens(normalised);
-  if (!tokens) return kCalcOk;
-  return EvaluateTokens(tokens.get(), result, path);
+  Pass pass;
+  if (CutOneOperation(normalised, array, pass)) {
+    // What Reduce comes to for these three tokens.
+    TokenArray::Node previous = array.First(), current = array.Next(previous);
+    std::uint16_t code = kCalcOk;
+    ApplyOperatorRule(array, pass, previous, current, code, path);
+    out += array.Text(array.First());
+    return code;
+  }
+  std::string value;
+  std::uint16_t code = kCalcOk;
+  if (CutIntoArray(normalised, array)) {
+    code = Reduce(array, value, path);
+  } else if (std::unique_ptr<TokenNode> tokens = MakeTokens(normalised)) {
+    code = EvaluateTokens(tokens.get(), value, path);
+  }
+  out += value;
+  return code;
+}
+
+}  // namespace
+
+std::uint16_t EvaluateText(std::string_view text, std::string& result, NumberPath path) {
+  if (path == NumberPath::kPlain) {
+    // Normalised first: text may refer to result, which is cleared next.
+    const std::string normal = NormaliseText(text);
+    result.clear();
+    std::unique_ptr<TokenNode> tokens = MakeTokens(normal);
+    if (!tokens) return kCalcOk;
+    return EvaluateTokens(tokens.get(), result, path);
+  }
+  return EvaluateAppending(text, result, 0, path);
 }
 
 bool BracketsBalanced(std::string_view text) {
@@ -386,28 +529,30 @@ void ExpandGroups(std::string_view text, std::string& output, std::uint16_t& cod
   const auto start = [&](std::size_t level) -> std::size_t& {
     return level < kInline ? inlineStarts[level] : moreStarts[level - kInline];
   };
-  std::string value;
   const auto closeGroup = [&] {
     const std::size_t from = start(--open);
-    code = EvaluateText(std::string_view(output).substr(from), value, path);
-    output.resize(from);
-    output += '[';
-    output += value;
+    // The group's contents are replaced in place by "[value]".
+    code = EvaluateAppending(std::string_view(output).substr(from), output, from, path);
+    output.insert(output.begin() + static_cast<std::ptrdiff_t>(from), '[');
     output += ']';
     if (code == kCalcOk) return true;
     // What the enclosing levels held is not the output.
     if (open) output.resize(start(0));
     return false;
   };
-  for (const char c : text) {
-    if (c == '(') {
+  // The bytes between brackets are copied a stretch at a time.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t bracket = i;
+    while (bracket < text.size() && text[bracket] != '(' && text[bracket] != ')') ++bracket;
+    output.append(text.substr(i, bracket - i));
+    if (bracket == text.size()) break;
+    i = bracket;
+    if (text[i] == '(') {
       if (open >= kInline) moreStarts.resize(open + 1 - kInline);
       start(open++) = output.size();
-    } else if (c == ')') {
+    } else {
       if (open == 0) return;  // the top level is closed
       if (!closeGroup()) return;
-    } else {
-      output += c;
     }
   }
   // The text ended inside groups: each of them ends with it.
@@ -449,13 +594,39 @@ bool IntegerSum(std::string_view text, std::string& result) {
   return true;
 }
 
-// Whether the text is free of what Calculate's first steps change: spaces,
-// and the letters of names and of the constants.
-bool NeedsNoPreparing(std::string_view text) {
+// BracketsBalanced(text), and in `unprepared` whether the text is free of
+// what Calculate's first steps change: spaces, and the letters of names and
+// of the constants. One look at each byte for both.
+bool BracketsBalancedUnprepared(std::string_view text, bool& unprepared) {
+  enum : std::uint8_t { kPlain, kOpen, kClose, kPrepared };
+  static constexpr std::array<std::uint8_t, 256> kClass = [] {
+    std::array<std::uint8_t, 256> table{};
+    table['('] = kOpen;
+    table[')'] = kClose;
+    table[' '] = kPrepared;
+    for (char c = 'a'; c <= 'z'; ++c) table[static_cast<unsigned char>(c)] = kPrepared;
+    for (char c = 'A'; c <= 'Z'; ++c) table[static_cast<unsigned char>(c)] = kPrepared;
+    return table;
+  }();
+  long long open = 0;
+  bool prepared = false;
   for (char c : text) {
-    if (c == ' ' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return false;
+    switch (kClass[static_cast<unsigned char>(c)]) {
+      case kOpen:
+        ++open;
+        break;
+      case kClose:
+        if (--open < 0) return false;
+        break;
+      case kPrepared:
+        prepared = true;
+        break;
+      default:
+        break;
+    }
   }
-  return true;
+  unprepared = !prepared;
+  return open == 0;
 }
 
 }  // namespace
@@ -464,19 +635,16 @@ std::uint16_t Calculate(std::string_view text, std::string& result, NumberPath p
   result.clear();
   if (IntegerSum(text, result)) return kCalcOk;
   if (text.empty()) return kCalcEmpty;
-  if (!BracketsBalanced(text)) return kCalcUnbalanced;
+  bool unprepared = false;
+  if (!BracketsBalancedUnprepared(text, unprepared)) return kCalcUnbalanced;
 
   std::uint16_t code = kCalcOk;
-  if (path == NumberPath::kFast && NeedsNoPreparing(text)) {
-    // Expanded beside result, whose room the caller may keep from call to
-    // call.
-    std::string expanded;
-    ExpandGroups(text, expanded, code, path);
-    if (code != kCalcOk) {
-      result = expanded;
-      return code;
-    }
-    return EvaluateText(expanded, result, path);
+  if (path == NumberPath::kFast && unprepared) {
+    // Expanded into result, whose room the caller may keep from call to
+    // call, and evaluated from there.
+    ExpandGroups(text, result, code, path);
+    if (code != kCalcOk) return code;
+    return EvaluateText(result, result, path);
   }
 
   std::string s;

@@ -81,10 +81,22 @@ std::string NormaliseText(std::string_view text) {
   return out;
 }
 
+// The bytes the replacements touch; every other byte is copied as it is.
+constexpr std::array<bool, 256> kReplaced = [] {
+  std::array<bool, 256> table{};
+  for (char c : std::string_view("+-[]*:.")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
 std::size_t NormaliseInOnePass(std::string_view text, char* out) {
   char* const begin = out;
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
+    if (!kReplaced[static_cast<unsigned char>(c)]) {
+      *out++ = c;
+      ++i;
+      continue;
+    }
     std::size_t end = i + 1;
     switch (c) {
       case '+':

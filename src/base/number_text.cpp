@@ -1,5 +1,6 @@
 #include "base/number_text.h"
 
+#include <array>
 #include <cassert>
 #include <cfloat>
 #include <charconv>
@@ -198,10 +199,26 @@ void SignificantPlain(long double magnitude, Significant& out) {
   out.exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
 }
 
+// "00" to "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> table{};
+  for (int i = 0; i < 100; ++i) {
+    table[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    table[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return table;
+}();
+
 bool SignificantFast(long double magnitude, Significant& out) {
   std::uint64_t n;
   if (!ExactFifteenDigits(magnitude, n, out.exponent)) return false;
-  for (int i = 14; i >= 0; --i, n /= 10) out.digits[i] = static_cast<char>('0' + n % 10);
+  // Two digits at a time, from the last.
+  char* at = out.digits + 15;
+  for (int pair = 0; pair < 7; ++pair, n /= 100) {
+    at -= 2;
+    std::memcpy(at, &kDigitPairs[static_cast<std::size_t>(2 * (n % 100))], 2);
+  }
+  *--at = static_cast<char>('0' + n);
   out.size = 15;
   return true;
 }

@@ -494,7 +494,7 @@ std::string_view Conditions::ExpandSide(std::string_view side, ArithmeticKind ki
   }
   const std::string_view joined = value.View();
   if (IsArithmeticText(joined, true) && !IsOperatorChar(joined.front()))
-    value.Assign(EvalArithmetic(joined, 15));
+    value.Assign(EvalArithmetic(joined, 15, variables_.number_path()));
   return value.View();
 }
 

@@ -243,7 +243,7 @@ std::string Substitution::ComputeWords(const std::vector<SubstitutionPlan::Word>
     AppendBounded(joined, variables_.ValueOf(w.text).Text());
   }
   if (IsArithmeticText(joined, true) && !IsOperatorChar(joined.front()))
-    return EvalArithmetic(joined, 15);
+    return EvalArithmetic(joined, 15, variables_.number_path());
   return joined;
 }
 

@@ -59,16 +59,24 @@ struct SubstitutionPlan {
   // kGroups: each top-level group and each token outside groups.
   struct Piece {
     enum class Kind {
-      kEmpty,    // expands to nothing, without a cut
-      kPlain,    // no "#": its search finds no group
-      kGroup,    // "#name$" whose first pass replaces the whole piece
+      kEmpty,  // expands to nothing, without a cut
+      kPlain,  // no "#": its search finds no group
+      kGroup,  // "#name$" whose first pass replaces the whole piece
+      // "#...#name$...$", arithmetic text around one group read in the first
+      // pass: while the variable holds arithmetic text, the second pass
+      // computes the whole piece as one group
+      kArithmetic,
       kGeneral,  // expanded as any text
     };
     Kind kind = Kind::kGeneral;
     std::string text;           // the piece as written
-    std::string name;           // kGroup: the group's content
-    int messages = 0;           // kGroup: the cuts its first search makes
-    mutable VariableSlot slot;  // kGroup: where the name was found last
+    std::string name;           // kGroup, kArithmetic: the group read first
+    int messages = 0;           // kGroup, kArithmetic: the cuts its first search makes
+    mutable VariableSlot slot;  // kGroup, kArithmetic: where the name was found last
+    // kArithmetic: the outer group's content around each "#name$", and the
+    // cuts of the second pass's search.
+    std::vector<std::string> around;
+    int second_messages = 0;
   };
   std::vector<Piece> parts;
 
@@ -159,6 +167,14 @@ class Substitution {
   }
   // The plan of a text that holds "#".
   static SubstitutionPlan PlanGroups(SubstitutionPlan plan, const TokenizeFn& cut);
+  // The groups of the first pass's search of a text with the cutter given,
+  // and the cuts it makes; false where the cutter refuses a text.
+  static bool CountedSearch(const std::string& text, const TokenizeFn& cut,
+                            std::vector<std::string>& groups, int& cuts);
+  // Makes `piece`, whose first pass replaces the group of `name`, a
+  // kArithmetic one where it is one; false where it is not.
+  static bool PlanArithmetic(SubstitutionPlan::Piece& piece, const std::string& text,
+                             const std::string& name, const TokenizeFn& cut);
   // Substitute(plan) for a kValues plan.
   std::string SubstituteValues(const SubstitutionPlan& plan);
   // The plan kept for the text, made where there is none; null for a text
@@ -169,6 +185,12 @@ class Substitution {
   std::string SubstituteGroups(const SubstitutionPlan& plan);
   // Appends what a kGroup piece expands to.
   void AppendGroup(std::string& out, const SubstitutionPlan::Piece& piece, bool valueMode);
+  // Appends what a kArithmetic piece expands to.
+  void AppendArithmetic(std::string& out, const SubstitutionPlan::Piece& piece, bool valueMode);
+  // Appends what a piece expands to from its second pass on, `value` being
+  // what its first pass replaced its group with.
+  void AppendAfterFirstPass(std::string& out, const SubstitutionPlan::Piece& piece,
+                            std::string value, bool valueMode);
   // The passes of ExpandText from `pass` on, `seen` holding the texts before.
   std::string ExpandPasses(std::string current, std::vector<std::string>& seen, int pass);
   // Takes `next`, the result of a pass over `current`, as the text of the

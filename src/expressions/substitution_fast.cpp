@@ -40,6 +40,17 @@ std::int64_t CountStep(const SubstitutionPlan& plan) {
   return sign.text == "-" ? -count : count;
 }
 
+// Whether every byte is one of arithmetic text's but NUL (which the cut
+// drops): such bytes cut into tokens that join back to the same text, none
+// of them "#" or "$".
+bool ArithmeticBytes(std::string_view text) {
+  for (char c : text)
+    if (c == '\0' ||
+        arithmetic_detail::kClass[static_cast<unsigned char>(c)] == arithmetic_detail::kOther)
+      return false;
+  return true;
+}
+
 // The tokens of one text with what the level search asks of them.
 class CutText {
  public:
@@ -146,21 +157,16 @@ SubstitutionPlan Substitution::PlanGroups(SubstitutionPlan plan, const TokenizeF
       // As the general search kept by text: the same groups, the same cuts.
       int cuts = 0;
       std::vector<std::string> groups;
-      try {
-        groups = PassGroupsCut(text, [&](std::string_view t) {
-          ++cuts;
-          tokens piece_toks;
-          cut(t, piece_toks);
-          return piece_toks;
-        });
-      } catch (const QuestError&) {
-        groups.clear();
-      }
+      if (!CountedSearch(text, cut, groups, cuts)) groups.clear();
       // One group read by its name, written as the whole piece: the first
       // pass's result is the value itself.
       if (groups.size() == 1 && text.size() == groups[0].size() + 2 &&
           text.compare(1, groups[0].size(), groups[0]) == 0) {
         piece.kind = Piece::Kind::kGroup;
+        piece.name = std::move(groups[0]);
+        piece.messages = cuts;
+      } else if (groups.size() == 1 && PlanArithmetic(piece, text, groups[0], cut)) {
+        piece.kind = Piece::Kind::kArithmetic;
         piece.name = std::move(groups[0]);
         piece.messages = cuts;
       }
@@ -169,6 +175,123 @@ SubstitutionPlan Substitution::PlanGroups(SubstitutionPlan plan, const TokenizeF
   }
   plan.kind = SubstitutionPlan::Kind::kGroups;
   return plan;
+}
+
+bool Substitution::CountedSearch(const std::string& text, const TokenizeFn& cut,
+                                 std::vector<std::string>& groups, int& cuts) {
+  try {
+    groups = PassGroupsCut(text, [&](std::string_view t) {
+      ++cuts;
+      tokens toks;
+      cut(t, toks);
+      return toks;
+    });
+  } catch (const QuestError&) {
+    return false;
+  }
+  return true;
+}
+
+bool Substitution::PlanArithmetic(SubstitutionPlan::Piece& piece, const std::string& text,
+                                  const std::string& name, const TokenizeFn& cut) {
+  // The content around each "#name$" as the first pass's replacement finds
+  // them, left to right.
+  const std::string group = "#" + name + "$";
+  std::vector<std::string> around;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(group); at != std::string::npos; at = text.find(group, from)) {
+    around.push_back(text.substr(from, at - from));
+    from = at + group.size();
+  }
+  if (around.empty()) return false;
+  around.push_back(text.substr(from));
+  std::string& first = around.front();
+  std::string& last = around.back();
+  if (first.empty() || first.front() != '#' || last.empty() || last.back() != '$') return false;
+  first.erase(0, 1);
+  last.pop_back();
+  // An operator of its own makes the content arithmetic text with any
+  // arithmetic text in the variable.
+  bool any_operator = false;
+  for (const std::string& a : around) {
+    if (!ArithmeticBytes(a)) return false;
+    any_operator = any_operator || ClassifyArithmetic(a) == ArithmeticKind::kWithOperator;
+  }
+  if (!any_operator) return false;
+  // The second pass's search, made once on the piece filled in with a
+  // number: it finds the whole content as the one group, and makes the same
+  // cuts, with any text of such bytes in its place.
+  std::string filled = text;
+  ReplaceAll(filled, group, "0", limits::kBuiltTextBytes);
+  int cuts = 0;
+  std::vector<std::string> found;
+  if (!CountedSearch(filled, cut, found, cuts)) return false;
+  if (found.size() != 1 || filled.size() < 2 ||
+      found[0] != std::string_view(filled).substr(1, filled.size() - 2))
+    return false;
+  piece.around = std::move(around);
+  piece.second_messages = cuts;
+  return true;
+}
+
+void Substitution::AppendAfterFirstPass(std::string& out, const SubstitutionPlan::Piece& piece,
+                                        std::string value, bool valueMode) {
+  // As ExpandText goes on after its first pass.
+  std::string current = piece.text;
+  std::vector<std::string> seen;
+  if (NextPass(current, std::move(value), seen))
+    current = ExpandPasses(std::move(current), seen, 1);
+  if (valueMode) current = ComputeValue(current).Text();
+  AppendBounded(out, current);
+}
+
+void Substitution::AppendArithmetic(std::string& out, const SubstitutionPlan::Piece& piece,
+                                    bool valueMode) {
+  assert(piece.kind == SubstitutionPlan::Piece::Kind::kArithmetic && piece.around.size() >= 2);
+  MakePlaces(piece.messages);  // the first pass's search
+  Value made;
+  const Value& read = variables_.Read(piece.name, piece.slot, made);
+  std::string written;
+  const std::string& value = read.IsString() ? read.AsString() : (written = read.Text());
+  std::size_t size = value.size() * (piece.around.size() - 1);
+  for (const std::string& a : piece.around) size += a.size();
+  if (size + 2 >= limits::kLineLength || !ArithmeticBytes(value)) {
+    // Not arithmetic text: the next passes as the rule makes them.
+    std::string replaced = piece.text;
+    ReplaceAll(replaced, "#" + piece.name + "$", value, limits::kBuiltTextBytes);
+    AppendAfterFirstPass(out, piece, std::move(replaced), valueMode);
+    return;
+  }
+  // The content of the one group the second pass finds, copied before its
+  // messages (which may change the store the value is in).
+  char content[limits::kLineLength];
+  char* end = content;
+  for (std::size_t i = 0; i < piece.around.size(); ++i) {
+    if (i > 0) end = std::copy(value.begin(), value.end(), end);
+    end = std::copy(piece.around[i].begin(), piece.around[i].end(), end);
+  }
+  MakePlaces(piece.second_messages);
+  // The group is arithmetic text, which the store reads by computing it; the
+  // number replaces the whole text.
+  char number[kArithmeticTextRoom];
+  const std::string_view result(
+      number,
+      EvalArithmeticInto(number, std::string_view(content, static_cast<std::size_t>(end - content)),
+                         15, variables_.number_path()));
+  assert(!result.empty() && result.size() < limits::kLineLength &&
+         result.find('#') == std::string_view::npos);
+  MakePlaces();  // the third pass's search, which finds no group
+  if (valueMode) {
+    // A number's text is computed no further, with its cut's message.
+    const ArithmeticKind kind = ClassifyArithmetic(result);
+    if (kind != ArithmeticKind::kNumbers &&
+        !(kind == ArithmeticKind::kWithOperator && IsOperatorChar(result.front()))) {
+      AppendBounded(out, ComputeValue(std::string(result)).Text());
+      return;
+    }
+    MakePlaces();
+  }
+  AppendBounded(out, result);
 }
 
 void Substitution::AppendGroup(std::string& out, const SubstitutionPlan::Piece& piece,
@@ -197,13 +320,9 @@ void Substitution::AppendGroup(std::string& out, const SubstitutionPlan::Piece& 
       value.find('#') == std::string::npos) {
     MakePlaces();  // the second search, which finds no group
   } else {
-    // The rest as ExpandText goes on after its first pass.
     if (value.size() > limits::kBuiltTextBytes) RaiseTextTooLong(limits::kBuiltTextBytes);
-    std::string current = piece.text;
-    std::vector<std::string> seen;
-    if (NextPass(current, std::move(value), seen))
-      current = ExpandPasses(std::move(current), seen, 1);
-    value = std::move(current);
+    AppendAfterFirstPass(out, piece, std::move(value), valueMode);
+    return;
   }
   if (valueMode) value = ComputeValue(value).Text();
   AppendBounded(out, value);
@@ -226,19 +345,42 @@ std::string Substitution::Substitute(const SubstitutionPlan& plan) {
 
 std::string Substitution::SubstituteValues(const SubstitutionPlan& plan) {
   assert(plan.kind == SubstitutionPlan::Kind::kValues && plan.pieces.size() == plan.joined.size());
-  MakePlaces();  // the text's own cut
-  std::string out;
+  // The places wait while only fixed texts are appended: they are made
+  // before anything that reads the store or may raise, so each read and
+  // error comes after the same places as piece by piece.
+  int places = 1;  // the text's own cut
+  std::string out, scratch;
+  out.reserve(plan.text.size() + kNumberTextRoom);
   for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
     // The group search cuts the token, then ComputeValue cuts it again.
-    MakePlaces(2);
+    places += 2;
     const SubstitutionPlan::Joined& joined = plan.joined[i];
+    if (joined.fixed && !joined.computed &&
+        out.size() + joined.text.size() <= limits::kBuiltTextBytes) {
+      out += joined.text;
+      continue;
+    }
+    MakePlaces(places);
+    places = 0;
+    const std::vector<SubstitutionPlan::Word>& words = plan.pieces[i];
+    if (!joined.fixed && words.size() == 1) {
+      // One word: ComputeWords's join is its variable's text, appended in
+      // place unless it is to be computed.
+      const SubstitutionPlan::Word& word = words.front();
+      const std::string* known = variables_.TextIfExists(word.text, word.slot, scratch);
+      if (known && !(IsArithmeticText(*known, true) && !IsOperatorChar(known->front()))) {
+        AppendBounded(out, *known);
+        continue;
+      }
+    }
     if (!joined.fixed)
-      AppendBounded(out, ComputeWords(plan.pieces[i]));
+      AppendBounded(out, ComputeWords(words));
     else if (joined.computed)
-      AppendBounded(out, EvalArithmetic(joined.text, 15));
+      AppendBounded(out, EvalArithmetic(joined.text, 15, variables_.number_path()));
     else
       AppendBounded(out, joined.text);
   }
+  MakePlaces(places);
   return out;
 }
 
@@ -260,6 +402,9 @@ std::string Substitution::SubstituteGroups(const SubstitutionPlan& plan) {
         break;
       case Piece::Kind::kGroup:
         AppendGroup(out, piece, plan.value_mode);
+        break;
+      case Piece::Kind::kArithmetic:
+        AppendArithmetic(out, piece, plan.value_mode);
         break;
       case Piece::Kind::kGeneral:
         AppendBounded(out, ExpandText(piece.text, plan.value_mode).Text());
@@ -403,7 +548,7 @@ void Substitution::ExpandValueInPlace(std::string& text, ArithmeticKind kind) {
   }
   MakePlaces();  // the cut of the arithmetic text
   if (kind == ArithmeticKind::kWithOperator && !IsOperatorChar(text.front()))
-    text = EvalArithmetic(text, 15);
+    text = EvalArithmetic(text, 15, variables_.number_path());
 }
 
 // ComputeValue of arithmetic text: every token of it is arithmetic, and
@@ -417,7 +562,7 @@ bool Substitution::ComputeArithmetic(const std::string& text, Value& value) {
   if (kind == ArithmeticKind::kNone) return false;
   const bool computed = kind == ArithmeticKind::kWithOperator && !IsOperatorChar(text.front());
   MakePlaces();
-  value = Value::String(computed ? EvalArithmetic(text, 15) : text);
+  value = Value::String(computed ? EvalArithmetic(text, 15, variables_.number_path()) : text);
   return true;
 }
 

@@ -205,7 +205,8 @@ Value VariableStore::ReadVariable(std::string_view name, VariableSlot& slot) {
 }
 
 const Value& VariableStore::Read(std::string_view name, VariableSlot& slot, Value& made) {
-  if (IsArithmeticText(name, true)) return made = Value::String(EvalArithmetic(name, 15));
+  if (IsArithmeticText(name, true))
+    return made = Value::String(EvalArithmetic(name, 15, number_path_));
   const bool want_string = !name.empty() && name.front() == '%';
   if (want_string) name.remove_prefix(1);
   // Also as "%rnd".

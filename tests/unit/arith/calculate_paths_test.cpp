@@ -123,10 +123,38 @@ TEST(CalculatePathsTest, FastAndPlainAgree) {
       "1E20*1E20",
       "9,99999999999999E14+1",
       "1,5:3",
+      // One operation between two operands, bracketed ones of every kind.
+      "[abc]+1",
+      "[!]*2",
+      "[^]+1",
+      "2-[-]",
+      "[-5]-[+3]",
+      "[]+1",
+      "2+[",
+      "[5[3]+1",
+      "1,5.5*2",
+      ",5/,25",
+      "3^-1",
+      "7:0",
+      "1+2+3",
+      // The same read before normalising: points for commas, a colon.
+      "[-1.5]*[+2.5]",
+      "1.5:0",
+      "1.5:2",
+      "5.*.5",
+      "[--5]*2",
+      "[-.]*2",
+      "2*[5",
+      "1.5e3*2",
+      "0.5^0.5",
+      "(2.5*4)+(1:4)",
   };
   for (const char* text : cases) {
     EXPECT_EQ(Outcome(text, NumberPath::kFast), Outcome(text, NumberPath::kPlain)) << text;
   }
+  // A NUL ends the cut's text, in a bracketed operand too.
+  for (const std::string& text : {std::string("1+2\0", 4), std::string("[1\0]*2", 6)})
+    EXPECT_EQ(Outcome(text, NumberPath::kFast), Outcome(text, NumberPath::kPlain));
   std::mt19937_64 random(3);
   for (int i = 0; i < kRandomCases; ++i) {
     const std::string text = RandomExpression(random);

@@ -1,5 +1,9 @@
 #include "arith/inline_arithmetic.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -216,6 +220,86 @@ TEST(EvalArithmeticTest, DeepNestingAndLongTextsAreHandled) {
   EXPECT_EQ(EvalArithmetic(std::string(100, '0') + "7+1"), "8");
   EXPECT_EQ(EvalArithmetic("0." + std::string(100, '0') + "5+2.25"), "2.25");
   EXPECT_EQ(EvalArithmetic("2.5" + std::string(100, '0') + ".5*2"), "5");  // the second point cuts
+}
+
+// The result or the error raised.
+std::string Evaluated(const std::string& text, NumberPath path) {
+  try {
+    return EvalArithmetic(text, 15, path);
+  } catch (const QuestError& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+// The numbers read and written by exact arithmetic against the library's
+// conversions: ties at the fifteenth decimal, the edges of exact integers
+// and of powers of ten, 19 digits, values near 2^64, tiny and negative ones,
+// and random numbers of every length.
+TEST(EvalArithmeticTest, FastAndPlainNumbersAgree) {
+  const char* const cases[] = {
+      "0.0000152587890625+0",
+      "0.0000457763671875+0",
+      "0.00003814697265625+0",
+      "9007199254740992+0",
+      "9007199254740993+0",
+      "9007199254740993.5+0",
+      "18446744073709551615+0",
+      "18446744073709551616+0",
+      "1844674407370955.1615*10000",
+      "9999999999999999999+0",
+      "0.1+0.2",
+      "1000.1+0",
+      "0.0000000000000000000001+0",
+      "0.00000000000000000000001+0",
+      "999.999999999999545*0.999",
+      "0-0.0000000000000001",
+      "0*-1",
+      "1/3",
+      "2/3",
+      "2^0.5",
+      "12345678901234567.89+0",
+      "0.5e1",
+      "1.2.3+1",
+      "5.+1",
+      "2^64",
+      "2^63+2^62",
+      "0-2^70",
+      "2^-1074",
+      "2^-1022*3",
+      "(0-1)/3",
+  };
+  for (const char* text : cases)
+    EXPECT_EQ(Evaluated(text, NumberPath::kFast), Evaluated(text, NumberPath::kPlain)) << text;
+  std::mt19937_64 random(27);
+  for (int i = 0; i < 200000; ++i) {
+    // A number of 1 to 24 digits with the point anywhere, times or plus a
+    // second one, or a random double's bits written out in full.
+    std::string text;
+    for (int k = 0; k < 2; ++k) {
+      const int length = 1 + static_cast<int>(random() % 24);
+      std::string number;
+      for (int d = 0; d < length; ++d) number += static_cast<char>('0' + random() % 10);
+      const std::size_t point = random() % (number.size() + 1);
+      if (point < number.size()) number.insert(point + 1, ".");
+      text += number;
+      if (k == 0) text += random() % 2 ? "*" : "+";
+    }
+    if (i % 4 == 0) {
+      double value;
+      const std::uint64_t bits = random();
+      std::memcpy(&value, &bits, sizeof value);
+      if (!std::isfinite(value)) continue;
+      char written[400];
+      std::snprintf(written, sizeof written, "%.17f", std::fabs(value));
+      text = std::string(written) + (random() % 2 ? "*1" : "/7");
+    }
+    const std::string fast = Evaluated(text, NumberPath::kFast);
+    const std::string plain = Evaluated(text, NumberPath::kPlain);
+    if (fast != plain) {
+      ADD_FAILURE() << text << ": " << fast << " against " << plain;
+      return;
+    }
+  }
 }
 
 }  // namespace

@@ -441,9 +441,11 @@ enum class Click { kNone, kChange, kEmpty };
 // made apart on the third) and by cutting every text, a click doing the
 // same to both stores at the given message; both must give the same
 // results, messages and variables.
-void ExpectRunAsCutting(const std::string& text, bool valueMode, Click click, int click_at) {
+void ExpectRunAsCutting(const std::string& text, bool valueMode, Click click, int click_at,
+                        const std::string& y = "0,5") {
   testing_support::ExpressionEngine reference_engine, engine;
   for (auto* e : {&reference_engine, &engine}) {
+    e->Text("y", y);
     e->Number("a", "7");
     e->Number("b", "22");
     e->Number("i", "2");
@@ -471,6 +473,7 @@ void ExpectRunAsCutting(const std::string& text, bool valueMode, Click click, in
         e.Number("a", "8");
         e.Text("s", "Al");
         e.Number("new", "1");
+        e.Text("y", "-2.5");
       } else if (click == Click::kEmpty) {
         // As a reload: the store emptied, the kept searches dropped.
         EngineTestAccess::variables(e.engine).Clear();
@@ -533,6 +536,36 @@ TEST(SubstitutionRoadsTest, ClickAtEachMessageOfGroupsRunsAsCutting) {
       for (int click_at = 1; click_at <= 16; ++click_at)
         for (const bool valueMode : {false, true})
           ExpectRunAsCutting(text, valueMode, click, click_at);
+}
+
+// Arithmetic text around a group read first ("#(#y$*0.999)+1$") is computed
+// as one group while the variable holds arithmetic text; any other value
+// (letters, blanks, a NUL, groups, a text too long to cut, a number beyond
+// range) takes the passes as they come, and a click may change the value or
+// empty the store and the kept plans at any of the messages.
+TEST(SubstitutionRoadsTest, ArithmeticAroundAGroupRunsAsCutting) {
+  const std::vector<std::string> texts = {"#(#y$*0.999)+1$", "#(#%y$*0.999)+1$", "#1-#y$*#y$$",
+                                          "#(#y$)$",         "#y+#y$$",          "#(#zz$)+1$ #y$",
+                                          "#(#s$*2)$",       "\"#(#y$*2)$ #a$\""};
+  const std::vector<std::string> values = {"0,5",
+                                           "0.5",
+                                           "-3",
+                                           "",
+                                           "1.2.3",
+                                           "(2",
+                                           "abc",
+                                           "2 3",
+                                           std::string("1\0", 2),
+                                           "#a$",
+                                           "1e5",
+                                           std::string(400, '9'),
+                                           std::string(5000, '1')};
+  for (const std::string& text : texts)
+    for (const std::string& y : values)
+      for (const Click click : {Click::kNone, Click::kChange, Click::kEmpty})
+        for (int click_at = 1; click_at <= (click == Click::kNone ? 1 : 7); ++click_at)
+          for (const bool valueMode : {false, true})
+            ExpectRunAsCutting(text, valueMode, click, click_at, y);
 }
 
 // An assignment of a counter's step ("i=i+1") is the store's own where the

@@ -235,7 +235,7 @@ std::string GenerateQuest(std::mt19937& rng) {
     const int statements = 1 + pick(7);
     for (int i = 0; i < statements; ++i) {
       const std::string L = std::to_string(l);
-      switch (pick(25)) {
+      switch (pick(26)) {
         case 0:
           lines.push_back("pln \xC7\xE0\xEB " + L + " #n$ #%s$ #count_l" + L + "$");
           break;
@@ -312,6 +312,10 @@ std::string GenerateQuest(std::mt19937& rng) {
           lines.push_back("instr t = #%t$x & pln #%t$ #t$ #a#n$$");
           break;
         case 23:
+          // Arithmetic through both evaluators, each value kept as its text.
+          lines.push_back("y=#(#y$*0.999)+1$ & x=(x*0,999)+#n$ & pln #y$ #x$ #(#v$-1)*2$");
+          break;
+        case 24:
           // Counter steps through the store's own path: carries, another
           // spelling of the name, another target, a string and a negative.
           lines.push_back("c=c+9 & C =c+1 & d=c-1 & s=s+1 & e=e-2 & e=e+3 & pln #c$ #d$ #s$ #e$");
