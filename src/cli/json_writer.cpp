@@ -1,6 +1,7 @@
 #include "cli/json_writer.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/cp1251.h"
 #include "host/quest_encoding.h"
@@ -22,10 +27,29 @@ constexpr std::array<bool, 256> kPlain = [] {
   return table;
 }();
 
+#if defined(__SSE2__)
+// Sixteen bytes copied whole, with the place of the first of them that
+// kPlain does not write as it is (16 where there is none).
+std::size_t CopyToFirstNotPlain(const char* from, char* to) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+  // Signed: below 0x20, or 0x80 and above.
+  const __m128i low = _mm_cmpgt_epi8(_mm_set1_epi8(0x20), v);
+  const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+  const __m128i backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+  const auto marks =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_or_si128(quote, backslash))));
+  return marks == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(marks));
+}
+#endif
+
 // Gathers the document in a buffer handed to the stream a block at a time.
 class JsonOut {
  public:
-  explicit JsonOut(std::ostream& out) : out_(out), buffer_(kSize) {}
+  // `by_blocks`: plain bytes are found sixteen at a time where the machine
+  // compares them so (the fast path; off, byte by byte as kPlain reads).
+  explicit JsonOut(std::ostream& out, bool by_blocks = true)
+      : out_(out), buffer_(kSize), by_blocks_(by_blocks) {}
   ~JsonOut() { Flush(); }
   JsonOut(const JsonOut&) = delete;
   JsonOut& operator=(const JsonOut&) = delete;
@@ -90,18 +114,49 @@ class JsonOut {
     for (std::size_t from = 0; from < bytes.size(); from += kPiece) {
       const std::string_view piece = bytes.substr(from, kPiece);
       char* const start = Room(piece.size() * 6);
-      char* out = start;
-      for (std::size_t i = 0; i < piece.size();) {
-        std::size_t end = i;
-        while (end < piece.size() && kPlain[static_cast<unsigned char>(piece[end])]) ++end;
-        std::memcpy(out, piece.data() + i, end - i);
-        out += end - i;
-        if (end == piece.size()) break;
-        out = Escape(static_cast<unsigned char>(piece[end]), out);
-        i = end + 1;
-      }
-      used_ += static_cast<std::size_t>(out - start);
+      char* const end = by_blocks_ ? EscapedByBlocks(piece, start) : EscapedByBytes(piece, start);
+      used_ += static_cast<std::size_t>(end - start);
     }
+  }
+#if defined(__SSE2__)
+  // A piece into room for six bytes each, sixteen bytes at a time: each
+  // block written whole and kept up to its first byte that is not plain (the
+  // room holds the rest: six bytes for each byte still to come).
+  static char* EscapedByBlocks(std::string_view piece, char* out) {
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    while (end - p >= 16) {
+      const std::size_t plain = CopyToFirstNotPlain(p, out);
+      p += plain;
+      out += plain;
+      if (plain == 16) continue;
+      // A log's breaks come as CR LF, and letters in runs.
+      if (p[0] == '\r' && p + 1 < end && p[1] == '\n') {
+        out = Write(out, "\\r\\n");
+        p += 2;
+      } else if (static_cast<unsigned char>(*p) >= 0x80) {
+        do {
+          out = WriteCp1251AsUtf8(static_cast<unsigned char>(*p++), out);
+        } while (p < end && static_cast<unsigned char>(*p) >= 0x80);
+      } else {
+        out = Escape(static_cast<unsigned char>(*p++), out);
+      }
+    }
+    return EscapedByBytes(std::string_view(p, static_cast<std::size_t>(end - p)), out);
+  }
+#endif
+  // The rule as kPlain states it, a byte at a time.
+  static char* EscapedByBytes(std::string_view piece, char* out) {
+    for (std::size_t i = 0; i < piece.size();) {
+      std::size_t end = i;
+      while (end < piece.size() && kPlain[static_cast<unsigned char>(piece[end])]) ++end;
+      std::memcpy(out, piece.data() + i, end - i);
+      out += end - i;
+      if (end == piece.size()) break;
+      out = Escape(static_cast<unsigned char>(piece[end]), out);
+      i = end + 1;
+    }
+    return out;
   }
 
   // Room for `bytes` more (at most six pieces' worth) after what is held.
@@ -145,6 +200,7 @@ class JsonOut {
   std::ostream& out_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
+  [[maybe_unused]] const bool by_blocks_;  // read where there are blocks
 };
 
 // Writes "[" item, item, ... "]" with the function given for an item.
@@ -179,7 +235,7 @@ void WriteJsonText(std::ostream& out, const BoundedLog& log) {
 }
 
 void WriteStateJson(std::ostream& out, Engine& engine, HeadlessHost& host) {
-  JsonOut json(out);
+  JsonOut json(out, engine.fast_paths());
   json.Raw("{\"bold\":");
   Array(json, host.BoldRanges(), [&](const PaneRange& r) { Pair(json, r.start, r.length); });
   json.Raw(",\"error_places\":");

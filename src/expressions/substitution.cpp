@@ -84,26 +84,6 @@ std::string Substitution::Substitute(const std::string& text, bool valueMode,
   return plan ? Substitute(*plan) : SubstituteText(text, valueMode);
 }
 
-bool Substitution::SubstituteAssigned(const std::string& text,
-                                      std::shared_ptr<const SubstitutionPlan>& kept,
-                                      std::string& value) {
-  const SubstitutionPlan* plan = PlanFor(text, true, kept);
-  if (plan && plan->count_step != 0) return SubstituteCount(*plan, value);
-  value = plan ? Substitute(*plan) : SubstituteText(text, true);
-  return false;
-}
-
-const std::string& Substitution::SubstituteKept(const std::string& text, bool valueMode,
-                                                std::shared_ptr<const SubstitutionPlan>& kept,
-                                                std::string& result) {
-  if (kept && kept->kind == SubstitutionPlan::Kind::kConstant) {
-    MakePlaces(kept->messages);
-    return kept->constant;
-  }
-  result = Substitute(text, valueMode, kept);
-  return result;
-}
-
 std::string Substitution::SubstituteText(const std::string& text, bool valueMode) {
   // The text is cut, then each piece is expanded on its own.
   Pinned<std::vector<std::string>> pieces = KeptPieces(text);

@@ -3,6 +3,7 @@
 // variable and arithmetic text is computed.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -52,7 +53,8 @@ struct SubstitutionPlan {
   };
   std::vector<Joined> joined;
   // kValues of a counter's step, a name then "+" or "-" then 1 to 15 digits
-  // ("i+1"): the step, signed; 0 for any other plan.
+  // ("i+1"): the step, signed; 0 for any other plan. An assignment of it is
+  // the store's (VariableStore::StepCounter).
   std::int64_t count_step = 0;
   // kGroups: each top-level group and each token outside groups.
   struct Piece {
@@ -77,6 +79,14 @@ struct SubstitutionPlan {
     int second_messages = 0;
   };
   std::vector<Piece> parts;
+
+  // kConstant and kValues: the message places substituting by the plan
+  // makes, where its reads make none (kValues: the text's cut, then for each
+  // piece its group search's cut and value mode's).
+  int Places() const {
+    assert(kind == Kind::kConstant || kind == Kind::kValues);
+    return kind == Kind::kConstant ? messages : 1 + 2 * static_cast<int>(pieces.size());
+  }
 };
 
 class Substitution {
@@ -115,13 +125,14 @@ class Substitution {
   // put in `result`.
   const std::string& SubstituteKept(const std::string& text, bool valueMode,
                                     std::shared_ptr<const SubstitutionPlan>& kept,
-                                    std::string& result);
-  // What an assignment of `text` stores: Substitute(text, true, kept) in
-  // `value`, with the same messages. True where `value` is then already the
-  // computed value the store would make of it (a counter's integer sum),
-  // false where the store is still to compute it.
-  bool SubstituteAssigned(const std::string& text, std::shared_ptr<const SubstitutionPlan>& kept,
-                          std::string& value);
+                                    std::string& result) {
+    if (kept && kept->kind == SubstitutionPlan::Kind::kConstant) {
+      MakePlaces(kept->messages);
+      return kept->constant;
+    }
+    result = Substitute(text, valueMode, kept);
+    return result;
+  }
   // Expands all groups of one text, pass after pass; always a string value.
   Value ExpandText(const std::string& text, bool valueMode);
   // text = ExpandText(text, true).Text(), `kind` being
@@ -166,8 +177,6 @@ class Substitution {
                              const std::string& name, const TokenizeFn& cut);
   // Substitute(plan) for a kValues plan.
   std::string SubstituteValues(const SubstitutionPlan& plan);
-  // SubstituteAssigned for a plan with a count_step.
-  bool SubstituteCount(const SubstitutionPlan& plan, std::string& value);
   // The plan kept for the text, made where there is none; null for a text
   // that goes the general way.
   const SubstitutionPlan* PlanFor(const std::string& text, bool valueMode,

@@ -26,18 +26,6 @@ using groups::Pieces;
 
 using groups::AppendBounded;
 
-// 1 to kIntegerSumDigits digits, read as a number: an operand of the
-// store's integer sum.
-bool ReadCount(std::string_view text, std::int64_t& count) {
-  if (text.empty() || text.size() > kIntegerSumDigits) return false;
-  count = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    count = count * 10 + (c - '0');
-  }
-  return true;
-}
-
 // The step of a counter's plan ("i+1", "n-20"): a word that is no
 // arithmetic, a lone "+" or "-", then digits; 0 for any other.
 std::int64_t CountStep(const SubstitutionPlan& plan) {
@@ -442,38 +430,6 @@ const SubstitutionPlan* Substitution::PlanFor(const std::string& text, bool valu
     if (!kept) kept = cache.Insert(text, Plan(text, valueMode, cut_));
   }
   return kept.get();
-}
-
-bool Substitution::SubstituteCount(const SubstitutionPlan& plan, std::string& value) {
-  // What CountStep found the step in: a name, a sign, digits.
-  assert(plan.count_step != 0 && plan.pieces.size() == 3 && plan.joined.size() == 3 &&
-         plan.pieces[0].size() == 1 && plan.joined[1].fixed && plan.joined[2].fixed);
-  // SubstituteValues's messages and reads, in its order: the text's cut,
-  // then two for each of the three pieces, the name read after its own.
-  MakePlaces(3);
-  const SubstitutionPlan::Word& word = plan.pieces[0][0];
-  std::string scratch;
-  const std::string* known = variables_.TextIfExists(word.text, word.slot, scratch);
-  // A count of plain digits is summed here as the store's integer sum would
-  // sum it; anything else is joined for the store to compute.
-  std::int64_t count = 0;
-  const bool summed =
-      known && ReadCount(*known, count) &&
-      count + (plan.count_step < 0 ? -plan.count_step : plan.count_step) < kIntegerSumBound;
-  std::string first;
-  if (!summed) first = ComputeWords(plan.pieces[0]);
-  MakePlaces(4);
-  if (summed) {
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, count + plan.count_step);
-    value.assign(digits, written.ptr);
-    return true;
-  }
-  value.clear();
-  AppendBounded(value, first);
-  AppendBounded(value, plan.joined[1].text);
-  AppendBounded(value, plan.joined[2].text);
-  return false;
 }
 
 // SubstituteText's cut into pieces: the pieces depend on the text alone, so

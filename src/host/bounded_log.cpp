@@ -1,7 +1,12 @@
 #include "host/bounded_log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/pane_lines.h"
 
@@ -15,6 +20,56 @@ std::size_t FirstBreakEnd(int before, std::string_view bytes) {
   if (before == '\r' && bytes[0] == '\n') return 1;
   const std::size_t at = bytes.find("\r\n");
   return at == std::string_view::npos ? at : at + 2;
+}
+
+// Copies the text to `out`, false where it holds an LF (what was copied is
+// then of no use). A block at a time, the last one read over the ones
+// before it: sixteen bytes compared at once with SSE2; eight as a word,
+// which holds an LF where one of its bytes XORed with LF is zero; four.
+bool CopyWithoutLf(std::string_view text, char* out) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    auto copy = [&](std::size_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)) == 0;
+    };
+    for (std::size_t i = 0; i + 16 < n; i += 16)
+      if (!copy(i)) return false;
+    return copy(n - 16);
+  }
+#endif
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const auto has_lf = [](std::uint64_t w) {
+    w ^= '\n' * kOnes;
+    return ((w - kOnes) & ~w & kHigh) != 0;
+  };
+  if (n >= 8) {
+    std::uint64_t w;
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      std::memcpy(out + i, &w, 8);
+      if (has_lf(w)) return false;
+    }
+    std::memcpy(&w, p + n - 8, 8);
+    std::memcpy(out + n - 8, &w, 8);
+    return !has_lf(w);
+  }
+  if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    std::memcpy(out, &a, 4);
+    std::memcpy(out + n - 4, &b, 4);
+    return !has_lf(a | (std::uint64_t{b} << 32));
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if ((out[i] = p[i]) == '\n') return false;
+  return true;
 }
 
 }  // namespace
@@ -47,33 +102,30 @@ BoundedLog::BoundedLog(std::string_view text, std::size_t max_lines, std::size_t
 }
 
 void BoundedLog::AppendLine(std::string_view text) {
-  const bool plain = head_done_ && text.find('\n') == std::string_view::npos;
-  if (plain && text.size() + 2 <= room_) return AppendInRoom(text);
-  Pane pane(*this, plain);
-  AppendPaneLine(pane, text);
-}
-
-void BoundedLog::AppendInRoom(std::string_view text) {
-  // AppendPaneLine's rule, written at once.
-  char* const out = tail_;
+  // Most lines: a text without an LF after the first line, with room for it
+  // and its break in the last chunk, copied as it is searched; then
+  // AppendPaneLine's rule, written at once: the break behind the text where
+  // the log is at a line start, else in front of it.
   const std::size_t n = text.size();
-  if (last_ == '\n' || last_ == '\r') {
-    std::copy_n(text.data(), n, out);
-    out[n] = '\r';
-    out[n + 1] = '\n';
-    last_ = '\n';
-  } else {
-    out[0] = '\r';
-    out[1] = '\n';
-    std::copy_n(text.data(), n, out + 2);
-    last_ = n > 0 ? static_cast<unsigned char>(text.back()) : '\n';
-  }
+  if (!head_done_ || n + 2 > room_) return AppendLineByRule(text);
+  const bool at_line_start = last_ == '\n' || last_ == '\r';
+  char* const out = tail_ + (at_line_start ? 0 : 2);
+  if (!CopyWithoutLf(text, out)) return AppendLineByRule(text);
+  char* const cr = at_line_start ? out + n : tail_;
+  cr[0] = '\r';
+  cr[1] = '\n';
+  last_ = at_line_start || n == 0 ? '\n' : static_cast<unsigned char>(text.back());
   tail_ += n + 2;
   room_ -= n + 2;
   end_ += n + 2;
   ++lines_;
   ++tail_chunk_->breaks;
-  if (tail_chunk_ != &chunks_.front() && ++later_breaks_ >= max_lines_) FreeOldChunks();
+  if (tail_chunk_ != front_chunk_ && ++later_breaks_ >= max_lines_) FreeOldChunks();
+}
+
+void BoundedLog::AppendLineByRule(std::string_view text) {
+  Pane pane(*this, head_done_ && text.find('\n') == std::string_view::npos);
+  AppendPaneLine(pane, text);
 }
 
 std::string BoundedLog::Text() const {
@@ -129,6 +181,7 @@ void BoundedLog::WriteToNewChunks(std::string_view bytes) {
   while (!bytes.empty()) {
     if (room_ == 0) {
       tail_chunk_ = &chunks_.emplace_back(std::unique_ptr<char[]>(new char[chunk_bytes_]));
+      front_chunk_ = &chunks_.front();
       tail_ = tail_chunk_->bytes.get();
       room_ = chunk_bytes_;
     }
@@ -153,6 +206,7 @@ void BoundedLog::FreeOldChunks() {
     before_front_ = chunks_.front().bytes[chunk_bytes_ - 1];
     freed_breaks_ += chunks_.front().breaks;
     chunks_.pop_front();
+    front_chunk_ = &chunks_.front();
     base_ += chunk_bytes_;
     later_breaks_ -= chunks_.front().breaks;
   }

@@ -68,9 +68,8 @@ class BoundedLog {
   void Add(std::string_view bytes);
   // Adds bytes of the first line until it ends; returns what is after it.
   std::string_view AddToHead(std::string_view bytes);
-  // A text without an LF, after the first line, with room for it and its
-  // break in the last chunk: the line as one write.
-  void AppendInRoom(std::string_view text);
+  // AppendLine where the line is not written at once: through the rule.
+  [[gnu::noinline]] void AppendLineByRule(std::string_view text);
   // Adds bytes after the first line, noting no break.
   void Write(std::string_view bytes);
   void WriteToNewChunks(std::string_view bytes);
@@ -91,7 +90,8 @@ class BoundedLog {
   // the last, which has room_ bytes left at tail_. Positions count the bytes
   // after the first line ever logged; base_ is where the front chunk begins.
   std::deque<Chunk> chunks_;
-  Chunk* tail_chunk_ = nullptr;  // chunks_.back(), which growth keeps in place
+  Chunk* tail_chunk_ = nullptr;   // chunks_.back(), which growth keeps in place
+  Chunk* front_chunk_ = nullptr;  // chunks_.front(), kept in place as well
   char* tail_ = nullptr;
   std::size_t room_ = 0;
   std::uint64_t base_ = 0;

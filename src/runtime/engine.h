@@ -177,6 +177,13 @@ class Engine {
                std::shared_ptr<const CompiledLine>& kept, std::size_t script_line = kNoScriptLine);
   void RunTextOf(const std::string& text, RunResult& result,
                  std::shared_ptr<const CompiledLine>& kept, std::size_t script_line);
+  // RunTextOf for a text whose form is kept, and for one that has none yet
+  // (or is cut as it stands).
+  void RunKept(const std::string& text, RunResult& result,
+               const std::shared_ptr<const CompiledLine>& kept);
+  [[gnu::noinline]] void RunTextUnkept(const std::string& text, RunResult& result,
+                                       std::shared_ptr<const CompiledLine>& kept,
+                                       std::size_t script_line);
   void RunLine(tokens& line_tokens, RunResult& result);
   void RunCompiled(const CompiledLine& line, RunResult& result);
   // Drops what was worked out from the script and its texts (compiled lines,
@@ -213,6 +220,8 @@ class Engine {
   void RunInvKill(const tokens& args, RunResult& result);
   void RunPerKill(const tokens& args, RunResult& result);
   void RunAssignment(const Statement& statement);
+  // The assignment substituted and stored as the rule is written.
+  [[gnu::noinline]] void RunAssignmentByRule(const Statement& statement);
   // The statements of a branch; those of one shorter than a line are kept
   // in `kept` for the next run of the same if.
   std::shared_ptr<const BranchForm> BranchStatements(const std::string& branch,

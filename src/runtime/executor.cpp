@@ -153,16 +153,27 @@ void Engine::RunInstr(const Statement& statement, RunResult&) {
 }
 
 void Engine::RunAssignment(const Statement& statement) {
-  std::string value;
-  const bool computed =
-      substitution_.SubstituteAssigned(statement.assigned_value, statement.plans[1], value);
+  // A counter's step (`i=i+1`) whose plans are known is the store's own.
+  const SubstitutionPlan* value_plan = statement.plans[1].get();
+  const SubstitutionPlan* name_plan = statement.plans[0].get();
+  if (fast_paths_ && value_plan && value_plan->count_step != 0 && name_plan &&
+      name_plan->kind == SubstitutionPlan::Kind::kConstant) {
+    const SubstitutionPlan::Word& word = value_plan->pieces[0][0];
+    const auto places = static_cast<std::uint64_t>(value_plan->Places() + name_plan->Places());
+    if (variables_.StepCounter(word.text, word.slot, value_plan->count_step, name_plan->constant,
+                               statement.slot, places_, places))
+      return;
+  }
+  RunAssignmentByRule(statement);
+}
+
+void Engine::RunAssignmentByRule(const Statement& statement) {
+  const std::string value =
+      substitution_.Substitute(statement.assigned_value, true, statement.plans[1]);
   std::string substituted;
   const std::string& name =
       substitution_.SubstituteKept(statement.assigned_name, false, statement.plans[0], substituted);
-  if (computed)
-    variables_.SetVariableComputed(name, value, false, statement.slot);
-  else
-    variables_.SetVariableText(name, value, false, statement.slot);
+  variables_.SetVariableText(name, value, false, statement.slot);
 }
 
 }  // namespace beresta

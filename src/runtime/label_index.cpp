@@ -18,8 +18,7 @@ void LabelIndex::Add(std::size_t table_index, const std::optional<std::string>& 
     with_groups_.push_back(table_index);
 }
 
-std::size_t LabelIndex::FirstFixed(std::string_view target) const {
-  if (last_known_ && SameText(last_target_, target)) return last_found_;
+std::size_t LabelIndex::FirstFixedLookedUp(std::string_view target) const {
   const auto it = fixed_.find(target);
   last_found_ = it == fixed_.end() ? kNone : it->second;
   last_target_.assign(target);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/text.h"
 #include "base/text_hash.h"
 
 namespace beresta {
@@ -24,7 +25,10 @@ class LabelIndex {
   // Labels are added in table order; a label holding a group has no key.
   void Add(std::size_t table_index, const std::optional<std::string>& key);
   // The table index of the first label without groups whose key this is.
-  std::size_t FirstFixed(std::string_view target) const;
+  std::size_t FirstFixed(std::string_view target) const {
+    if (last_known_ && SameText(last_target_, target)) return last_found_;
+    return FirstFixedLookedUp(target);
+  }
   // The table indexes of the labels with groups, in table order.
   const std::vector<std::size_t>& WithGroups() const { return with_groups_; }
 
@@ -36,6 +40,9 @@ class LabelIndex {
   mutable std::string last_target_;
   mutable std::size_t last_found_ = kNone;
   std::vector<std::size_t> with_groups_;
+
+  // FirstFixed by the map, kept as the last search.
+  std::size_t FirstFixedLookedUp(std::string_view target) const;
 };
 
 }  // namespace beresta

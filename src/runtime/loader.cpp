@@ -208,6 +208,21 @@ void Engine::RunText(const std::string& text, RunResult& result,
 
 void Engine::RunTextOf(const std::string& text, RunResult& result,
                        std::shared_ptr<const CompiledLine>& kept, std::size_t script_line) {
+  if (!kept || !fast_paths_ || text.size() >= limits::kLineLength)
+    return RunTextUnkept(text, result, kept, script_line);
+  RunKept(text, result, kept);
+}
+
+void Engine::RunKept(const std::string& text, RunResult& result,
+                     const std::shared_ptr<const CompiledLine>& kept) {
+  host_.LogAppendLine(text);
+  const Pinned<CompiledLine> line = kept;
+  places_.Make();  // where the line's cut takes them
+  RunCompiled(*line, result);
+}
+
+void Engine::RunTextUnkept(const std::string& text, RunResult& result,
+                           std::shared_ptr<const CompiledLine>& kept, std::size_t script_line) {
   // Too long for the tokenizer: cut as it stands, to its error.
   if (!fast_paths_ || text.size() >= limits::kLineLength) return RunTextPlain(text, result);
   // Inside a line's first run (first_run_, which RunLoop clears before each
@@ -223,10 +238,7 @@ void Engine::RunTextOf(const std::string& text, RunResult& result,
   }
   // Cutting and running once costs less than compiling and keeping.
   if (!kept) return RunTextPlain(text, result);
-  host_.LogAppendLine(text);
-  const Pinned<CompiledLine> line = kept;
-  places_.Make();  // where the line's cut takes them
-  RunCompiled(*line, result);
+  RunKept(text, result, kept);
 }
 
 void Engine::RunTextPlain(const std::string& text, RunResult& result) {

@@ -2,6 +2,7 @@
 // that substitution prints and comparisons see.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 
@@ -36,12 +37,24 @@ class Value {
     text_.assign(text);
   }
 
+  // Makes this the integer value `number`.
+  void AssignInteger(std::int64_t number) {
+    kind_ = Kind::kInteger;
+    number_.integer = number;
+    text_.clear();
+  }
+
   bool IsString() const { return kind_ == Kind::kString; }
   bool IsInteger() const { return kind_ == Kind::kInteger; }
   bool IsReal() const { return kind_ == Kind::kReal; }
   std::int64_t AsInteger() const { return number_.integer; }
   double AsReal() const { return number_.real; }
   const std::string& AsString() const { return text_; }
+  // A string value's text, changed in place.
+  std::string& StringInPlace() {
+    assert(IsString());
+    return text_;
+  }
 
   // The string itself, an integer in decimal, a real in the general form with
   // up to 15 significant digits and a decimal comma.

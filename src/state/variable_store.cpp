@@ -1,5 +1,6 @@
 #include "state/variable_store.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -276,6 +277,69 @@ Value VariableStore::ValueOfEntry(std::string_view name, std::size_t index) {
   return ReadVariable(name);
 }
 
+bool ReadCount(std::string_view text, std::int64_t& count) {
+  if (text.empty() || text.size() > kIntegerSumDigits) return false;
+  count = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    count = count * 10 + (c - '0');
+  }
+  return true;
+}
+
+bool VariableStore::StepCounter(std::string_view word, VariableSlot& word_slot, std::int64_t step,
+                                std::string_view name, VariableSlot& name_slot,
+                                MessagePlaces& places, std::uint64_t count) {
+  assert(step != 0);
+  // Value mode reads a plain name as its entry's own value: a string as it
+  // stands, an integer as its digits.
+  const int index = Find(word, word_slot);
+  if (index < 0 || !word_slot.plain) return false;
+  const Value& value = variable_table_[static_cast<std::size_t>(index)].value;
+  if (value.IsString() && step > 0 && step < 10) {
+    // Most steps: up by a digit, stored back to the count's own digits,
+    // written as the sum would be (no zero in front, and with up to 14
+    // digits within the integer sum's bound): the step added in place.
+    const std::string& text = value.AsString();
+    const std::size_t n = text.size();
+    bool digits = n > 0 && n < kIntegerSumDigits && (text[0] != '0' || n == 1);
+    for (std::size_t i = 0; digits && i < n; ++i)
+      digits = static_cast<unsigned char>(text[i] - '0') <= 9;
+    if (digits && Find(TrimView(name), name_slot) == index) {
+      // Nothing between the read and the store can change the store where
+      // no round is due at the places.
+      if (!places.Skip(count)) return false;
+      std::string& stepped = variable_table_[static_cast<std::size_t>(index)].value.StringInPlace();
+      int carry = static_cast<int>(step);
+      for (std::size_t i = n; carry != 0 && i > 0;) {
+        const int digit = stepped[--i] - '0' + carry;
+        carry = digit / 10;
+        stepped[i] = static_cast<char>('0' + digit % 10);
+      }
+      if (carry != 0) stepped.insert(0, 1, static_cast<char>('0' + carry));
+      return true;
+    }
+  }
+  std::int64_t counted = 0;
+  if (value.IsString()) {
+    if (!ReadCount(value.AsString(), counted)) return false;
+  } else if (value.IsInteger() && value.AsInteger() >= 0 && value.AsInteger() < kIntegerSumBound) {
+    counted = value.AsInteger();
+  } else {
+    return false;
+  }
+  // Within the bounds the integer sum sums exactly; past them Calculate's
+  // passes decide.
+  if (counted + (step < 0 ? -step : step) >= kIntegerSumBound) return false;
+  if (!places.Skip(count)) return false;
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, counted + step);
+  SetVariableComputed(name,
+                      std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)),
+                      false, name_slot);
+  return true;
+}
+
 void VariableStore::CountVisitPlain(std::string_view target, std::string_view counter) {
   SetVariable("previous_loc", ValueOf("current_loc"), true);
   SetVariable("current_loc", Value::String(std::string(target)), true);
@@ -298,15 +362,21 @@ void VariableStore::CountVisit(std::string_view target, std::string_view counter
     // ValueOf("current_loc") is the entry's value; a text that is not
     // arithmetic is stored as it stands, and so is the target. The counter
     // reads as its integer where it is a numeric variable, and the sum of a
-    // count that does not overflow is stored as it stands.
-    if (current_entry.value.IsString() && !IsArithmeticText(current_entry.value.AsString(), true) &&
-        !IsArithmeticText(target, true) && !count_entry.is_string &&
-        count_entry.value.IsInteger() && count_entry.value.AsInteger() >= 0 &&
+    // count that does not overflow is stored as it stands. In a loop the
+    // target is where the run is already, and previous_loc holds it too:
+    // a store of the same text changes nothing.
+    if (current_entry.value.IsString() && !count_entry.is_string && count_entry.value.IsInteger() &&
+        count_entry.value.AsInteger() >= 0 &&
         count_entry.value.AsInteger() < std::numeric_limits<std::int64_t>::max()) {
-      previous_entry.value = current_entry.value;
-      current_entry.value.AssignString(target);
-      count_entry.value = Value::Integer(count_entry.value.AsInteger() + 1);
-      return;
+      const std::string& now = current_entry.value.AsString();
+      const bool staying = SameText(now, target);
+      if (!IsArithmeticText(target, true) && (staying || !IsArithmeticText(now, true))) {
+        if (!previous_entry.value.IsString() || !SameText(previous_entry.value.AsString(), now))
+          previous_entry.value = current_entry.value;
+        if (!staying) current_entry.value.AssignString(target);
+        count_entry.value.AssignInteger(count_entry.value.AsInteger() + 1);
+        return;
+      }
     }
   }
   SetVariable("previous_loc", ValueOf("current_loc", slots.current), true, slots.previous);

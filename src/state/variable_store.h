@@ -14,6 +14,7 @@
 #include "arith/inline_arithmetic.h"
 #include "base/number_text.h"
 #include "base/text.h"
+#include "host/message_places.h"
 #include "state/value.h"
 
 namespace beresta {
@@ -53,6 +54,10 @@ inline bool IsRndName(std::string_view name) {
   return name.size() == 3 && LowerCyrByte(name[0]) == 'r' && LowerCyrByte(name[1]) == 'n' &&
          LowerCyrByte(name[2]) == 'd';
 }
+
+// 1 to kIntegerSumDigits digits, read as a number: an operand of the
+// store's integer sum (a counter's count, a step).
+bool ReadCount(std::string_view text, std::int64_t& count);
 
 class VariableStore {
  public:
@@ -113,6 +118,18 @@ class VariableStore {
   // value; any other is made in `made`. It holds until the store next
   // changes.
   const Value& Read(std::string_view name, VariableSlot& slot, Value& made);
+  // The counter step `name=word+N` (a negative `step` for `-N`), the whole
+  // assignment at once: where `word` reads as its entry's own value (a plain
+  // name) and that is a count of plain digits whose sum with the step stays
+  // within the integer sum's bounds, and `places` stands at once for the
+  // `count` message places of the step's substitutions (no round is due),
+  // the sum is stored as SetVariableText(name, "<count>+N", false, name_slot)
+  // would compute and store it. False where any of that does not hold, with
+  // nothing changed and no place made: the caller then substitutes and
+  // stores as the rule is written (its plain twin).
+  bool StepCounter(std::string_view word, VariableSlot& word_slot, std::int64_t step,
+                   std::string_view name, VariableSlot& name_slot, MessagePlaces& places,
+                   std::uint64_t count);
   // goto's bookkeeping for a target (trimmed and lower-cased) and its visit
   // counter ("count_" and the target): the value of current_loc stored as
   // previous_loc, the target as current_loc, the counter's value plus 1 as
@@ -140,7 +157,8 @@ class VariableStore {
     }
     return FindAndKeep(name, slot);
   }
-  int FindAndKeep(std::string_view name, VariableSlot& slot) const;
+  // Out of line, so that the slot's check above is inlined where it is asked.
+  [[gnu::noinline]] int FindAndKeep(std::string_view name, VariableSlot& slot) const;
   // Find through a slot kept for this one name alone: an entry it found is
   // there while the generation is the same, without comparing the name.
   int FindFixed(std::string_view name, VariableSlot& slot) const {

@@ -3,6 +3,7 @@
 // whatever the lines' shapes and wherever a chunk ends.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,27 @@ TEST_P(ChunkedLogTest, ReadsAndWritesAsThePlainTextCutTheSameWay) {
   }
 }
 
+// Texts of every length up to 40 bytes (the widths a line is copied in),
+// each plain, with a CR LF at each of its places, and ending in a CR that
+// the next text's LF pairs with.
+std::vector<std::string> BreaksAtEveryPlace() {
+  std::vector<std::string> texts;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
+    texts.push_back(text);
+    for (std::size_t at = 1; at < n; ++at) {
+      std::string with_break = text;
+      with_break[at - 1] = '\r';
+      with_break[at] = '\n';
+      texts.push_back(with_break);
+    }
+    texts.push_back(text + "\r");
+    texts.push_back("\n" + text);
+  }
+  return texts;
+}
+
 // Windows-1251 bytes: "строка" and a line of the letters at both ends of
 // the alphabet.
 const std::string kCyrillic = "\xf1\xf2\xf0\xee\xea\xe0";
@@ -101,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"FirstBreakAcrossTexts", "M\r", 2, 2, Cycle({"\nx", "y\r", "\n", "z"}, 20)},
         ShapeCase{"EmptyStart", "", 2, 3, Cycle({"", "a\r", "\nb", "\r\n"}, 20)},
         ShapeCase{"BoundOfOne", "Memo1", 1, 2, Cycle({"a", "b\r", "\nc", ""}, 20)},
+        ShapeCase{"BreaksAtEveryPlace", "Memo1", 6, 64, BreaksAtEveryPlace()},
         ShapeCase{"TextLongerThanAChunk", "Memo1", 2, 4,
                   Cycle({std::string(11, 'w'), "x\r\ny"}, 10)}),
     [](const testing::TestParamInfo<ShapeCase>& shape) { return std::string(shape.param.name); });
@@ -117,6 +140,44 @@ TEST(ChunkedLogJsonTest, EscapesAcrossChunkEndsAsTheJoinedText) {
             "\"Memo1\\r\\na\\r\\n\\\"\xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xba\xd0\xb0\\r\\n"
             "\\\\\\t\\r\\n\"");
   EXPECT_EQ(Json(log), Json(log.Text()));
+}
+
+// A text is written a block of bytes at a time where it may be: whatever
+// bytes stand where in it, it comes out as its bytes written one by one (a
+// text shorter than a block is).
+TEST(JsonTextTest, LongTextsEscapeAsTheirBytesOneByOne) {
+  auto inside = [](const std::string& text) {
+    const std::string json = Json(text);
+    return json.substr(1, json.size() - 2);
+  };
+  std::string one_by_one[256];
+  for (int b = 0; b < 256; ++b) one_by_one[b] = inside(std::string(1, static_cast<char>(b)));
+  auto expected = [&](const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) out += one_by_one[static_cast<unsigned char>(c)];
+    return out + "\"";
+  };
+  // Every byte at every place of two blocks, between plain bytes and between
+  // letters.
+  for (const char filler : {'a', '\xe0'}) {
+    for (int b = 0; b < 256; ++b) {
+      for (std::size_t at = 0; at < 33; ++at) {
+        std::string text(40, filler);
+        text[at] = static_cast<char>(b);
+        ASSERT_EQ(Json(text), expected(text)) << "byte " << b << " at " << at;
+      }
+    }
+  }
+  // Breaks, lone CRs and LFs, letters and escapes in runs that cross blocks
+  // and end the text.
+  const char alphabet[] = {'a',    '\r',   '\n',   '"',    '\\', '\x01',
+                           '\x7f', '\xc0', '\xff', '\x98', '\0'};
+  std::mt19937 rng(27);
+  for (int n = 0; n < 3000; ++n) {
+    std::string text(rng() % 70, ' ');
+    for (char& c : text) c = alphabet[rng() % sizeof alphabet];
+    ASSERT_EQ(Json(text), expected(text)) << testing::PrintToString(text);
+  }
 }
 
 class StateJsonLogTest : public testing_support::QuestTest {};

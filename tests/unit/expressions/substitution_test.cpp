@@ -568,12 +568,14 @@ TEST(SubstitutionRoadsTest, ArithmeticAroundAGroupRunsAsCutting) {
             ExpectRunAsCutting(text, valueMode, click, click_at, y);
 }
 
-// An assignment of a counter's step ("i+1") is summed where the count holds
-// plain digits and joined for the store to compute otherwise: either way the
-// store ends as substituting the text by cutting it and storing the result,
-// message for message, for every kind of count (numbers of every size, signs,
-// reals, texts, a string variable, none) and a click that changes the
-// count (and moves the table) or empties the store at any of the messages.
+// An assignment of a counter's step ("i=i+1") is the store's own where the
+// count holds plain digits and no round is due at its messages, and is
+// substituted and stored as any other otherwise: either way the store ends
+// as with the plain rules (every text cut, the result stored), message for
+// message, for every kind of count (numbers of every size, signs, reals,
+// texts, a string variable, none), stored to the same variable or another,
+// with no round due, and with a click that changes the count (and moves the
+// table) or empties the store at any of the messages.
 TEST(SubstitutionRoadsTest, CounterStepStoresAsSubstitutingAndStoring) {
   const std::vector<std::string> texts = {"i+1",
                                           "i-1",
@@ -587,6 +589,8 @@ TEST(SubstitutionRoadsTest, CounterStepStoresAsSubstitutingAndStoring) {
                                           "i+1000000000000000"};
   const std::vector<Value> counts = {Value::String("5"),
                                      Value::String("0"),
+                                     Value::String("9"),
+                                     Value::String("1999"),
                                      Value::String("007"),
                                      Value::String("-5"),
                                      Value::String("5.5"),
@@ -599,48 +603,55 @@ TEST(SubstitutionRoadsTest, CounterStepStoresAsSubstitutingAndStoring) {
                                      Value::String("0000000000000005"),
                                      Value::Integer(41),
                                      Value::Integer(-3),
+                                     Value::Integer(999999999999999),
+                                     Value::Integer(1000000000000000),
                                      Value::Real(2.5)};
   for (const std::string& text : texts) {
-    for (const Value& count : counts) {
-      for (const bool is_string : {false, true}) {
-        for (int click_at = 0; click_at <= 8; ++click_at) {
-          for (const bool empty : {false, true}) {
-            testing_support::ExpressionEngine reference_engine, engine;
-            for (auto* e : {&reference_engine, &engine})
-              EngineTestAccess::variables(e->engine).SetVariable("i", count, is_string);
-            Substitution reference(EngineTestAccess::variables(reference_engine.engine),
-                                   reference_engine.CuttingTokenizer());
-            Substitution& fast = EngineTestAccess::substitution(engine.engine);
-            int reference_calls = 0, fast_calls = 0;
-            auto hook = [&, click_at, empty](testing_support::ExpressionEngine& e, int& calls) {
-              return [&e, &calls, click_at, empty] {
-                if (++calls != click_at) return;
-                auto& variables = EngineTestAccess::variables(e.engine);
-                if (empty) return variables.Clear();
-                for (int k = 0; k < 256; ++k) e.Number("n" + std::to_string(k), "1");
-                e.Number("i", "70");
-              };
-            };
-            reference_engine.host.SetMessageHook(hook(reference_engine, reference_calls));
-            engine.host.SetMessageHook(hook(engine, fast_calls));
-            VariableSlot reference_slot, slot;
-            std::shared_ptr<const SubstitutionPlan> kept;
-            const std::string where = text + " count " + count.Text() +
-                                      (is_string ? " string" : "") + " click at " +
-                                      std::to_string(click_at) + (empty ? " empty" : "");
-            // Twice: the plan made, then kept.
-            for (int round = 0; round < 2; ++round) {
-              const std::string expected = reference.Substitute(text, true);
-              EngineTestAccess::variables(reference_engine.engine)
-                  .SetVariableText("i", expected, false, reference_slot);
-              std::string value;
-              auto& variables = EngineTestAccess::variables(engine.engine);
-              if (fast.SubstituteAssigned(text, kept, value))
-                variables.SetVariableComputed("i", value, false, slot);
-              else
-                variables.SetVariableText("i", value, false, slot);
-              EXPECT_EQ(fast_calls, reference_calls) << where;
-              EXPECT_EQ(engine.CreatedSince(0), reference_engine.CreatedSince(0)) << where;
+    for (const char* name : {"i", "I ", "k"}) {
+      const std::string line = name + std::string("=") + text;
+      for (const Value& count : counts) {
+        for (const bool is_string : {false, true}) {
+          // -1: no round due anywhere; 0: one due at every message, none clicks.
+          for (int click_at = -1; click_at <= 8; ++click_at) {
+            for (const bool empty : {false, true}) {
+              if (click_at <= 0 && empty) continue;
+              ExpressionEngine plain(EngineOptions{.fast_paths = false}), fast;
+              int plain_calls = 0, fast_calls = 0;
+              for (const std::pair<ExpressionEngine*, int*>& player :
+                   {std::pair{&plain, &plain_calls}, std::pair{&fast, &fast_calls}}) {
+                ExpressionEngine* const e = player.first;
+                int* const calls = player.second;
+                EngineTestAccess::variables(e->engine).SetVariable("i", count, is_string);
+                if (click_at < 0) {
+                  e->host.SetIdleWithoutHook();
+                  continue;
+                }
+                e->host.SetMessageHook([e, calls, click_at, empty] {
+                  if (++*calls != click_at) return;
+                  auto& variables = EngineTestAccess::variables(e->engine);
+                  if (empty) return variables.Clear();
+                  for (int k = 0; k < 256; ++k) e->Number("n" + std::to_string(k), "1");
+                  e->Number("i", "70");
+                });
+              }
+              const std::string where = line + " count " + count.Text() +
+                                        (is_string ? " string" : "") + " click at " +
+                                        std::to_string(click_at) + (empty ? " empty" : "");
+              // Three times: the line compiled and its plans made, then kept.
+              for (int round = 0; round < 3; ++round) {
+                for (ExpressionEngine* e : {&plain, &fast}) {
+                  EngineTestAccess::RunEvent(e->engine, [&] {
+                    RunResult result;
+                    EngineTestAccess::RunText(e->engine, line, result);
+                  });
+                }
+                EXPECT_EQ(fast_calls, plain_calls) << where;
+                EXPECT_EQ(EngineTestAccess::places_made(fast.engine),
+                          EngineTestAccess::places_made(plain.engine))
+                    << where;
+                EXPECT_EQ(fast.CreatedSince(0), plain.CreatedSince(0)) << where;
+                EXPECT_EQ(fast.host.Errors(), plain.host.Errors()) << where;
+              }
             }
           }
         }

@@ -235,7 +235,7 @@ std::string GenerateQuest(std::mt19937& rng) {
     const int statements = 1 + pick(7);
     for (int i = 0; i < statements; ++i) {
       const std::string L = std::to_string(l);
-      switch (pick(26)) {
+      switch (pick(27)) {
         case 0:
           lines.push_back("pln \xC7\xE0\xEB " + L + " #n$ #%s$ #count_l" + L + "$");
           break;
@@ -328,6 +328,11 @@ std::string GenerateQuest(std::mt19937& rng) {
                           " & if k<4 then goto again" + L);
           break;
         }
+        case 25:
+          // Counter steps through the store's own path: carries, another
+          // spelling of the name, another target, a string and a negative.
+          lines.push_back("c=c+9 & C =c+1 & d=c-1 & s=s+1 & e=e-2 & e=e+3 & pln #c$ #d$ #s$ #e$");
+          break;
         default:
           lines.push_back("count_" + any() + "=-2 & instr current_loc=2+3");
           break;
