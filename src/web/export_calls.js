@@ -41,16 +41,14 @@ if (typeof asmLibraryArg === 'object' && typeof Asyncify === 'object' &&
   // whether it was a C++ exception, which the functions below throw. What
   // else is thrown (the browser's stack overflow, an abort) goes on.
   let cxxThrown = false;
-  asmLibraryArg.invoke_caught = () => {
-    const thrown = cxxThrown;
-    cxxThrown = false;
-    return thrown ? 1 : 0;
-  };
   const throwing = ['___cxa_throw', '___cxa_rethrow', '___resumeException'];
   for (const key of Object.keys(asmLibraryArg)) {
     const invoke = asmLibraryArg[key];
     if (typeof invoke !== 'function') continue;
-    if (throwing.includes(invoke.name)) {
+    // Known by the function's name where the glue's names are minified,
+    // else by the import's (a build with assertions wraps the functions).
+    const name = /^(invoke_|__)/.test(key) ? `${key.startsWith('_') ? '_' : ''}${key}` : invoke.name;
+    if (throwing.includes(name)) {
       asmLibraryArg[key] = function () {
         cxxThrown = true;
         return invoke.apply(this, arguments);
@@ -58,7 +56,7 @@ if (typeof asmLibraryArg === 'object' && typeof Asyncify === 'object' &&
       continue;
     }
     // (The glue's minifier reads no optional chaining.)
-    const match = /^invoke_([a-z]+)$/.exec(invoke.name);
+    const match = /^invoke_([a-z]+)$/.exec(name);
     if (!match) continue;
     const direct = !match[1].includes('j') && directInvoke(match[1].length - 1);
     if (direct) {
@@ -73,6 +71,11 @@ if (typeof asmLibraryArg === 'object' && typeof Asyncify === 'object' &&
       };
     }
   }
+  asmLibraryArg.invoke_caught = () => {
+    const thrown = cxxThrown;
+    cxxThrown = false;
+    return thrown ? 1 : 0;
+  };
 
   // Asyncify wraps every export so that it knows which export a run
   // entered by, to unwind out of it and to enter it again. Only the first

@@ -38,8 +38,11 @@ const importNames = new Map([...importsMatch[1].matchAll(/"([^"]+)":([\w$]+)/g)]
 const exportOf = (name) => {
   const m = new RegExp(`${name.replace(/\$/g, '\\$')}=Module\\["${name}"\\]=Module\\["asm"\\]\\["([^"]+)"\\]`)
     .exec(glue) || new RegExp(`${name}=Module\\["${name}"\\]=function\\(\\)\\{return\\(${name}=Module\\["${name}"\\]=Module\\["asm"\\]\\["([^"]+)"\\]`).exec(glue);
-  if (!m) fail(`no export ${name}`);
-  return m[1];
+  if (m) return m[1];
+  // A build with assertions keeps the names.
+  const wrapped = new RegExp(`${name}=Module\\["${name}"\\]=createExportWrapper\\("([^"]+)"\\)`).exec(glue);
+  if (!wrapped) fail(`no export ${name}`);
+  return wrapped[1];
 };
 const exports = { stackSave: exportOf('stackSave'), stackRestore: exportOf('stackRestore'),
   setThrew: exportOf('_setThrew') };
@@ -73,6 +76,7 @@ try {
   const caughtImport = 'invoke_caught';
   if (wat.includes(`"${caughtImport}"`)) fail('already rewritten');
   let moved = 0;
+  let importModule = '';
   const definitions = [];
   let result = wat.replace(/^ \(import "([^"]+)" "([^"]+)" \(func (\$\S+)((?: \(param [^)]*\))?)((?: \(result [^)]*\))?)\)\)\n/gm,
     (line, module, field, name, paramsText, resultText) => {
@@ -86,6 +90,7 @@ try {
       const callType = `${params.length > 1 ? ` (param ${params.slice(1).join(' ')})` : ''}${result ? ` (result ${result})` : ''}`;
       const sp = params.length;
       moved += 1;
+      importModule = module;
       definitions.push(
         ` (func ${name}${params.map((p) => ` (param ${p})`).join('')}${result ? ` (result ${result})` : ''}\n` +
         `  (local i32)\n` +
@@ -104,7 +109,7 @@ try {
   // Imports stand before the module's own functions.
   const firstImport = result.search(/^ \(import /m);
   result = result.slice(0, firstImport) +
-    ` (import "a" "${caughtImport}" (func $invoke_caught (result i32)))\n` + result.slice(firstImport);
+    ` (import "${importModule}" "${caughtImport}" (func $invoke_caught (result i32)))\n` + result.slice(firstImport);
   const end = result.lastIndexOf(')');
   result = result.slice(0, end) + definitions.join('') + result.slice(end);
   writeFileSync(text, result);
