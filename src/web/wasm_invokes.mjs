@@ -99,7 +99,7 @@ try {
         `   (do (call_indirect ${table}${callType} ${args} (local.get 0)))\n` +
         `   (catch_all\n` +
         `    (call ${stackRestore} (local.get ${sp}))\n` +
-        `    (if (i32.eqz (call $invoke_caught)) (rethrow $call))\n` +
+        `    (if (i32.eqz (call $invoke_caught)) (then (rethrow $call)))\n` +
         `    (call ${setThrew} (i32.const 1) (i32.const 0))\n` +
         (result ? `    (${result}.const 0)\n` : '') +
         `   )))\n`);

@@ -11,8 +11,11 @@ import { Player } from '../../web/js/player.js';
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const require = createRequire(import.meta.url);
 
+// BERESTA_WEB_MODULE names another build of it (tools/web.sh test also plays
+// the tests on the one with Emscripten's assertions).
 export function moduleFactory() {
-  const file = path.join(root, 'build-web/beresta-node.js');
+  const file = process.env.BERESTA_WEB_MODULE ? path.resolve(process.env.BERESTA_WEB_MODULE)
+    : path.join(root, 'build-web/beresta-node.js');
   if (!existsSync(file)) throw new Error(`${file} is missing: build it with tools/web.sh`);
   return require(file);
 }
