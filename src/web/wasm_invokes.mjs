@@ -24,9 +24,9 @@ import os from 'node:os';
 import path from 'node:path';
 
 const [wasmDis, wasmOpt, script, optimize = ''] = process.argv.slice(2);
+// Thrown, so that the temporary folder goes too; node then exits with 1.
 const fail = (message) => {
-  console.error(`wasm_invokes.mjs: ${script}: ${message}`);
-  process.exit(1);
+  throw new Error(`wasm_invokes.mjs: ${script}: ${message}`);
 };
 const glue = readFileSync(script, 'utf8');
 
@@ -113,8 +113,8 @@ try {
   const end = result.lastIndexOf(')');
   result = result.slice(0, end) + definitions.join('') + result.slice(end);
   writeFileSync(text, result);
-  // Optimised again (OPTIMIZE, say -O2), the new functions are inlined where
-  // they are called, and their calls from the table made direct.
+  // Optimised again (OPTIMIZE, say -O2), the new functions save and restore
+  // the stack in place.
   execFileSync(wasmOpt, [text, '--enable-exception-handling', '--enable-mutable-globals',
     ...optimize.split(' ').filter(Boolean), '-o', output], { stdio: ['ignore', 'ignore', 'inherit'] });
   const rewritten = readFileSync(output);
