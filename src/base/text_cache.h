@@ -17,6 +17,12 @@
 
 namespace beresta {
 
+// A kept form held by a run that reads it across message places, where a
+// nested event may empty the cache it came from (a load, a restore, a full
+// cache starting again): the form lives while the run holds it.
+template <typename T>
+using Pinned = std::shared_ptr<const T>;
+
 template <typename T>
 class TextCache {
  public:
@@ -24,13 +30,11 @@ class TextCache {
                      std::size_t bytes = limits::kTextCacheBytes)
       : entries_(entries), bytes_bound_(bytes) {}
 
-  // Shared, so that a caller keeps its entry while a click handled meanwhile
-  // empties the cache.
-  std::shared_ptr<const T> Find(std::string_view text) const {
+  Pinned<T> Find(std::string_view text) const {
     const auto it = map_.find(text);
     return it == map_.end() ? nullptr : it->second;
   }
-  std::shared_ptr<const T> Insert(std::string_view text, T value) {
+  Pinned<T> Insert(std::string_view text, T value) {
     if (map_.size() >= entries_ || bytes_ + text.size() > bytes_bound_) Clear();
     bytes_ += text.size();
     auto entry = std::make_shared<const T>(std::move(value));

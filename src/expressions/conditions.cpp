@@ -190,8 +190,7 @@ std::shared_ptr<const ConditionForm> Conditions::CutForm(
     tokenize_(text, toks);
     return std::make_shared<const ConditionForm>(Form(toks));
   }
-  // Found or made before the messages: a click handled there may replace
-  // what the text belongs to.
+  // Found or made before the place, where the text may go (MessagePlaces).
   if (!kept) {
     kept = forms_.Find(text);
     if (!kept) {
@@ -199,7 +198,7 @@ std::shared_ptr<const ConditionForm> Conditions::CutForm(
       kept = forms_.Insert(text, Form(toks));
     }
   }
-  std::shared_ptr<const ConditionForm> form = kept;
+  Pinned<ConditionForm> form = kept;
   Pump();
   return form;
 }
@@ -219,8 +218,7 @@ bool Conditions::EvalCondition(const std::string& text) {
 
 bool Conditions::EvalCondition(const std::string& text,
                                std::shared_ptr<const ConditionForm>& kept) {
-  // Held while it is read: a click handled meanwhile may empty the cache.
-  const std::shared_ptr<const ConditionForm> form = CutForm(text, kept);
+  const Pinned<ConditionForm> form = CutForm(text, kept);
   if (form->plain && messages_ && cut_) {
     const std::optional<bool> result = EvalPlainForm(*form);
     if (result) return *result;
@@ -314,8 +312,8 @@ std::optional<bool> Conditions::EvalPlainForm(const ConditionForm& form) {
   }
   // The parts as the variables make them. A segment none of whose parts is
   // replaced is read from its shape; the sides of any other are copied into
-  // one buffer, its left side then its right (a click handled at the
-  // comparisons' messages may change the variables).
+  // one buffer, its left side then its right (a nested event at the
+  // comparisons' places may change the variables).
   constexpr std::size_t kSegments = 16;
   enum Word : std::uint8_t { kAnd, kOr, kNot };
   const std::size_t count = form.segments.size();

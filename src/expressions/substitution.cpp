@@ -106,7 +106,7 @@ const std::string& Substitution::SubstituteKept(const std::string& text, bool va
 
 std::string Substitution::SubstituteText(const std::string& text, bool valueMode) {
   // The text is cut, then each piece is expanded on its own.
-  std::shared_ptr<const std::vector<std::string>> pieces = KeptPieces(text);
+  Pinned<std::vector<std::string>> pieces = KeptPieces(text);
   if (!pieces) pieces = std::make_shared<const std::vector<std::string>>(Pieces(Tokenize(text)));
   std::string out;
   for (const std::string& piece : *pieces) AppendBounded(out, ExpandText(piece, valueMode).Text());
@@ -131,9 +131,7 @@ Value Substitution::ExpandText(const std::string& text, bool valueMode) {
 std::string Substitution::ExpandPasses(std::string current, std::vector<std::string>& seen,
                                        int pass) {
   for (; !current.empty(); ++pass) {
-    // Held while it is read: a click handled meanwhile may empty the cache.
-    const std::shared_ptr<const PassSearch> search =
-        cut_ ? FindPassGroups(current) : PlainPassGroups(current);
+    const Pinned<PassSearch> search = cut_ ? FindPassGroups(current) : PlainPassGroups(current);
     const std::vector<std::string>& groups = search->groups;
     if (groups.empty()) break;
     // The text of the last pass allowed has still gone through the

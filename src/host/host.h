@@ -54,9 +54,9 @@ class Host {
   virtual void StoryDropBold() = 0;
   virtual std::int32_t StorySelectionStart() const = 0;
 
-  // The story pane's links. Only the window's click handling empties the list;
-  // the epoch changes each time it does, so a statement that appended a record
-  // can tell whether that record still exists.
+  // The story pane's links. Only a click and a restored state empty the list;
+  // the epoch changes each time, so that a statement that appended a record
+  // can tell whether it still stands (MessagePlaces::PinReads).
   virtual std::vector<TLink>& LinkList() = 0;
   virtual void ClearLinks() = 0;
   virtual std::uint64_t LinkEpoch() const = 0;

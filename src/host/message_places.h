@@ -15,6 +15,18 @@
 
 namespace beresta {
 
+// What a nested event may replace under a run that reads it: the story's
+// links (a click empties the list, a restore or undo puts others in its
+// place) or the engine's tables (the script, the label table and every form
+// kept from them: a load, a reload, a restore, an undo or redo).
+enum class Replaceable : std::uint8_t { kLinks, kTables };
+
+// What stood when a run pinned one of its reads (MessagePlaces::PinReads).
+struct ReadPin {
+  Replaceable what;
+  std::uint64_t stood;
+};
+
 class MessagePlaces {
  public:
   explicit MessagePlaces(Host& host) : host_(host), due_(host.MessagesDue()) {}
@@ -42,21 +54,31 @@ class MessagePlaces {
   // How many places the runs have made.
   std::uint64_t Made() const { return made_; }
 
-  // What the runs in progress hold of the engine's tables (the script, the
-  // label table, the variable table) is replaced only by a nested event at a
-  // place: a load, a restore, an undo or a reload. The engine notes each
-  // replacement here; a run that pinned the generation before its places
-  // tells by comparing it after them.
-  std::uint64_t Generation() const { return generation_; }
-  void NoteReplaced() { ++generation_; }
+  // What a run reads across its places. A nested event handled at one (a
+  // click, a load, a reload, a restore, an undo or redo, and whatever their
+  // runs do, perkill too) may replace it under the run. The run holds its own
+  // copy of a text it reads after a place, and a shared hold (`Pinned`,
+  // base/text_cache.h) on a kept form, which a nested event may drop from its
+  // cache. What it leaves where it stands (its link record, its script line,
+  // the label table) it pins here before its places and asks about after
+  // them; what was replaced it leaves alone. The variables' slots tell by the
+  // store's own generation (perkill, a restored table).
+  ReadPin PinReads(Replaceable what) const { return {what, Now(what)}; }
+  bool Replaced(const ReadPin& pin) const { return Now(pin.what) != pin.stood; }
+  // The engine's one note of its tables replaced (Engine::DropCaches); the
+  // host notes its links by their epoch.
+  void NoteTablesReplaced() { ++tables_; }
 
  private:
   void MakeEach(int count);
+  std::uint64_t Now(Replaceable what) const {
+    return what == Replaceable::kLinks ? host_.LinkEpoch() : tables_;
+  }
 
   Host& host_;
   const std::atomic<bool>& due_;
   std::uint64_t made_ = 0;
-  std::uint64_t generation_ = 0;
+  std::uint64_t tables_ = 0;
 };
 
 }  // namespace beresta

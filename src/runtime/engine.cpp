@@ -113,8 +113,7 @@ void Engine::ClickLink(std::string target) {
 }
 
 void Engine::Tokenize(std::string_view text, tokens& result) {
-  // The text may belong to state that a click handled here replaces (a nested
-  // load swaps the script), so it is copied first.
+  // Copied before its place, where the script it may stand in can go.
   const std::string own(text);
   places_.Make();
   if (fast_paths_)

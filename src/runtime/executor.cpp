@@ -18,14 +18,13 @@ void Engine::PauseFor(long double bound) {
 void Engine::RunButton(const tokens& args, RunResult&) {
   host_.LinkList().emplace_back();
   const std::size_t record = host_.LinkList().size() - 1;
-  const std::uint64_t epoch = host_.LinkEpoch();
+  const ReadPin pin = places_.PinReads(Replaceable::kLinks);
   const std::string caption = substitution_.Substitute(args[1], false);
   const std::int32_t start = host_.StoryAppendLine(caption);
   std::string target = substitution_.Substitute(args[0], false);
   const auto length = static_cast<std::int32_t>(caption.size() + 1);
-  // A click handled while substituting may have emptied the list; the record
-  // is filled only while it still exists.
-  if (host_.LinkEpoch() == epoch && record < host_.LinkList().size()) {
+  // The record is filled only while the list it was appended to stands.
+  if (!places_.Replaced(pin) && record < host_.LinkList().size()) {
     TLink& link = host_.LinkList()[record];
     link.LinkTarget = std::move(target);
     link.LinkStart = start;
@@ -43,8 +42,7 @@ std::shared_ptr<const BranchForm> Engine::BranchStatements(
     Tokenize(branch, toks);
     return std::make_shared<const BranchForm>(BranchForm{CutBranch(toks), {}});
   }
-  // Found or made before the messages: a click handled there may replace
-  // what the branch text belongs to.
+  // Found or made before the place, where the text may go (MessagePlaces).
   if (!kept) {
     kept = branches_.Find(branch);
     if (!kept) {
@@ -56,7 +54,7 @@ std::shared_ptr<const BranchForm> Engine::BranchStatements(
           BranchForm{std::move(cut), std::vector<std::shared_ptr<const CompiledLine>>(count)});
     }
   }
-  std::shared_ptr<const BranchForm> statements = kept;
+  Pinned<BranchForm> statements = kept;
   places_.Make();  // where the branch's cut takes them
   return statements;
 }
@@ -67,7 +65,7 @@ void Engine::RunIf(const Statement& statement, RunResult& result) {
   if (observer_) observer_->IfRun(observed_line_, args, holds);
   // The branch's statements run inside this one, as a run of their own.
   const NestedRun run(*this);
-  const std::shared_ptr<const BranchForm> branch =
+  const Pinned<BranchForm> branch =
       BranchStatements(holds ? args[1] : args[2], statement.branches[holds ? 0 : 1]);
   for (std::size_t i = 0; i < branch->statements.size(); ++i) {
     if (i < branch->lines.size())

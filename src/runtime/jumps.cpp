@@ -67,9 +67,9 @@ std::optional<std::size_t> Engine::FindLocation(const std::string& target) {
   std::size_t from = 0;
   if (!with_groups.empty() && with_groups.front() < end) {
     // The substitutions make places of their own, where a click may jump
-    // elsewhere (the target changes) or reload the table.
+    // elsewhere (the target changes) or a load replace the table.
     const std::string own(target);
-    const std::uint64_t generation = places_.Generation();
+    const ReadPin pin = places_.PinReads(Replaceable::kTables);
     for (std::size_t k = 0; k < label_index_.WithGroups().size(); ++k) {
       const std::size_t i = label_index_.WithGroups()[k];
       if (i >= end) break;
@@ -77,9 +77,8 @@ std::optional<std::size_t> Engine::FindLocation(const std::string& target) {
       const auto line = static_cast<std::size_t>(room_table_[i].line);
       const std::string name = room_table_[i].name;
       if (LowerCaseCyr(substitution_.Substitute(name, false)) == own) return line + 1;
-      // A click handled while substituting replaced the table: the search
-      // goes on through the new one from the next label.
-      if (places_.Generation() != generation) return FindLocationFrom(own, i + 1);
+      // In a table replaced, the search goes on from the next label.
+      if (places_.Replaced(pin)) return FindLocationFrom(own, i + 1);
       from = i + 1;
     }
     if (!places_.Skip(places - room_places_[from])) return FindLocationFrom(own, from);
@@ -92,7 +91,7 @@ std::optional<std::size_t> Engine::FindLocation(const std::string& target) {
 }
 
 std::optional<std::size_t> Engine::FindLocationFrom(const std::string& target, std::size_t start) {
-  // The table is re-read each step: a click handled at a place may reload it.
+  // The table is read again at each step: a place may replace it.
   for (std::size_t i = start; i < room_table_.size(); ++i) {
     const auto line = static_cast<std::size_t>(room_table_[i].line);
     if (fast_paths_ && i < room_keys_.size() && room_keys_[i]) {

@@ -1,5 +1,6 @@
 // Loading a quest and running its lines.
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "base/quest_error.h"
@@ -50,6 +51,12 @@ LabelLook LookForLabel(std::string_view line) {
   return LabelLook::kNo;
 }
 
+[[maybe_unused]] bool CutsToLabel(std::string_view line) {
+  tokens toks;
+  TokenizeText(line, toks);
+  return IsLabelLine(toks);
+}
+
 }  // namespace
 
 int FixedLabelMessages(const std::string& name) {
@@ -87,13 +94,13 @@ void Engine::LoadLines(std::vector<std::string> lines, const std::string& name) 
   room_table_.clear();
   DropCaches();
   tokens line_tokens;
-  // Indexes and copies: a load started by a click while tokenizing replaces
-  // the script under this loop.
+  // By index, each line copied before its place (see MessagePlaces::PinReads):
+  // a load handled there replaces the script under this loop.
   for (std::size_t n = 0; n < script_lines_.size(); ++n) {
     host_.LogAppendLine(std::to_string(n));
-    // Most lines are no label, which their first bytes show (read before the
-    // messages, where a click may replace the script).
+    // Most lines are no label, which their first bytes show.
     const bool no_label = fast_paths_ && LookForLabel(script_lines_[n]) == LabelLook::kNo;
+    assert(!no_label || !CutsToLabel(script_lines_[n]));
     const std::string line = no_label ? std::string() : script_lines_[n];
     try {
       if (no_label)
@@ -118,7 +125,7 @@ void Engine::AddRoom(room label) {
 }
 
 void Engine::DropCaches() {
-  places_.NoteReplaced();
+  places_.NoteTablesReplaced();
   lines_.Clear();
   branches_.Clear();
   script_forms_.Reset(script_lines_.size());
@@ -159,8 +166,7 @@ void Engine::RunLoop(std::size_t index, RunResult& result) {
       observed_line_ = index;
       observer_->LineRun(index);
     }
-    // Read in place: RunText is done with the text before the first messages
-    // are processed, where a click may replace the script.
+    // Read in place: RunText is done with the text before its first place.
     first_run_ = false;  // each script line tells for itself (RunTextOf)
     try {
       // The kept form by reference: RunText copies it before anything runs.
@@ -189,15 +195,13 @@ void Engine::RunText(const std::string& text, RunResult& result) {
 
 void Engine::RunText(const std::string& text, RunResult& result,
                      std::shared_ptr<const CompiledLine>& kept, std::size_t script_line) {
-  // The text is not read past the first messages (see RunLoop), but where an
-  // error names its statement.
-  const std::uint64_t generation = places_.Generation();
+  // The text is not read past its first place, but where an error names its
+  // statement: not where the script it stood in was replaced.
+  const ReadPin pin = places_.PinReads(Replaceable::kTables);
   try {
     RunTextOf(text, result, kept, script_line);
   } catch (...) {
-    // A script line's text is gone when a load handled in mid-run replaced
-    // the script; its statement is then not named.
-    if (generation == places_.Generation()) NoteErrorStatement(text);
+    if (!places_.Replaced(pin)) NoteErrorStatement(text);
     throw;
   }
 }
@@ -220,9 +224,7 @@ void Engine::RunTextOf(const std::string& text, RunResult& result,
   // Cutting and running once costs less than compiling and keeping.
   if (!kept) return RunTextPlain(text, result);
   host_.LogAppendLine(text);
-  // Held while it runs: a click handled meanwhile may empty the cache or
-  // replace what `kept` belongs to.
-  const std::shared_ptr<const CompiledLine> line = kept;
+  const Pinned<CompiledLine> line = kept;
   places_.Make();  // where the line's cut takes them
   RunCompiled(*line, result);
 }

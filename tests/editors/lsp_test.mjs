@@ -65,6 +65,8 @@ function applyEdits(source, edits) {
 // editor sends its text without the mark.
 function questOnDisk() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'beresta-lsp-'));
+  // Removed when the test's process ends, whether its tests passed or not.
+  process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
   const file = path.join(dir, 'quest.qst');
   fs.writeFileSync(file, '\uFEFF' + text);
   return pathToFileURL(file).href;

@@ -4,15 +4,14 @@
 // browser's language, a pause that keeps the page alive, and the page's
 // bounds (addresses, sizes, storage, the log).
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { test } from 'node:test';
 
 import { openPage, serve, settle, sharedBrowser } from './browser.mjs';
-import { cliState, root } from './support.mjs';
+import { cliState, root, scratchDir } from './support.mjs';
 
 const shared = sharedBrowser();
 const require = createRequire(import.meta.url);
@@ -95,7 +94,7 @@ test('after a first visit the page starts and plays with no network', async () =
 function copyOfBuild() {
   const from = path.join(root, 'build-web');
   const files = JSON.parse(readFileSync(path.join(from, 'sw.js'), 'utf8').match(/const FILES = (\[.*\]);/)[1]);
-  const dir = mkdtempSync(path.join(tmpdir(), 'beresta-web-'));
+  const dir = scratchDir('beresta-web-');
   for (const file of [...files.filter((f) => f !== './'), 'sw.js']) {
     mkdirSync(path.dirname(path.join(dir, file)), { recursive: true });
     copyFileSync(path.join(from, file), path.join(dir, file));
@@ -302,7 +301,7 @@ test('addresses of other sites, data: addresses and oversized files are refused 
     'cannot restore huge.bsave: larger than 536870912 bytes.');
   assert.equal(await refused(() => big(300 << 20, 'huge.qst')), 'Quest file "huge.qst" is larger than 256 MiB.');
   // A deeply nested document is refused by the module, and the tab lives.
-  const nested = path.join(mkdtempSync(path.join(tmpdir(), 'beresta-')), 'nested.bsave');
+  const nested = path.join(scratchDir('beresta-'), 'nested.bsave');
   writeFileSync(nested, Buffer.alloc(50 << 20, '['));
   await page.setInputFiles('#import-input', nested);
   await page.locator('#error-dialog').waitFor({ state: 'visible' });

@@ -4,18 +4,17 @@
 // save refused in the error box with the game going on unchanged.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
 import { openPage, settle, sharedBrowser } from './browser.mjs';
-import { cliPath, cliState, root } from './support.mjs';
+import { cliPath, cliState, root, scratchDir } from './support.mjs';
 
 const shared = sharedBrowser();
 
 const demoFile = path.join(root, 'examples/demo.qst');
-const tmp = () => mkdtempSync(path.join(tmpdir(), 'beresta-web-saves-'));
+const tmp = () => scratchDir('beresta-web-saves-');
 const modelText = (page) => page.evaluate(() => globalThis.beresta.player.story.text);
 const shownLines = (page) => page.$$eval('#story > .line', (lines) => lines.map((l) => l.textContent));
 const walk = (...numbers) => numbers.flatMap((n) => ['--choose', String(n)]);

@@ -3,13 +3,12 @@
 // the middle of it, a quest by its address and by a dropped file, and start
 // afresh. The story after a walk is what beresta-cli --json reports.
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
 import { openPage, settle, sharedBrowser } from './browser.mjs';
-import { cliState, root } from './support.mjs';
+import { cliState, root, scratchDir } from './support.mjs';
 
 const shared = sharedBrowser();
 
@@ -97,7 +96,7 @@ test('on a phone the new text and its choices come into view after each choice',
 
 test('an error shows in the error box and the page plays on', async () => {
   const quest = `:start\npln ${'x'.repeat(5000)}\n`;
-  const file = path.join(mkdtempSync(path.join(tmpdir(), 'beresta-')), 'long.qst');
+  const file = path.join(scratchDir('beresta-'), 'long.qst');
   writeFileSync(file, quest);
   const expected = cliState(file, []);
   assert.equal(expected.errors.length, 1);

@@ -6,7 +6,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { PageLog } from '../../web/js/player.js';
-import { cliState, makePlayer, pageState, playActions, root } from './support.mjs';
+import { cliState, makePlayer, pageState, playActions, root, scratchDir } from './support.mjs';
 
 const questDir = path.join(root, 'tests/quests');
 const fixtures = readdirSync(questDir).filter((f) => f.endsWith('.json')).sort();
@@ -135,9 +135,8 @@ test('a click arrives in the middle of a run and a stop ends the run', async () 
 // the pane keeps came after what the page had at the end of the action
 // before (it is sent whole then).
 test('the log left out of a run\'s rounds arrives whole at its end', async (t) => {
-  const { mkdtempSync, writeFileSync } = await import('node:fs');
-  const { tmpdir } = await import('node:os');
-  const dir = mkdtempSync(path.join(tmpdir(), 'beresta-log-'));
+  const { writeFileSync } = await import('node:fs');
+  const dir = scratchDir('beresta-log-');
   for (const { name, passes } of [
     { name: 'within the pane\'s bound', passes: 2000 },
     { name: 'past the pane\'s bound', passes: 70000 },

@@ -3,18 +3,17 @@
 // a refused save changes nothing, and saves move between beresta-cli and the
 // page both ways.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { cliPath, cliState, makePlayer, pageState, root } from './support.mjs';
+import { cliPath, cliState, makePlayer, pageState, root, scratchDir } from './support.mjs';
 import { execFileSync } from 'node:child_process';
 
 const demoFile = path.join(root, 'examples/demo.qst');
 const demo = readFileSync(demoFile);
 const shown = ['story', 'bold', 'selection', 'links', 'log', 'inventory'];
-const tmp = () => mkdtempSync(path.join(tmpdir(), 'beresta-saves-'));
+const tmp = () => scratchDir('beresta-saves-');
 
 function shownState(player) {
   const state = pageState(player, { errors: [] });

@@ -1,8 +1,9 @@
 // Shared by the node tests: the web module built for node, a player on it
 // with scripted answers, and beresta-cli --json on the same actions.
 import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -11,8 +12,22 @@ import { Player } from '../../web/js/player.js';
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const require = createRequire(import.meta.url);
 
-// BERESTA_WEB_MODULE names another build of it (tools/web.sh test also plays
-// the tests on the one with Emscripten's assertions).
+// A folder of the test's own in the system's temporary folder, removed when
+// the test's process ends, whether its tests passed or not (each test file
+// runs in a process of its own).
+const scratch = [];
+process.on('exit', () => {
+  for (const dir of scratch) rmSync(dir, { recursive: true, force: true });
+});
+export function scratchDir(prefix) {
+  const dir = mkdtempSync(path.join(tmpdir(), prefix));
+  scratch.push(dir);
+  return dir;
+}
+
+// The web module built for node, or the build BERESTA_WEB_MODULE names
+// (tools/web.sh test also plays the tests on the one with Emscripten's
+// assertions).
 export function moduleFactory() {
   const file = process.env.BERESTA_WEB_MODULE ? path.resolve(process.env.BERESTA_WEB_MODULE)
     : path.join(root, 'build-web/beresta-node.js');

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "support/quest_bytes.h"
+#include "support/scratch_dir.h"
 
 namespace beresta {
 namespace {
@@ -257,8 +258,8 @@ TEST(Check, CleanQuestsReportNothing) {
 }
 
 TEST(Check, CommandReportsAsEditorsReadAndExitsOneOnAnError) {
-  const std::string dir = testing::TempDir() + "/check-" + std::to_string(::getpid());
-  std::filesystem::create_directories(dir);
+  const testing_support::ScratchDir scratch("check");
+  const std::string dir = scratch.string();
   const std::string bad = dir + "/check_bad.qst", warn = dir + "/check_warn.qst";
   std::ofstream(bad, std::ios::binary) << QuestBytes({":start", "goto hall"});
   std::ofstream(warn, std::ios::binary) << QuestBytes({":start", "end & pln x"});
@@ -284,7 +285,6 @@ TEST(Check, CommandReportsAsEditorsReadAndExitsOneOnAnError) {
   EXPECT_EQ(records[0]["line"], 2);
   EXPECT_EQ(records[0]["severity"], "error");
   EXPECT_EQ(RunCheck({}, out, err), 2);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

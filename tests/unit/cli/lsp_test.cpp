@@ -16,6 +16,7 @@
 #include "host/cp1251.h"
 #include "runtime/tokenizer.h"
 #include "support/quest_bytes.h"
+#include "support/scratch_dir.h"
 
 namespace beresta {
 namespace {
@@ -220,9 +221,9 @@ TEST(MessageReader, ReadsFramesAndGoesOnAfterBadOnes) {
   for (const Case& c : cases) EXPECT_EQ(ReadFrames(c.bytes), c.expected) << c.name;
 }
 
-std::filesystem::path TempFile(const std::string& name, const std::string& bytes) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("beresta_lsp_" + std::to_string(::getpid()) + "_" + name);
+std::filesystem::path TempFile(const testing_support::ScratchDir& dir, const std::string& name,
+                               const std::string& bytes) {
+  const std::filesystem::path path = dir.path() / name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }
@@ -238,17 +239,18 @@ TEST(LspDocument, ReadsTheEditorsTextAsTheLoaderReadsTheFileOnDisk) {
   std::string cp1251;
   ASSERT_TRUE(Utf8ToCp1251(utf8, cp1251));
   // A Windows-1251 file: the editor's text is that file, with no note.
-  const std::filesystem::path on_disk = TempFile("cp1251.qst", cp1251);
+  const testing_support::ScratchDir dir("lsp-document");
+  const std::filesystem::path on_disk = TempFile(dir, "cp1251.qst", cp1251);
   LspDocument doc(on_disk.string(), utf8, ReadDiskForm(on_disk.string()));
   EXPECT_EQ(Messages(doc), std::vector<std::string>{});
   ASSERT_TRUE(doc.source());
   EXPECT_EQ(doc.source()->lines[0], cp1251.substr(0, cp1251.find('\n')));
   // A UTF-8 file and one with the byte order mark: check's notes on them.
-  const std::filesystem::path as_utf8 = TempFile("utf8.qst", utf8);
+  const std::filesystem::path as_utf8 = TempFile(dir, "utf8.qst", utf8);
   LspDocument utf8_doc(as_utf8.string(), utf8, ReadDiskForm(as_utf8.string()));
   ASSERT_EQ(Messages(utf8_doc).size(), 1u);
   EXPECT_NE(Messages(utf8_doc)[0].find("read as UTF-8"), std::string::npos);
-  const std::filesystem::path with_bom = TempFile("bom.qst", "\xEF\xBB\xBF" + utf8);
+  const std::filesystem::path with_bom = TempFile(dir, "bom.qst", "\xEF\xBB\xBF" + utf8);
   LspDocument bom_doc(with_bom.string(), utf8, ReadDiskForm(with_bom.string()));
   ASSERT_EQ(Messages(bom_doc).size(), 1u);
   EXPECT_NE(Messages(bom_doc)[0].find("byte order mark"), std::string::npos);
@@ -274,7 +276,6 @@ TEST(LspDocument, ReadsTheEditorsTextAsTheLoaderReadsTheFileOnDisk) {
   ASSERT_FALSE(Messages(misread).empty());
   EXPECT_NE(Messages(misread)[0].find("reopen it with the encoding Windows-1251"),
             std::string::npos);
-  for (const auto& p : {on_disk, as_utf8, with_bom}) std::filesystem::remove(p);
 }
 
 TEST(LspDocument, EditsInTheEditorsPositionsAndTheLoadersBound) {

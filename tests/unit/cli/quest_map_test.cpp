@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "support/quest_bytes.h"
+#include "support/scratch_dir.h"
 
 namespace beresta {
 namespace {
@@ -46,8 +47,8 @@ TEST(QuestMap, EachKindOfMoveHasItsEdge) {
 TEST(QuestMap, SvgIsRenderedByDot) {
   if (std::system("command -v dot >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "Graphviz is not installed";
-  const std::string dir = testing::TempDir() + "/map-" + std::to_string(::getpid());
-  std::filesystem::create_directories(dir);
+  const testing_support::ScratchDir scratch("map");
+  const std::string dir = scratch.string();
   const std::string quest = dir + "/q.qst", svg = dir + "/q.svg";
   std::ofstream(quest, std::ios::binary) << QuestBytes({":a", "btn b, Дальше", ":b", "goto a"});
   std::ostringstream out, err;
@@ -59,14 +60,14 @@ TEST(QuestMap, SvgIsRenderedByDot) {
   EXPECT_NE(text.str().find("Дальше"), std::string::npos);
   EXPECT_EQ(RunMap({dir + "/missing.qst"}, out, err), 1);
   EXPECT_EQ(RunMap({}, out, err), 2);
-  std::filesystem::remove_all(dir);
 }
 
 // No temporary file stays beside the target whatever fails: dot failing,
 // dot missing, a target that may not be replaced.
 TEST(QuestMap, AFailedSvgLeavesNoTemporaryFile) {
   namespace fs = std::filesystem;
-  const fs::path dir = testing::TempDir() + "/map-fail-" + std::to_string(::getpid());
+  const testing_support::ScratchDir scratch("map-fail");
+  const fs::path dir = scratch.path();
   const fs::path bin = dir / "bin", out_dir = dir / "out";
   fs::create_directories(bin);
   fs::create_directories(out_dir);
@@ -98,7 +99,6 @@ TEST(QuestMap, AFailedSvgLeavesNoTemporaryFile) {
   }
   ::setenv("PATH", saved_path.c_str(), 1);
   EXPECT_TRUE(fs::is_symlink(out_dir / "null.svg"));
-  fs::remove_all(dir);
 }
 
 }  // namespace
