@@ -53,6 +53,10 @@ case "${1:-}" in
       cp package-lock.json node_modules/.installed-lock
     fi
     export BERESTA_CLI=${BERESTA_CLI:-$PWD/../../build/beresta-cli}
+    # The node tests once more on the module with Emscripten's assertions,
+    # which stop a run that unwinds where Asyncify was told it never does.
+    BERESTA_WEB_MODULE=../../build-web/beresta-node-checked.js \
+      node --test story_model_test.mjs page_test.mjs host_test.mjs saves_test.mjs
     exec node --test story_model_test.mjs page_test.mjs host_test.mjs saves_test.mjs browser_test.mjs \
       browser_saves_test.mjs browser_app_test.mjs browser_reload_test.mjs
     ;;

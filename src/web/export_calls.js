@@ -36,13 +36,46 @@ if (typeof asmLibraryArg === 'object' && typeof Asyncify === 'object' &&
       default: return null;
     }
   };
+  // The build moves the trampolines into the WebAssembly (wasm_invokes.mjs),
+  // where a try's catch_all catches whatever is thrown; they ask here
+  // whether it was a C++ exception, which the functions below throw. What
+  // else is thrown (the browser's stack overflow, an abort) goes on.
+  let cxxThrown = false;
+  const throwing = ['___cxa_throw', '___cxa_rethrow', '___resumeException'];
   for (const key of Object.keys(asmLibraryArg)) {
     const invoke = asmLibraryArg[key];
+    if (typeof invoke !== 'function') continue;
+    // Known by the function's name where the glue's names are minified,
+    // else by the import's (a build with assertions wraps the functions).
+    const name = /^(invoke_|__)/.test(key) ? `${key.startsWith('_') ? '_' : ''}${key}` : invoke.name;
+    if (throwing.includes(name)) {
+      asmLibraryArg[key] = function () {
+        cxxThrown = true;
+        return invoke.apply(this, arguments);
+      };
+      continue;
+    }
     // (The glue's minifier reads no optional chaining.)
-    const match = typeof invoke === 'function' && /^invoke_([a-z]+)$/.exec(invoke.name);
-    const direct = match && !match[1].includes('j') && directInvoke(match[1].length - 1);
-    if (direct) asmLibraryArg[key] = direct;
+    const match = /^invoke_([a-z]+)$/.exec(name);
+    if (!match) continue;
+    const direct = !match[1].includes('j') && directInvoke(match[1].length - 1);
+    if (direct) {
+      asmLibraryArg[key] = direct;
+    } else {
+      // The glue's own catch, left for these: what it caught is over when
+      // it returns.
+      asmLibraryArg[key] = function () {
+        const result = invoke.apply(this, arguments);
+        cxxThrown = false;
+        return result;
+      };
+    }
   }
+  asmLibraryArg.invoke_caught = () => {
+    const thrown = cxxThrown;
+    cxxThrown = false;
+    return thrown ? 1 : 0;
+  };
 
   // Asyncify wraps every export so that it knows which export a run
   // entered by, to unwind out of it and to enter it again. Only the first
@@ -58,7 +91,12 @@ if (typeof asmLibraryArg === 'object' && typeof Asyncify === 'object' &&
       const original = exports[name];
       const entry = entries[name];
       calls[name] = typeof original !== 'function' ? entry
-        : (...args) => (Asyncify.exportCallStack.length ? original(...args) : entry(...args));
+        : (...args) => {
+          if (Asyncify.exportCallStack.length) return original(...args);
+          // Nothing thrown before is in flight when a run starts.
+          cxxThrown = false;
+          return entry(...args);
+        };
     }
     return calls;
   };

@@ -233,6 +233,25 @@ test('nesting to the limit gives the nesting error', async () => {
     [`Locations nest too deeply: more than ${depth} runs inside one another.`]);
 });
 
+// What the page's side throws in the middle of a run is no error of the
+// quest's: it passes every handler of the engine on the way out (each of
+// them catches C++ exceptions only) and ends the module, and the next quest
+// plays in a new one.
+test('a failure of the page\'s side in a run passes the engine\'s handlers', async () => {
+  let failures = 1;
+  const { player, seen } = await makePlayer({ ui: { logShown: () => {
+    if (failures-- > 0) throw new Error('the page failed');
+    return false;
+  } } });
+  player.open(Buffer.from(':start\npln one\nproc next\nend\n:next\npln two\nend\n'), 'q.qst');
+  await player.idle();
+  assert.deepEqual(seen.errors, ['Internal error: the page failed.']);
+  player.open(Buffer.from(':start\npln again\nend\n'), 'r.qst');
+  await player.idle();
+  assert.equal(player.story.text, 'Memo2\r\nagain');
+  assert.deepEqual(seen.errors, ['Internal error: the page failed.']);
+});
+
 test('start afresh plays the quest again from fresh panes', async () => {
   const { player } = await makePlayer();
   player.open(Buffer.from(':start\npln hello\nbtn start, again\nend\n'), 'q.qst');

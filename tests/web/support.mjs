@@ -25,8 +25,12 @@ export function scratchDir(prefix) {
   return dir;
 }
 
+// The web module built for node, or the build BERESTA_WEB_MODULE names
+// (tools/web.sh test also plays the tests on the one with Emscripten's
+// assertions).
 export function moduleFactory() {
-  const file = path.join(root, 'build-web/beresta-node.js');
+  const file = process.env.BERESTA_WEB_MODULE ? path.resolve(process.env.BERESTA_WEB_MODULE)
+    : path.join(root, 'build-web/beresta-node.js');
   if (!existsSync(file)) throw new Error(`${file} is missing: build it with tools/web.sh`);
   return require(file);
 }
