@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#if LDBL_MANT_DIG != 113 && defined(__GLIBC__) && defined(__SIZEOF_FLOAT128__) && !__HAVE_FLOAT128
+// The C library has it whichever compiler builds this; its header declares it
+// only to GCC.
+extern "C" __float128 strtof128(const char* text, char** end) noexcept;
+#endif
+
 namespace beresta {
 namespace {
 
