@@ -58,6 +58,20 @@ class Reader {
 
   char current() const { return current_; }
 
+  // The run of digits and points that starts at the current character, as
+  // the character loop would gather it, and the reader moved past it; empty
+  // (the reader unmoved) where a space follows the run, which the loop
+  // reads through.
+  std::string_view TakeNumberRun() {
+    const std::size_t start = pos_ - 1;
+    std::size_t end = pos_;
+    while (end < text_.size() && (IsDigit(text_[end]) || text_[end] == '.')) ++end;
+    if (end < text_.size() && text_[end] == ' ') return {};
+    pos_ = end;
+    Next();
+    return text_.substr(start, end - start);
+  }
+
  private:
   std::string_view text_;
   std::size_t pos_ = 0;
@@ -167,6 +181,14 @@ bool ConvertNumberFast(std::string_view number, double& value) {
 }
 
 double ReadNumberAt(Reader& reader, NumberPath path) {
+  if (path == NumberPath::kFast) {
+    // Read in place where no space breaks the number.
+    const std::string_view run = reader.TakeNumberRun();
+    if (!run.empty()) {
+      double value;
+      return ConvertNumberFast(run, value) ? value : ConvertNumber(run);
+    }
+  }
   // Gathered on the stack while it fits, which numbers nearly always do.
   char inlineRoom[64];
   std::size_t size = 0;

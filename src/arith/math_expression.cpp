@@ -515,11 +515,21 @@ void ExpandBrackets(std::string_view text, std::size_t& position, int& depth, st
 
 namespace {
 
+// Where the brackets of a text stand, the first few of them; `all` where
+// those are every bracket in it.
+struct BracketPlaces {
+  static constexpr std::size_t kKept = 16;
+  std::size_t at[kKept];
+  std::size_t count = 0;
+  bool all = true;
+};
+
 // ExpandBrackets over the whole text in one buffer: an open group's
 // contents are the end of `output` from where the group opened, replaced
-// by "[value]" when it closes.
-void ExpandGroups(std::string_view text, std::string& output, std::uint16_t& code,
-                  NumberPath path) {
+// by "[value]" when it closes. The brackets are found from `places`
+// where it holds them all.
+void ExpandGroups(std::string_view text, const BracketPlaces& places, std::string& output,
+                  std::uint16_t& code, NumberPath path) {
   output.clear();
   // Where each open group starts; the first few without the heap.
   constexpr std::size_t kInline = 16;
@@ -541,9 +551,14 @@ void ExpandGroups(std::string_view text, std::string& output, std::uint16_t& cod
     return false;
   };
   // The bytes between brackets are copied a stretch at a time.
+  std::size_t known = 0;  // the next of the places
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::size_t bracket = i;
-    while (bracket < text.size() && text[bracket] != '(' && text[bracket] != ')') ++bracket;
+    if (places.all) {
+      bracket = known < places.count ? places.at[known++] : text.size();
+    } else {
+      while (bracket < text.size() && text[bracket] != '(' && text[bracket] != ')') ++bracket;
+    }
     output.append(text.substr(i, bracket - i));
     if (bracket == text.size()) break;
     i = bracket;
@@ -594,10 +609,18 @@ bool IntegerSum(std::string_view text, std::string& result) {
   return true;
 }
 
+void Place(BracketPlaces& places, std::size_t at) {
+  if (places.count < BracketPlaces::kKept)
+    places.at[places.count++] = at;
+  else
+    places.all = false;
+}
+
 // BracketsBalanced(text), and in `unprepared` whether the text is free of
 // what Calculate's first steps change: spaces, and the letters of names and
-// of the constants. One look at each byte for both.
-bool BracketsBalancedUnprepared(std::string_view text, bool& unprepared) {
+// of the constants, and in `places` where its brackets stand. One look at
+// each byte for all three.
+bool BracketsBalancedUnprepared(std::string_view text, bool& unprepared, BracketPlaces& places) {
   enum : std::uint8_t { kPlain, kOpen, kClose, kPrepared };
   static constexpr std::array<std::uint8_t, 256> kClass = [] {
     std::array<std::uint8_t, 256> table{};
@@ -610,13 +633,15 @@ bool BracketsBalancedUnprepared(std::string_view text, bool& unprepared) {
   }();
   long long open = 0;
   bool prepared = false;
-  for (char c : text) {
+  for (const char& c : text) {
     switch (kClass[static_cast<unsigned char>(c)]) {
       case kOpen:
         ++open;
+        Place(places, static_cast<std::size_t>(&c - text.data()));
         break;
       case kClose:
         if (--open < 0) return false;
+        Place(places, static_cast<std::size_t>(&c - text.data()));
         break;
       case kPrepared:
         prepared = true;
@@ -636,13 +661,14 @@ std::uint16_t Calculate(std::string_view text, std::string& result, NumberPath p
   if (IntegerSum(text, result)) return kCalcOk;
   if (text.empty()) return kCalcEmpty;
   bool unprepared = false;
-  if (!BracketsBalancedUnprepared(text, unprepared)) return kCalcUnbalanced;
+  BracketPlaces places;
+  if (!BracketsBalancedUnprepared(text, unprepared, places)) return kCalcUnbalanced;
 
   std::uint16_t code = kCalcOk;
   if (path == NumberPath::kFast && unprepared) {
     // Expanded into result, whose room the caller may keep from call to
     // call, and evaluated from there.
-    ExpandGroups(text, result, code, path);
+    ExpandGroups(text, places, result, code, path);
     if (code != kCalcOk) return code;
     return EvaluateText(result, result, path);
   }

@@ -148,6 +148,12 @@ TEST(CalculatePathsTest, FastAndPlainAgree) {
       "1.5e3*2",
       "0.5^0.5",
       "(2.5*4)+(1:4)",
+      // More brackets than the first scan keeps the places of, and just as
+      // many.
+      "((((((((1+1))))))))*(2+3)",
+      "(((((((((1+1)))))))))*(2+3)",
+      "(1)+(2)+(3)+(4)+(5)+(6)+(7)+(8)+(9)",
+      "(1)+(2)+(3)+(4)+(5)+(6)+(7)+(8)",
   };
   for (const char* text : cases) {
     EXPECT_EQ(Outcome(text, NumberPath::kFast), Outcome(text, NumberPath::kPlain)) << text;

@@ -267,6 +267,14 @@ TEST(EvalArithmeticTest, FastAndPlainNumbersAgree) {
       "2^-1074",
       "2^-1022*3",
       "(0-1)/3",
+      // Spaces the reader reads through, in a number and beside it.
+      "1 000+0",
+      "12 .5*2",
+      "1. 5+2",
+      "(1 2)*3",
+      " 7 +1",
+      "3.5 *2 ",
+      "999.999999999999545 *0.999",
   };
   for (const char* text : cases)
     EXPECT_EQ(Evaluated(text, NumberPath::kFast), Evaluated(text, NumberPath::kPlain)) << text;
