@@ -9,15 +9,12 @@
 #include "arith/math_expression.h"
 #include "arith/math_tokens.h"
 #include "base/quest_error.h"
+#include "support/random_cases.h"
 
 namespace beresta {
 namespace {
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr int kRandomCases = 300'000;
-#else
-constexpr int kRandomCases = 30'000;
-#endif
+constexpr int kRandomCases = testing_support::RandomCases(300'000);
 
 std::string OnePass(std::string_view text) {
   std::string out(text.size() + 1, '?');

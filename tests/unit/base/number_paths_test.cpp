@@ -11,16 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "base/number_text.h"
+#include "support/random_cases.h"
 
 namespace beresta {
 namespace {
 
-// The sanitizer and debug builds run a tenth of the random cases.
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr int kRandomCases = 1'000'000;
-#else
-constexpr int kRandomCases = 100'000;
-#endif
+constexpr int kRandomCases = testing_support::RandomCases(1'000'000);
 
 std::string Fast(long double v) {
   return WriteNumber(v, NumberPath::kFast);
